@@ -1,0 +1,445 @@
+#include "core/TnPack.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kVersion = 1;
+constexpr int64_t kBinarySlack = 16;
+constexpr int64_t kTextSlack = 20;
+
+void writeNet32(char* p, uint32_t value) {
+  p[0] = static_cast<char>(value >> 24);
+  p[1] = static_cast<char>(value >> 16);
+  p[2] = static_cast<char>(value >> 8);
+  p[3] = static_cast<char>(value);
+}
+
+}  // namespace
+
+uint16_t readNetShort(const void* p) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  return static_cast<uint16_t>((b[0] << 8) | b[1]);
+}
+
+uint32_t readNetLong(const void* p) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
+
+TnPack::~TnPack() { clearBuffer(); }
+
+TnString& TnPack::typeName(TnString& name) const {
+  name = kTypeName;
+  return name;
+}
+
+// ---- Output buffer ----
+
+// Makes room for `extra` more bytes plus a NUL; grows to four times the need plus slack.
+// Refuses (false, buffer unchanged) when the result would not fit the 32-bit length.
+bool TnPack::reserveOutput(int64_t extra, int64_t slack) const {
+  const int64_t needed = int64_t{outLength_} + extra;
+  if (needed + 1 <= outCapacity_) return true;
+  if (needed >= std::numeric_limits<int32_t>::max()) return false;
+  int64_t capacity = needed * 4 + slack;
+  if (capacity > std::numeric_limits<int32_t>::max()) capacity = needed + 1;
+  char* grown = static_cast<char*>(std::malloc(static_cast<size_t>(capacity)));
+  if (grown == nullptr) return false;
+  if (outLength_ > 0) std::memcpy(grown, out_, static_cast<size_t>(outLength_));
+  std::free(out_);
+  out_ = grown;
+  outCapacity_ = static_cast<int32_t>(capacity);
+  return true;
+}
+
+void TnPack::appendBytes(const void* bytes, int64_t count) const {
+  if (bytes == nullptr || count <= 0 || !reserveOutput(count, kBinarySlack)) return;
+  std::memcpy(out_ + outLength_, bytes, static_cast<size_t>(count));
+  outLength_ += static_cast<int32_t>(count);
+  out_[outLength_] = '\0';
+}
+
+void TnPack::appendText(const char* text, int64_t count) const {
+  if (text == nullptr || count <= 0 || !reserveOutput(count, kTextSlack)) return;
+  std::memcpy(out_ + outLength_, text, static_cast<size_t>(count));
+  outLength_ += static_cast<int32_t>(count);
+  out_[outLength_] = '\0';
+}
+
+void TnPack::clearBuffer() const {
+  std::free(out_);
+  out_ = nullptr;
+  outLength_ = 0;
+  outCapacity_ = 0;
+}
+
+void TnPack::dumpBytes() const {
+  for (int32_t i = 0; i < outLength_; ++i) std::printf("%d ", static_cast<signed char>(out_[i]));
+  std::printf("\n");
+}
+
+void TnPack::appendNet16(uint16_t value) const {
+  const unsigned char b[2] = {static_cast<unsigned char>(value >> 8),
+                              static_cast<unsigned char>(value)};
+  appendBytes(b, 2);
+}
+
+void TnPack::appendNet32(uint32_t value) const {
+  char b[4];
+  writeNet32(b, value);
+  appendBytes(b, 4);
+}
+
+// ---- Binary writing ----
+
+void TnPack::toBinary() const {
+  outLength_ = 0;
+  appendNet32(static_cast<uint32_t>(kVersion));
+  packBinary();
+}
+
+void TnPack::packBinaryFields() const {
+  outLength_ = 0;
+  packBinary();
+}
+
+void TnPack::writeBinaryHeader(int tag, int kind) const {
+  appendNet16(static_cast<uint16_t>(tag));
+  appendNet16(static_cast<uint16_t>(kind));
+}
+
+void TnPack::writeBinaryInt(int tag, int32_t value) const {
+  writeBinaryHeader(tag, kKindInt);
+  appendNet32(static_cast<uint32_t>(value));
+}
+
+void TnPack::writeBinaryChar(int tag, char value) const {
+  writeBinaryHeader(tag, kKindChar);
+  appendBytes(&value, 1);
+}
+
+void TnPack::writeBinaryBool(int tag, bool value) const {
+  writeBinaryHeader(tag, kKindBool);
+  const char byte = value ? 1 : 0;
+  appendBytes(&byte, 1);
+}
+
+void TnPack::writeBinaryFloat(int tag, float value) const {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  writeBinaryHeader(tag, kKindFloat);
+  appendNet32(bits);
+}
+
+void TnPack::writeBinaryString(int tag, const TnString& value) const {
+  writeBinaryHeader(tag, kKindString);
+  appendNet32(static_cast<uint32_t>(value.length()));
+  appendBytes(value.cStr(), value.length());
+}
+
+void TnPack::writeBinaryCString(int tag, const char* value) const {
+  const size_t length = value ? std::strlen(value) : 0;
+  writeBinaryHeader(tag, kKindString);
+  appendNet32(static_cast<uint32_t>(length));
+  appendBytes(value, static_cast<int64_t>(length));
+}
+
+// The nested record writes its fields straight into this buffer (lent to it for the call),
+// and its length is filled in afterwards: the same bytes as packing it apart and copying.
+void TnPack::writeBinaryObject(int tag, const TnPack& record) const {
+  writeBinaryHeader(tag, kKindObject);
+  appendNet32(static_cast<uint32_t>(record.typeCode()));
+  const int32_t lengthAt = outLength_;
+  appendNet32(0);
+  if (&record == this || outLength_ != lengthAt + 4) return;
+  lendBuffer(record);
+  record.packBinary();
+  lendBuffer(record);
+  const uint32_t nested = static_cast<uint32_t>(outLength_ - lengthAt - 4);
+  writeNet32(out_ + lengthAt, nested);
+}
+
+// ---- Binary reading ----
+
+int TnPack::fromBinary(const void* bytes, int64_t size) {
+  if (bytes == nullptr || size < 4) return kReadTooShort;
+  clearBuffer();
+  if (static_cast<int32_t>(readNetLong(bytes)) != kVersion) return kReadWrongVersion;
+  if (size == 4) return kReadNothingAfterVersion;
+  unpackBinaryFields(static_cast<const unsigned char*>(bytes) + 4, size - 4);
+  return kReadOk;
+}
+
+void TnPack::unpackBinaryFields(const void* bytes, int64_t count) {
+  clearBuffer();
+  cursor_ = static_cast<const unsigned char*>(bytes);
+  remaining_ = bytes != nullptr && count > 0 ? count : 0;
+  while (nextBinaryField()) {
+    unpackBinary();
+    skipUnreadField();
+  }
+  cursor_ = nullptr;
+  remaining_ = 0;
+}
+
+bool TnPack::nextBinaryField() {
+  if (remaining_ < 4) return false;
+  currentTag_ = readNetShort(cursor_);
+  currentKind_ = readNetShort(cursor_ + 2);
+  consumed_ = false;
+  cursor_ += 4;
+  remaining_ -= 4;
+  return true;
+}
+
+void TnPack::dropRest() {
+  cursor_ += remaining_;
+  remaining_ = 0;
+}
+
+bool TnPack::startField(int tag, int kind) const {
+  return !consumed_ && currentTag_ == tag && currentKind_ == kind;
+}
+
+bool TnPack::takeNet32(uint32_t& value) {
+  if (remaining_ < 4) {
+    dropRest();
+    return false;
+  }
+  value = readNetLong(cursor_);
+  cursor_ += 4;
+  remaining_ -= 4;
+  return true;
+}
+
+void TnPack::readBinaryInt(int tag, int32_t& value) {
+  uint32_t raw;
+  if (!startField(tag, kKindInt) || !takeNet32(raw)) return;
+  value = static_cast<int32_t>(raw);
+  consumed_ = true;
+}
+
+void TnPack::readBinaryFloat(int tag, float& value) {
+  uint32_t raw;
+  if (!startField(tag, kKindFloat) || !takeNet32(raw)) return;
+  std::memcpy(&value, &raw, sizeof value);
+  consumed_ = true;
+}
+
+void TnPack::readBinaryChar(int tag, char& value) {
+  if (!startField(tag, kKindChar)) return;
+  if (remaining_ < 1) return dropRest();
+  value = static_cast<char>(*cursor_++);
+  --remaining_;
+  consumed_ = true;
+}
+
+void TnPack::readBinaryBool(int tag, bool& value) {
+  if (!startField(tag, kKindBool)) return;
+  if (remaining_ < 1) return dropRest();
+  value = *cursor_++ != 0;
+  --remaining_;
+  consumed_ = true;
+}
+
+void TnPack::readBinaryString(int tag, TnString& value) {
+  uint32_t raw;
+  if (!startField(tag, kKindString) || !takeNet32(raw)) return;
+  const int32_t n = static_cast<int32_t>(raw);
+  if (n < 0 || n > remaining_) return dropRest();
+  if (n > 0) value.assign(reinterpret_cast<const char*>(cursor_), n);
+  cursor_ += n;
+  remaining_ -= n;
+  consumed_ = true;
+}
+
+void TnPack::readBinaryObject(int tag, TnPack& record) {
+  uint32_t type;
+  uint32_t raw;
+  if (!startField(tag, kKindObject) || !takeNet32(type)) return;
+  if (static_cast<int32_t>(type) != record.typeCode() || &record == this) return dropRest();
+  if (!takeNet32(raw)) return;
+  const int32_t n = static_cast<int32_t>(raw);
+  if (n < 0 || n > remaining_) return dropRest();
+  record.unpackBinaryFields(cursor_, n);
+  cursor_ += n;
+  remaining_ -= n;
+  consumed_ = true;
+}
+
+void TnPack::skipBinaryObject(int tag) {
+  uint32_t type;
+  uint32_t raw;
+  if (!startField(tag, kKindObject) || !takeNet32(type) || !takeNet32(raw)) return;
+  const int32_t n = static_cast<int32_t>(raw);
+  if (n < 0 || n > remaining_) return dropRest();
+  cursor_ += n;
+  remaining_ -= n;
+  consumed_ = true;
+}
+
+// An unread field is passed over by its kind; a field of no known kind ends the record.
+void TnPack::skipUnreadField() {
+  if (consumed_) return;
+  int32_t scratchInt = 0;
+  char scratchChar = 0;
+  bool scratchBool = false;
+  float scratchFloat = 0;
+  switch (currentKind_) {
+    case kKindInt:
+      return readBinaryInt(currentTag_, scratchInt);
+    case kKindObject:
+      return skipBinaryObject(currentTag_);
+    case kKindString: {
+      uint32_t raw;
+      if (!takeNet32(raw)) return;
+      const int32_t n = static_cast<int32_t>(raw);
+      if (n < 0 || n > remaining_) return dropRest();
+      cursor_ += n;
+      remaining_ -= n;
+      consumed_ = true;
+      return;
+    }
+    case kKindChar:
+      return readBinaryChar(currentTag_, scratchChar);
+    case kKindBool:
+      return readBinaryBool(currentTag_, scratchBool);
+    case kKindFloat:
+      return readBinaryFloat(currentTag_, scratchFloat);
+    default:
+      remaining_ = 0;
+  }
+}
+
+// ---- Text writing ----
+
+void TnPack::appendTabs(int count) const {
+  static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  constexpr int kChunk = sizeof kTabs - 1;
+  for (; count > 0; count -= kChunk) appendText(kTabs, count < kChunk ? count : kChunk);
+}
+
+// A scalar line: tabs, <name>value</name> and a line end. The characters that would make the
+// document unreadable are written as entities, which the reader decodes.
+void TnPack::writeTextLine(const char* name, const char* value, int64_t valueLength) const {
+  const int64_t nameLength = static_cast<int64_t>(std::strlen(name));
+  appendTabs(depth_);
+  appendText("<", 1);
+  appendText(name, nameLength);
+  appendText(">", 1);
+  int64_t plain = 0;
+  for (int64_t i = 0; i < valueLength; ++i) {
+    const char* entity = nullptr;
+    switch (value[i]) {
+      case '&':
+        entity = "&amp;";
+        break;
+      case '<':
+        entity = "&lt;";
+        break;
+      case '>':
+        entity = "&gt;";
+        break;
+      default:
+        continue;
+    }
+    appendText(value + plain, i - plain);
+    appendText(entity, static_cast<int64_t>(std::strlen(entity)));
+    plain = i + 1;
+  }
+  appendText(value + plain, valueLength - plain);
+  appendText("</", 2);
+  appendText(name, nameLength);
+  appendText(">\n", 2);
+}
+
+void TnPack::writeTextString(const char* name, const TnString& value) const {
+  writeTextLine(name, value.cStr(), value.length());
+}
+
+void TnPack::writeTextCString(const char* name, const char* value) const {
+  writeTextLine(name, value ? value : "", value ? static_cast<int64_t>(std::strlen(value)) : 0);
+}
+
+void TnPack::writeTextInt(const char* name, int32_t value) const {
+  char text[16];
+  const int n = std::snprintf(text, sizeof text, "%d", value);
+  writeTextLine(name, text, n);
+}
+
+void TnPack::writeTextChar(const char* name, char value) const {
+  writeTextInt(name, static_cast<signed char>(value));
+}
+
+void TnPack::writeTextBool(const char* name, bool value) const {
+  writeTextLine(name, value ? "1" : "0", 1);
+}
+
+void TnPack::writeTextFloat(const char* name, float value) const {
+  char text[128];
+  const int n = std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+  writeTextLine(name, text, n < static_cast<int>(sizeof text) ? n : sizeof text - 1);
+}
+
+// The record as a nested element at `depth`, appended: its object line, its fields one tab
+// deeper, its end (without a line end at depth 0, where the document ends).
+void TnPack::appendRecordText(int depth) const {
+  TnString name;
+  typeName(name);
+  appendTabs(depth);
+  appendText("<object type = '", 16);
+  appendText(name.cStr(), name.length());
+  appendText("'>\n", 3);
+  depth_ = depth + 1;
+  packText();
+  depth_ = depth;
+  appendTabs(depth);
+  appendText("</object>\n", depth > 0 ? 10 : 9);
+}
+
+void TnPack::packTextNested() const {
+  outLength_ = 0;
+  appendRecordText(depth_);
+}
+
+void TnPack::toText() const {
+  outLength_ = 0;
+  depth_ = 0;
+  writeTextInt("version", kVersion);
+  appendRecordText(0);
+}
+
+// Lends this buffer to `record`, which appends to it: no copy per level of nesting.
+void TnPack::lendBuffer(const TnPack& record) const {
+  std::swap(out_, record.out_);
+  std::swap(outLength_, record.outLength_);
+  std::swap(outCapacity_, record.outCapacity_);
+}
+
+void TnPack::writeTextObject(const char* name, const TnPack& record) const {
+  const int64_t nameLength = static_cast<int64_t>(std::strlen(name));
+  appendTabs(depth_);
+  appendText("<", 1);
+  appendText(name, nameLength);
+  appendText(">\n", 2);
+  if (&record != this) {
+    lendBuffer(record);
+    record.appendRecordText(depth_ + 1);
+    lendBuffer(record);
+  }
+  appendTabs(depth_);
+  appendText("</", 2);
+  appendText(name, nameLength);
+  appendText(">\n", 2);
+}
+
+void TnPack::printText() const {
+  toText();
+  std::fwrite(buffer(), 1, static_cast<size_t>(outLength_), stdout);
+  std::fputc('\n', stdout);
+}

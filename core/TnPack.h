@@ -1,0 +1,199 @@
+// Serialisable base of every record: the per-object pack state, the tagged binary form
+// (a version word, then fields of 16-bit tag, 16-bit kind and payload, all big-endian) and
+// the writers of the indented text form.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "core/TnBase.h"
+#include "core/TnString.h"
+
+class TnTextElement;
+
+// Field kinds of the binary form; kind 0 and kinds above 6 do not exist.
+enum TnKind : int {
+  kKindInt = 1,
+  kKindChar = 2,
+  kKindString = 3,
+  kKindObject = 4,
+  kKindFloat = 5,
+  kKindBool = 6,
+};
+
+// Whole-document results of fromBinary and fromText.
+enum TnReadResult : int {
+  kReadOk = 0,
+  kReadTooShort = 1,
+  kReadNothingAfterVersion = 2,
+  kReadWrongVersion = 3,
+  kReadMalformedText = 4,
+  kReadNoRoot = 5,
+};
+
+// Big-endian reads of unaligned bytes. REQUIRES: 2 (or 4) readable bytes at p.
+uint16_t readNetShort(const void* p);
+uint32_t readNetLong(const void* p);
+
+class TnPack : public TnBase {
+ public:
+  static constexpr int kTypeCode = 71;
+  static constexpr const char* kTypeName = "pack";
+
+  TnPack() = default;
+  // Copies and moves never share pack state: the target starts (or stays) with its own.
+  TnPack(const TnPack&) : TnBase() {}
+  TnPack(TnPack&&) noexcept : TnBase() {}
+  TnPack& operator=(const TnPack&) { return *this; }
+  TnPack& operator=(TnPack&&) noexcept { return *this; }
+  ~TnPack() override;
+
+  // The seven operations every record gives, in this order.
+  int typeCode() const override { return kTypeCode; }
+  virtual void packBinary() const = 0;
+  virtual void unpackBinary() = 0;
+  virtual TnString& typeName(TnString& name) const;
+  virtual void packText() const = 0;
+  virtual void unpackText() = 0;
+
+  // Whole documents and the output buffer.
+  void toBinary() const;
+  void packBinaryFields() const;
+  int fromBinary(const void* bytes, int64_t size);
+  void unpackBinaryFields(const void* bytes, int64_t count);
+  void toText() const;
+  void packTextNested() const;
+  void printText() const;
+  const char* buffer() const { return out_ ? out_ : ""; }
+  int32_t length() const { return outLength_; }
+  void clearBuffer() const;
+  void dumpBytes() const;
+
+  // Binary writers: a field header, then the payload of its kind.
+  void writeBinaryHeader(int tag, int kind) const;
+  void writeBinaryInt(int tag, int32_t value) const;
+  void writeBinaryChar(int tag, char value) const;
+  void writeBinaryBool(int tag, bool value) const;
+  void writeBinaryFloat(int tag, float value) const;
+  void writeBinaryString(int tag, const TnString& value) const;
+  void writeBinaryCString(int tag, const char* value) const;
+  void writeBinaryObject(int tag, const TnPack& record) const;
+  void appendBytes(const void* bytes, int64_t count) const;
+
+  // Binary field loop and readers. A reader acts only when the current field is unconsumed
+  // and its tag and kind match; short or inconsistent data drops the rest of the record.
+  bool nextBinaryField();
+  void readBinaryInt(int tag, int32_t& value);
+  void readBinaryChar(int tag, char& value);
+  void readBinaryBool(int tag, bool& value);
+  void readBinaryFloat(int tag, float& value);
+  void readBinaryString(int tag, TnString& value);
+  void readBinaryObject(int tag, TnPack& record);
+  void skipBinaryObject(int tag);
+  void skipUnreadField();
+  bool fieldConsumed() const { return consumed_; }
+  int currentTag() const { return currentTag_; }
+  int currentKind() const { return currentKind_; }
+
+  // Text writers: one element per field at the current depth.
+  void writeTextHeader() const {}
+  void writeTextString(const char* name, const TnString& value) const;
+  void writeTextCString(const char* name, const char* value) const;
+  void writeTextInt(const char* name, int32_t value) const;
+  void writeTextChar(const char* name, char value) const;
+  void writeTextBool(const char* name, bool value) const;
+  void writeTextFloat(const char* name, float value) const;
+  void writeTextObject(const char* name, const TnPack& record) const;
+  void appendText(const char* text, int64_t count) const;
+
+  // Text readers: take a field by name from the current text element, when it is there.
+  int fromText(const char* text, int64_t length);
+  void unpackTextElement(TnTextElement* element);
+  void readTextString(const char* name, TnString& value);
+  void readTextInt(const char* name, int32_t& value);
+  void readTextChar(const char* name, char& value);
+  void readTextBool(const char* name, bool& value);
+  void readTextFloat(const char* name, float& value);
+  void readTextObject(const char* name, TnPack& record);
+  bool hasTextField(const char* name) const;
+
+  // Overloads by member type, so that shared code can walk a field table.
+  void writeBinaryValue(int tag, int32_t v) const { writeBinaryInt(tag, v); }
+  void writeBinaryValue(int tag, char v) const { writeBinaryChar(tag, v); }
+  void writeBinaryValue(int tag, bool v) const { writeBinaryBool(tag, v); }
+  void writeBinaryValue(int tag, float v) const { writeBinaryFloat(tag, v); }
+  void writeBinaryValue(int tag, const TnString& v) const { writeBinaryString(tag, v); }
+  void writeBinaryValue(int tag, const TnPack& v) const { writeBinaryObject(tag, v); }
+  void readBinaryValue(int tag, int32_t& v) { readBinaryInt(tag, v); }
+  void readBinaryValue(int tag, char& v) { readBinaryChar(tag, v); }
+  void readBinaryValue(int tag, bool& v) { readBinaryBool(tag, v); }
+  void readBinaryValue(int tag, float& v) { readBinaryFloat(tag, v); }
+  void readBinaryValue(int tag, TnString& v) { readBinaryString(tag, v); }
+  void readBinaryValue(int tag, TnPack& v) { readBinaryObject(tag, v); }
+  void writeTextValue(const char* name, int32_t v) const { writeTextInt(name, v); }
+  void writeTextValue(const char* name, char v) const { writeTextChar(name, v); }
+  void writeTextValue(const char* name, bool v) const { writeTextBool(name, v); }
+  void writeTextValue(const char* name, float v) const { writeTextFloat(name, v); }
+  void writeTextValue(const char* name, const TnString& v) const { writeTextString(name, v); }
+  void writeTextValue(const char* name, const TnPack& v) const { writeTextObject(name, v); }
+  void readTextValue(const char* name, int32_t& v) { readTextInt(name, v); }
+  void readTextValue(const char* name, char& v) { readTextChar(name, v); }
+  void readTextValue(const char* name, bool& v) { readTextBool(name, v); }
+  void readTextValue(const char* name, float& v) { readTextFloat(name, v); }
+  void readTextValue(const char* name, TnString& v) { readTextString(name, v); }
+  void readTextValue(const char* name, TnPack& v) { readTextObject(name, v); }
+
+  // Enumerations travel as int fields.
+  template <class E>
+  requires std::is_enum_v<E>
+  void writeBinaryValue(int tag, E v) const { writeBinaryInt(tag, static_cast<int32_t>(v)); }
+  template <class E>
+  requires std::is_enum_v<E>
+  void readBinaryValue(int tag, E& v) {
+    int32_t raw = static_cast<int32_t>(v);
+    readBinaryInt(tag, raw);
+    v = static_cast<E>(raw);
+  }
+  template <class E>
+  requires std::is_enum_v<E>
+  void writeTextValue(const char* name, E v) const { writeTextInt(name, static_cast<int32_t>(v)); }
+  template <class E>
+  requires std::is_enum_v<E>
+  void readTextValue(const char* name, E& v) {
+    int32_t raw = static_cast<int32_t>(v);
+    readTextInt(name, raw);
+    v = static_cast<E>(raw);
+  }
+
+ protected:
+  int textDepth() const { return depth_; }
+
+ private:
+  bool reserveOutput(int64_t extra, int64_t slack) const;
+  void appendNet16(uint16_t value) const;
+  void appendNet32(uint32_t value) const;
+  void writeTextLine(const char* name, const char* value, int64_t valueLength) const;
+  void appendTabs(int count) const;
+  const TnString* textValue(const char* name) const;
+  void appendRecordText(int depth) const;
+  void lendBuffer(const TnPack& record) const;
+  bool startField(int tag, int kind) const;
+  bool takeNet32(uint32_t& value);
+  void dropRest();
+
+  // Output buffer. It belongs to the pack state, which a const record may fill.
+  mutable char* out_ = nullptr;
+  mutable int32_t outLength_ = 0;
+  mutable int32_t outCapacity_ = 0;
+  mutable int32_t depth_ = 0;
+
+  // Read state: a cursor into the caller's bytes, valid during unpackBinaryFields only.
+  const unsigned char* cursor_ = nullptr;
+  int64_t remaining_ = 0;
+  int32_t currentTag_ = 0;
+  int32_t currentKind_ = 0;
+  bool consumed_ = false;
+
+ protected:
+  TnTextElement* element_ = nullptr;
+};

@@ -1,0 +1,479 @@
+#include "core/TnString.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int64_t kMinCapacity = 16;
+constexpr int kIntScratch = 32;
+// "%f" writes every integer digit: the largest double has 309, plus sign, point, six decimals
+// and the NUL.
+constexpr int kFloatScratch = 320;
+// Widths beyond what the integer scratch space holds are clamped to 30 rather than refused: an
+// int has at most 11 characters, so the clamped text still carries the whole value, only with
+// less padding than asked for.
+constexpr int kMaxZeroPadWidth = kIntScratch - 2;
+
+// Sizes are computed in 64 bits so that a huge request shows up as too large instead of
+// wrapping around to a small buffer.
+int64_t assignGrowth(int64_t length) { return std::max(4 * length + 4, kMinCapacity); }
+int64_t charGrowth(int64_t length) { return std::max(4 * length + 8, kMinCapacity); }
+int64_t appendGrowth(int64_t newLength) { return std::max(4 * newLength + 4, kMinCapacity); }
+
+char* newBuffer(int64_t size) {
+  if (size > INT32_MAX) return nullptr;
+  return new (std::nothrow) char[static_cast<std::size_t>(size)];
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A byte that is no hexadecimal digit still takes a digit's place, as 0.
+uint32_t hexDigitValue(char c) {
+  if (isDigit(c)) return static_cast<uint32_t>(c - '0');
+  const char lower = lowerAscii(c);
+  if (lower >= 'a' && lower <= 'f') return static_cast<uint32_t>(lower - 'a' + 10);
+  return 0;
+}
+
+bool isPrintableByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 0x20 && byte <= 0x7E) || c == '\t' || c == '\r' || c == '\n';
+}
+
+int formattedLength(int written) { return written < 0 ? 0 : written; }
+
+}  // namespace
+
+void zeroBytes(void* bytes, std::size_t count) {
+  // Volatile stores survive dead-store elimination, which would drop a memset before delete[].
+  volatile unsigned char* target = static_cast<volatile unsigned char*>(bytes);
+  for (std::size_t i = 0; i < count; ++i) target[i] = 0;
+}
+
+TnString::TnString() = default;
+
+TnString::TnString(const char* bytes, int32_t count) { assign(bytes, count); }
+
+TnString::TnString(const char* text) { assign(text); }
+
+TnString::TnString(const TnString& other) : TnBase(other) { assign(other); }
+
+TnString::TnString(TnString&& other) noexcept
+    : TnBase(other),
+      buffer_(other.buffer_),
+      length_(other.length_),
+      capacity_(other.capacity_),
+      secure_(other.secure_) {
+  other.buffer_ = nullptr;
+  other.length_ = 0;
+  other.capacity_ = 0;
+}
+
+TnString::TnString(int value) { setInt(value); }
+
+TnString::TnString(double value) { setFloat(value); }
+
+TnString::~TnString() { releaseBuffer(); }
+
+void TnString::assign(const TnString& other) {
+  if (&other == this) return;
+  // The old text is wiped under the old flag even when the new text is plain, so the flag is
+  // only taken over once the bytes have been replaced.
+  const bool wasSecure = secure_;
+  secure_ = secure_ || other.secure_;
+  bool replaced = true;
+  if (other.length_ > 0) {
+    replaced = assignBytes(other.buffer_, other.length_);
+  } else {
+    clear();
+  }
+  secure_ = replaced ? other.secure_ : wasSecure;
+}
+
+void TnString::assign(const char* text) {
+  if (text == nullptr) return;
+  const std::size_t count = std::strlen(text);
+  if (count > INT32_MAX) return;
+  assignBytes(text, static_cast<int32_t>(count));
+}
+
+void TnString::assign(const char* bytes, int32_t count) { assignBytes(bytes, count); }
+
+bool TnString::assignBytes(const char* bytes, int32_t count) {
+  if (bytes == nullptr) return true;
+  if (count <= 0) {
+    clear();
+    return true;
+  }
+  if (bytes == buffer_ && count == length_) return true;
+  if (capacity_ < int64_t{count} + 1) {
+    const int64_t size = assignGrowth(count);
+    char* fresh = newBuffer(size);
+    if (fresh == nullptr) return false;
+    std::memcpy(fresh, bytes, static_cast<std::size_t>(count));
+    adoptBuffer(fresh, size);
+  } else {
+    // The source may be a later part of this very text.
+    std::memmove(buffer_, bytes, static_cast<std::size_t>(count));
+    if (secure_) zeroBytes(buffer_ + count, static_cast<std::size_t>(capacity_ - count));
+  }
+  setLength(count);
+  return true;
+}
+
+TnString& TnString::operator=(const TnString& other) {
+  assign(other);
+  return *this;
+}
+
+TnString& TnString::operator=(TnString&& other) noexcept {
+  if (&other == this) return *this;
+  releaseBuffer();
+  buffer_ = other.buffer_;
+  length_ = other.length_;
+  capacity_ = other.capacity_;
+  secure_ = other.secure_;
+  other.buffer_ = nullptr;
+  other.length_ = 0;
+  other.capacity_ = 0;
+  return *this;
+}
+
+TnString& TnString::operator=(const TnString* other) {
+  if (other != nullptr) assign(*other);
+  return *this;
+}
+
+TnString& TnString::operator=(const char* text) {
+  assign(text);
+  return *this;
+}
+
+TnString& TnString::operator=(int value) {
+  setInt(value);
+  return *this;
+}
+
+TnString& TnString::operator=(double value) {
+  clear();
+  appendFloat(value);
+  return *this;
+}
+
+void TnString::setInt(int value) {
+  clear();
+  appendInt(value);
+}
+
+void TnString::setFloat(double value) {
+  char scratch[kFloatScratch];
+  const int written = std::snprintf(scratch, sizeof scratch, "%f", value);
+  assignBytes(scratch, formattedLength(written));
+}
+
+void TnString::clear() {
+  if (buffer_ == nullptr) return;
+  if (secure_) wipe();
+  setLength(0);
+}
+
+void TnString::appendChar(char c) {
+  if (capacity_ < int64_t{length_} + 2 && !makeRoom(charGrowth(length_))) return;
+  buffer_[length_] = c;
+  setLength(int64_t{length_} + 1);
+}
+
+void TnString::append(const char* bytes, int32_t count) {
+  if (bytes == nullptr || count <= 0) return;
+  const int64_t newLength = int64_t{length_} + count;
+  char* target = buffer_;
+  int64_t size = capacity_;
+  if (capacity_ < newLength + 1) {
+    size = appendGrowth(newLength);
+    target = copyIntoNew(size);
+    if (target == nullptr) return;
+  }
+  // The source may lie inside the current buffer (a string appended to itself), so it is
+  // copied before that buffer is released.
+  std::memmove(target + length_, bytes, static_cast<std::size_t>(count));
+  if (target != buffer_) adoptBuffer(target, size);
+  setLength(newLength);
+}
+
+void TnString::append(const char* text) {
+  if (text == nullptr) return;
+  const std::size_t count = std::strlen(text);
+  if (count > INT32_MAX) return;
+  append(text, static_cast<int32_t>(count));
+}
+
+void TnString::appendInt(int value) {
+  char scratch[kIntScratch];
+  const int written = std::snprintf(scratch, sizeof scratch, "%d", value);
+  append(scratch, formattedLength(written));
+}
+
+void TnString::appendFloat(double value) {
+  char scratch[kFloatScratch];
+  const int written = std::snprintf(scratch, sizeof scratch, "%f", value);
+  append(scratch, formattedLength(written));
+}
+
+void TnString::appendZeroPadded(int value, int width) {
+  char scratch[kIntScratch];
+  const int clamped = std::clamp(width, 0, kMaxZeroPadWidth);
+  const int written = std::snprintf(scratch, sizeof scratch, "%0*d", clamped, value);
+  append(scratch, formattedLength(written));
+}
+
+void TnString::appendPadded(int value, int width, char pad) {
+  char digits[kIntScratch];
+  const int count = formattedLength(std::snprintf(digits, sizeof digits, "%d", value));
+  const int64_t padCount = std::max<int64_t>(0, int64_t{width} - count);
+  const int64_t newLength = int64_t{length_} + padCount + count;
+  // One growth for padding and digits together, so a huge width is refused up front.
+  if (capacity_ < newLength + 1 && !makeRoom(appendGrowth(newLength))) return;
+  std::memset(buffer_ + length_, pad, static_cast<std::size_t>(padCount));
+  std::memcpy(buffer_ + length_ + padCount, digits, static_cast<std::size_t>(count));
+  setLength(newLength);
+}
+
+void TnString::appendHexByte(uint8_t byte) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const char pair[2] = {kDigits[byte >> 4], kDigits[byte & 0x0F]};
+  append(pair, 2);
+}
+
+TnString& TnString::operator+=(char c) {
+  appendChar(c);
+  return *this;
+}
+
+TnString& TnString::operator+=(const TnString& other) {
+  append(other.buffer_, other.length_);
+  return *this;
+}
+
+TnString& TnString::operator+=(const TnString* other) {
+  if (other != nullptr) *this += *other;
+  return *this;
+}
+
+TnString& TnString::operator+=(const char* text) {
+  append(text);
+  return *this;
+}
+
+char TnString::charAt(int32_t position) const {
+  if (position < 0 || position >= length_) return 0;
+  return buffer_[position];
+}
+
+void TnString::setCharAt(int32_t position, char c) {
+  if (position < 0 || position >= length_) return;
+  buffer_[position] = c;
+}
+
+char* TnString::duplicate() const {
+  char* copy = new (std::nothrow) char[static_cast<std::size_t>(length_) + 1];
+  if (copy == nullptr) return nullptr;
+  if (length_ > 0) std::memcpy(copy, buffer_, static_cast<std::size_t>(length_));
+  copy[length_] = 0;
+  return copy;
+}
+
+TnString& TnString::setSecure(bool secure) {
+  secure_ = secure;
+  return *this;
+}
+
+void TnString::wipe() {
+  if (buffer_ != nullptr) zeroBytes(buffer_, static_cast<std::size_t>(capacity_));
+}
+
+bool TnString::allocate(int32_t size) {
+  const int64_t wanted = std::max(int64_t{size}, kMinCapacity);
+  char* fresh = newBuffer(wanted);
+  if (fresh == nullptr) return false;
+  adoptBuffer(fresh, wanted);
+  // The old text is gone, so the length must not claim it.
+  setLength(0);
+  return true;
+}
+
+bool TnString::equals(const TnString& other, int mode) const {
+  if (length_ != other.length_) return false;
+  if (length_ == 0) return true;
+  if (mode == 0) return *this == other;
+  if (mode != 1) return false;
+  for (int32_t i = 0; i < length_; ++i) {
+    if (lowerAscii(buffer_[i]) != lowerAscii(other.buffer_[i])) return false;
+  }
+  return true;
+}
+
+bool TnString::operator==(const TnString& other) const {
+  if (length_ != other.length_) return false;
+  return length_ == 0 || std::strcmp(buffer_, other.buffer_) == 0;
+}
+
+int TnString::compare(const TnString& other) const {
+  if (length_ == 0) return other.length_ == 0 ? 0 : -1;
+  if (other.length_ == 0) return 1;
+  const int order = std::strcmp(buffer_, other.buffer_);
+  return (order > 0) - (order < 0);
+}
+
+bool TnString::operator<(const TnString& other) const {
+  if (other.length_ == 0) return false;
+  if (length_ == 0) return true;
+  return std::strcmp(buffer_, other.buffer_) < 0;
+}
+
+bool TnString::matchesAt(int32_t position, const TnString& pattern) const {
+  // Like operator== on the run of pattern-length bytes at `position`: the run must be complete,
+  // and the bytes are compared up to the first NUL.
+  if (int64_t{position} + pattern.length_ > length_) return false;
+  return std::strncmp(buffer_ + position, pattern.buffer_,
+                      static_cast<std::size_t>(pattern.length_)) == 0;
+}
+
+bool TnString::contains(const TnString& needle) const {
+  if (needle.length_ == 0) return true;
+  for (int32_t i = 0; i < length_; ++i) {
+    if (buffer_[i] == needle.buffer_[0] && matchesAt(i, needle)) return true;
+  }
+  return false;
+}
+
+bool TnString::containsChar(char c) const {
+  return length_ > 0 && std::memchr(buffer_, c, static_cast<std::size_t>(length_)) != nullptr;
+}
+
+bool TnString::hasLineBreak() const { return containsChar('\n') || containsChar('\r'); }
+
+bool TnString::hasWhitespace() const {
+  return containsChar(' ') || containsChar('\t') || hasLineBreak();
+}
+
+bool TnString::isInteger() const {
+  if (length_ == 0) return false;
+  if (!isDigit(buffer_[0]) && buffer_[0] != '-') return false;
+  return std::all_of(buffer_ + 1, buffer_ + length_, isDigit);
+}
+
+bool TnString::isNumber() const {
+  if (length_ == 0) return false;
+  const char first = buffer_[0];
+  if (!isDigit(first) && first != '-' && first != '+' && first != '.') return false;
+  int points = first == '.' ? 1 : 0;
+  for (int32_t i = 1; i < length_; ++i) {
+    if (buffer_[i] == '.') {
+      ++points;
+    } else if (!isDigit(buffer_[i])) {
+      return false;
+    }
+  }
+  return points <= 1;
+}
+
+int TnString::toInt() const {
+  // strtol reads what atoi reads, but saturates instead of overflowing.
+  const long value = std::strtol(cStr(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+double TnString::toDouble() const { return std::strtod(cStr(), nullptr); }
+
+uint8_t TnString::hexByte() const {
+  if (length_ == 0) return 0;
+  if (length_ == 1) return static_cast<uint8_t>(hexDigitValue(buffer_[0]));
+  return static_cast<uint8_t>((hexDigitValue(buffer_[0]) << 4) | hexDigitValue(buffer_[1]));
+}
+
+uint32_t TnString::hexValue() const {
+  uint32_t value = 0;
+  for (int32_t i = 0; i < length_; ++i) value = (value << 4) | hexDigitValue(buffer_[i]);
+  return value;
+}
+
+TnString TnString::printable() const {
+  TnString result;
+  result.setSecure(secure_);
+  for (int32_t i = 0; i < length_; ++i) {
+    if (isPrintableByte(buffer_[i])) result.appendChar(buffer_[i]);
+  }
+  return result;
+}
+
+TnString TnString::replaceAll(const TnString& pattern, const TnString& replacement) const {
+  TnString result;
+  result.setSecure(secure_);
+  if (pattern.length_ == 0) {
+    result.append(buffer_, length_);
+    return result;
+  }
+  int32_t i = 0;
+  while (i < length_) {
+    if (buffer_[i] == pattern.buffer_[0] && matchesAt(i, pattern)) {
+      result += replacement;
+      i += pattern.length_;
+    } else {
+      result.appendChar(buffer_[i]);
+      ++i;
+    }
+  }
+  return result;
+}
+
+void TnString::dump() const {
+  std::printf("TnString:\n\tsize: %d\n\tlength: %d\n", capacity_, length_);
+  // A secret must not end up in a log through a debugging aid.
+  if (secure_) {
+    std::printf("\tdata: <secure>\n");
+  } else {
+    std::printf("\tdata: '%s'\n", cStr());
+  }
+}
+
+bool TnString::makeRoom(int64_t size) {
+  char* fresh = copyIntoNew(size);
+  if (fresh == nullptr) return false;
+  adoptBuffer(fresh, size);
+  return true;
+}
+
+char* TnString::copyIntoNew(int64_t size) const {
+  char* fresh = newBuffer(size);
+  if (fresh != nullptr && length_ > 0) {
+    std::memcpy(fresh, buffer_, static_cast<std::size_t>(length_));
+  }
+  return fresh;
+}
+
+void TnString::adoptBuffer(char* fresh, int64_t size) {
+  releaseBuffer();
+  buffer_ = fresh;
+  capacity_ = static_cast<int32_t>(size);
+}
+
+void TnString::releaseBuffer() {
+  if (secure_) wipe();
+  delete[] buffer_;
+  buffer_ = nullptr;
+  capacity_ = 0;
+}
+
+void TnString::setLength(int64_t length) {
+  length_ = static_cast<int32_t>(length);
+  buffer_[length_] = 0;
+}
+
+std::ostream& operator<<(std::ostream& out, const TnString& text) { return out << text.cStr(); }

@@ -1,0 +1,119 @@
+// The library's byte string: owns a NUL-terminated heap buffer that is allocated on first use and
+// grows fourfold; in secure mode every buffer it gives up is zeroed first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+
+#include "core/TnBase.h"
+
+// Writes `count` zero bytes in a way the compiler may not drop, even right before a free.
+void zeroBytes(void* bytes, std::size_t count);
+
+class TnString : public TnBase {
+ public:
+  static constexpr int kTypeCode = 72;
+
+  TnString();
+  TnString(const char* bytes, int32_t count);
+  TnString(
+      const char* text);  // NOLINT: implicit, so literals read naturally wherever a string is due
+  TnString(const TnString& other);
+  TnString(TnString&& other) noexcept;
+  explicit TnString(int value);
+  explicit TnString(double value);
+  ~TnString() override;
+
+  int typeCode() const override { return kTypeCode; }
+
+  // Takes over the other's text and secure flag.
+  virtual void assign(const TnString& other);
+  void assign(const char* text);
+  void assign(const char* bytes, int32_t count);
+
+  TnString& operator=(const TnString& other);
+  TnString& operator=(TnString&& other) noexcept;
+  TnString& operator=(const TnString* other);
+  TnString& operator=(const char* text);
+  TnString& operator=(int value);
+  TnString& operator=(double value);
+
+  void setInt(int value);
+  void setFloat(double value);
+  void clear();
+
+  void appendChar(char c);
+  void append(const char* bytes, int32_t count);
+  void append(const char* text);
+  void appendInt(int value);
+  void appendFloat(double value);
+  void appendZeroPadded(int value, int width);
+  void appendPadded(int value, int width, char pad);
+  void appendHexByte(uint8_t byte);
+
+  TnString& operator+=(char c);
+  TnString& operator+=(const TnString& other);
+  TnString& operator+=(const TnString* other);
+  TnString& operator+=(const char* text);
+
+  int32_t length() const { return length_; }
+  int32_t capacity() const { return capacity_; }
+  const char* cStr() const { return buffer_ != nullptr ? buffer_ : &emptyText_; }
+  char charAt(int32_t position) const;
+  void setCharAt(int32_t position, char c);
+  // The caller owns the result and frees it with delete[]; null only when memory is exhausted.
+  char* duplicate() const;
+  bool isNull() const { return buffer_ == nullptr; }
+  TnString& setSecure(bool secure);
+  bool isSecure() const { return secure_; }
+  void wipe();
+  // Replaces the buffer by a fresh one of at least `size` bytes and leaves the string empty.
+  // False, with nothing changed, when memory is exhausted.
+  bool allocate(int32_t size);
+
+  // Mode 0 compares bytes, mode 1 ignores the case of ASCII letters; other modes never match.
+  bool equals(const TnString& other, int mode) const;
+  bool operator==(const TnString& other) const;
+  bool operator!=(const TnString& other) const { return !(*this == other); }
+  int compare(const TnString& other) const;
+  bool operator<(const TnString& other) const;
+  bool operator>(const TnString& other) const { return !(*this < other) && !(*this == other); }
+  bool operator>=(const TnString& other) const { return !(*this < other); }
+  bool operator<=(const TnString& other) const { return *this < other || *this == other; }
+
+  bool contains(const TnString& needle) const;
+  bool containsChar(char c) const;
+  bool hasLineBreak() const;
+  bool hasWhitespace() const;
+  bool isInteger() const;
+  bool isNumber() const;
+
+  int toInt() const;
+  double toDouble() const;
+  uint8_t hexByte() const;
+  uint32_t hexValue() const;
+
+  // Transformations keep the secure flag, so a copy of a secret is wiped like the original.
+  TnString printable() const;
+  TnString replaceAll(const TnString& pattern, const TnString& replacement) const;
+
+  void dump() const;
+
+ private:
+  bool assignBytes(const char* bytes, int32_t count);
+  bool makeRoom(int64_t size);
+  char* copyIntoNew(int64_t size) const;
+  void adoptBuffer(char* fresh, int64_t size);
+  void releaseBuffer();
+  void setLength(int64_t length);
+  bool matchesAt(int32_t position, const TnString& pattern) const;
+
+  char* buffer_ = nullptr;
+  int32_t length_ = 0;
+  char emptyText_ = 0;
+  int32_t capacity_ = 0;
+  bool secure_ = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const TnString& text);

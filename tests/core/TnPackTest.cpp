@@ -1,0 +1,269 @@
+#include "core/TnPack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/TnRecord.h"
+
+namespace {
+
+// A small record with one field of every kind, listed in an order unlike its tag order.
+struct TnInner : TnRecord<TnInner> {
+  static constexpr int kTypeCode = 900;
+  static constexpr const char* kTypeName = "inner";
+  static constexpr auto fields() { return std::tuple{tnField(1, "label", &TnInner::label)}; }
+  TnString label;
+};
+
+struct TnSample : TnRecord<TnSample> {
+  static constexpr int kTypeCode = 901;
+  static constexpr const char* kTypeName = "sample";
+  static constexpr auto fields() {
+    return std::tuple{
+        tnField(5, "name", &TnSample::name),     tnField(2, "count", &TnSample::count),
+        tnField(7, "grade", &TnSample::grade),   tnField(3, "inner", &TnSample::inner),
+        tnField(1, "active", &TnSample::active), tnField(4, "ratio", &TnSample::ratio)};
+  }
+  TnString name;
+  int32_t count = 0;
+  char grade = 0;
+  TnInner inner;
+  bool active = false;
+  float ratio = 0;
+};
+
+struct TnEmpty : TnRecord<TnEmpty> {
+  static constexpr int kTypeCode = 902;
+  static constexpr const char* kTypeName = "empty";
+  static constexpr auto fields() { return std::tuple{}; }
+};
+
+// A record derived from another: the base's fields come first.
+struct TnDerived : TnRecord<TnDerived, TnInner> {
+  static constexpr int kTypeCode = 903;
+  static constexpr const char* kTypeName = "derived";
+  static constexpr auto fields() { return std::tuple{tnField(2, "extra", &TnDerived::extra)}; }
+  int32_t extra = 0;
+};
+
+// Bytes from hexadecimal text such as "00 01 ff".
+std::vector<unsigned char> hex(const std::string& text) {
+  std::vector<unsigned char> bytes;
+  for (size_t i = 0; i + 1 < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    i += 2;
+  }
+  return bytes;
+}
+
+std::vector<unsigned char> packed(const TnPack& record) {
+  record.toBinary();
+  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
+  return {b, b + record.length()};
+}
+
+int readInto(TnPack& record, const std::string& text) {
+  const auto bytes = hex(text);
+  return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+TnSample filledSample() {
+  TnSample s;
+  s.name = "ab";
+  s.count = -2;
+  s.grade = 'x';
+  s.inner.label = "q";
+  s.active = true;
+  s.ratio = 1.5f;
+  return s;
+}
+
+const char* kSampleBytes =
+    "00 00 00 01"                           // version
+    " 00 05 00 03 00 00 00 02 61 62"        // name "ab"
+    " 00 02 00 01 ff ff ff fe"              // count -2
+    " 00 07 00 02 78"                       // grade 'x'
+    " 00 03 00 04 00 00 03 84 00 00 00 09"  // inner: type 900, 9 bytes
+    "   00 01 00 03 00 00 00 01 71"         //   label "q"
+    " 00 01 00 06 01"                       // active
+    " 00 04 00 05 3f c0 00 00";             // ratio 1.5
+
+TEST(TnPackBinary, WritesFieldsInTableOrderBigEndian) {
+  EXPECT_EQ(packed(filledSample()), hex(kSampleBytes));
+  EXPECT_EQ(packed(TnEmpty()), hex("00 00 00 01"));
+}
+
+TEST(TnPackBinary, ReadsBackWhatItWrote) {
+  TnSample s;
+  ASSERT_EQ(readInto(s, kSampleBytes), kReadOk);
+  EXPECT_STREQ(s.name.cStr(), "ab");
+  EXPECT_EQ(s.count, -2);
+  EXPECT_EQ(s.grade, 'x');
+  EXPECT_STREQ(s.inner.label.cStr(), "q");
+  EXPECT_TRUE(s.active);
+  EXPECT_EQ(s.ratio, 1.5f);
+}
+
+TEST(TnPackBinary, DerivedRecordWritesBaseFieldsFirst) {
+  TnDerived d;
+  d.label = "z";
+  d.extra = 3;
+  EXPECT_EQ(packed(d), hex("00 00 00 01 00 01 00 03 00 00 00 01 7a 00 02 00 01 00 00 00 03"));
+  TnDerived back;
+  ASSERT_EQ(readInto(back, "00 00 00 01 00 02 00 01 00 00 00 03 00 01 00 03 00 00 00 01 7a"),
+            kReadOk);
+  EXPECT_STREQ(back.label.cStr(), "z");
+  EXPECT_EQ(back.extra, 3);
+}
+
+TEST(TnPackBinary, WholeDocumentResults) {
+  struct Case {
+    const char* bytes;
+    int result;
+  } cases[] = {
+      {"", kReadTooShort},
+      {"00 00 01", kReadTooShort},
+      {"00 00 00 01", kReadNothingAfterVersion},
+      {"00 00 00 02", kReadWrongVersion},
+      {"00 00 00 02 00 01 00 01 00 00 00 05", kReadWrongVersion},
+      {"ff ff ff ff 00", kReadWrongVersion},
+      {"00 00 00 01 00", kReadOk},
+  };
+  for (const auto& c : cases) {
+    TnSample s;
+    EXPECT_EQ(readInto(s, c.bytes), c.result) << c.bytes;
+  }
+  TnSample s;
+  EXPECT_EQ(s.fromBinary(nullptr, 8), kReadTooShort);
+}
+
+// Each case is the fields after the version word, and what count and name hold afterwards.
+TEST(TnPackBinary, ReaderRules) {
+  struct Case {
+    const char* what;
+    const char* fields;
+    int32_t count;
+    const char* name;
+  } cases[] = {
+      {"a later field of the same tag and kind overwrites",
+       "00 02 00 01 00 00 00 01 00 02 00 01 00 00 00 07", 7, ""},
+      {"a known tag with another kind is skipped by its kind",
+       "00 02 00 03 00 00 00 01 41 00 05 00 03 00 00 00 01 6e", 0, "n"},
+      {"unknown tags of every kind are skipped",
+       "00 63 00 01 00 00 00 09 00 63 00 02 41 00 63 00 03 00 00 00 02 41 42"
+       " 00 63 00 04 00 00 00 63 00 00 00 04 00 00 00 00 00 63 00 05 00 00 00 00"
+       " 00 63 00 06 01 00 02 00 01 00 00 00 04",
+       4, ""},
+      {"an unknown kind ends the record",
+       "00 02 00 01 00 00 00 03 00 09 00 07 00 05 00 03 00 00 00 01 6e", 3, ""},
+      {"kind 0 ends the record", "00 02 00 00 00 05 00 03 00 00 00 01 6e", 0, ""},
+      {"a string longer than the bytes left ends the record",
+       "00 02 00 01 00 00 00 03 00 05 00 03 00 00 00 09 6e", 3, ""},
+      {"a negative string length ends the record",
+       "00 05 00 03 ff ff ff ff 00 02 00 01 00 00 00 03", 0, ""},
+      {"an empty string consumes the field and keeps the value",
+       "00 05 00 03 00 00 00 01 6e 00 05 00 03 00 00 00 00 00 02 00 01 00 00 00 02", 2, "n"},
+      {"a nested record of another type ends the record",
+       "00 02 00 01 00 00 00 01 00 03 00 04 00 00 03 85 00 00 00 00 00 02 00 01 00 00 00 09", 1,
+       ""},
+      {"a nested length past the end ends the record",
+       "00 03 00 04 00 00 03 84 00 00 00 40 00 02 00 01 00 00 00 09", 0, ""},
+      {"a truncated int is dropped", "00 05 00 03 00 00 00 01 6e 00 02 00 01 00 00", 0, "n"},
+      {"one to three trailing bytes change nothing", "00 02 00 01 00 00 00 05 00 02 00", 5, ""},
+  };
+  for (const auto& c : cases) {
+    TnSample s;
+    EXPECT_EQ(readInto(s, std::string("00 00 00 01 ") + c.fields), kReadOk) << c.what;
+    EXPECT_EQ(s.count, c.count) << c.what;
+    EXPECT_STREQ(s.name.cStr(), c.name) << c.what;
+  }
+}
+
+TEST(TnPackBinary, NestedRecordEndsOnlyItsOwnBytes) {
+  // The inner record holds a field of unknown kind; the outer record reads on after it.
+  TnSample s;
+  ASSERT_EQ(readInto(s,
+                     "00 00 00 01 00 03 00 04 00 00 03 84 00 00 00 0d"
+                     " 00 01 00 03 00 00 00 01 71 00 01 00 09"
+                     " 00 02 00 01 00 00 00 06"),
+            kReadOk);
+  EXPECT_STREQ(s.inner.label.cStr(), "q");
+  EXPECT_EQ(s.count, 6);
+}
+
+TEST(TnPackBinary, CopiesStartWithTheirOwnEmptyBuffer) {
+  TnSample original = filledSample();
+  original.toBinary();
+  TnSample copy(original);
+  EXPECT_EQ(copy.length(), 0);
+  EXPECT_STREQ(copy.name.cStr(), "ab");
+  TnSample assigned;
+  assigned.toBinary();
+  const int32_t before = assigned.length();
+  assigned = original;
+  EXPECT_EQ(assigned.length(), before);
+  EXPECT_EQ(assigned.count, -2);
+  TnSample viaCopyFrom;
+  viaCopyFrom.copyFrom(original);
+  EXPECT_EQ(packed(viaCopyFrom), packed(original));
+}
+
+TEST(TnPackBinary, BufferIsReusedAndNestedRecordsKeepNoCopy) {
+  TnSample s = filledSample();
+  const auto first = packed(s);
+  EXPECT_EQ(packed(s), first);
+  EXPECT_EQ(s.inner.length(), 0);
+  s.packBinaryFields();
+  EXPECT_EQ(s.length(), static_cast<int32_t>(first.size()) - 4);
+}
+
+TEST(TnPackBinary, NetReadersAreBigEndian) {
+  const unsigned char b[] = {0x12, 0x34, 0x56, 0x78};
+  EXPECT_EQ(readNetShort(b), 0x1234);
+  EXPECT_EQ(readNetLong(b), 0x12345678u);
+}
+
+TEST(TnPackText, WritesIndentedElements) {
+  TnSample s = filledSample();
+  s.name = "a<b&c>";
+  s.toText();
+  EXPECT_STREQ(s.buffer(),
+               "<version>1</version>\n"
+               "<object type = 'sample'>\n"
+               "\t<name>a&lt;b&amp;c&gt;</name>\n"
+               "\t<count>-2</count>\n"
+               "\t<grade>120</grade>\n"
+               "\t<inner>\n"
+               "\t\t<object type = 'inner'>\n"
+               "\t\t\t<label>q</label>\n"
+               "\t\t</object>\n"
+               "\t</inner>\n"
+               "\t<active>1</active>\n"
+               "\t<ratio>1.500000</ratio>\n"
+               "</object>");
+  TnEmpty e;
+  e.toText();
+  EXPECT_STREQ(e.buffer(), "<version>1</version>\n<object type = 'empty'>\n</object>");
+}
+
+TEST(TnPackText, NestedTextStartsAtTheCurrentDepth) {
+  TnInner inner;
+  inner.label = "v";
+  inner.packTextNested();
+  EXPECT_STREQ(inner.buffer(), "<object type = 'inner'>\n\t<label>v</label>\n</object>");
+}
+
+TEST(TnPackIdentity, BaseCodesAndNames) {
+  TnSample s;
+  TnString name;
+  EXPECT_EQ(s.typeCode(), 901);
+  EXPECT_STREQ(s.typeName(name).cStr(), "sample");
+}
+
+}  // namespace

@@ -1,0 +1,665 @@
+#include "core/TnString.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Part of the sanitizer runtime; gcc ships no header that declares them.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                              void (*)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void*);
+}
+#endif
+
+namespace {
+
+std::string textOf(const TnString& s) { return std::string(s.cStr(), s.length()); }
+
+TnString fromBytes(const std::string& bytes) {
+  return TnString(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+// Tells whether every byte of the buffer from `from` up to the capacity is zero.
+bool zeroFrom(const TnString& s, int32_t from) {
+  return std::all_of(s.cStr() + from, s.cStr() + s.capacity(), [](char c) { return c == 0; });
+}
+
+// Watches the blocks freed while it exists and notes whether one of them still held the needle.
+// The bytes are read in the allocator's free hook, before the block turns unreadable, so the
+// observation never touches freed memory.
+class FreedBytesWatch {
+ public:
+  static bool available() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    return installed;
+#else
+    return false;
+#endif
+  }
+
+  explicit FreedBytesWatch(const char* needle) {
+    needle_ = needle;
+    seen_ = false;
+    armed_ = true;
+  }
+  ~FreedBytesWatch() { armed_ = false; }
+  FreedBytesWatch(const FreedBytesWatch&) = delete;
+  FreedBytesWatch& operator=(const FreedBytesWatch&) = delete;
+
+  bool sawNeedle() const { return seen_; }
+
+ private:
+#if defined(__SANITIZE_ADDRESS__)
+  static void onMalloc(const volatile void*, std::size_t) {}
+  static void onFree(const volatile void* block) {
+    if (!armed_ || block == nullptr) return;
+    const auto* begin = const_cast<const char*>(static_cast<const volatile char*>(block));
+    const char* end = begin + __sanitizer_get_allocated_size(block);
+    if (std::search(begin, end, needle_, needle_ + std::strlen(needle_)) != end) seen_ = true;
+  }
+#endif
+
+  static inline const char* needle_ = "";
+  static inline bool armed_ = false;
+  static inline bool seen_ = false;
+};
+
+TEST(TnStringConstruct, DefaultHasNoBufferButAnEmptyText) {
+  TnString s;
+  EXPECT_TRUE(s.isNull());
+  EXPECT_EQ(s.length(), 0);
+  EXPECT_EQ(s.capacity(), 0);
+  ASSERT_NE(s.cStr(), nullptr);
+  EXPECT_STREQ(s.cStr(), "");
+  EXPECT_FALSE(s.isSecure());
+  EXPECT_EQ(s.typeCode(), 72);
+}
+
+TEST(TnStringConstruct, FromBytesTextAndNumbers) {
+  const TnString bytes("a\0b", 3);
+  EXPECT_EQ(bytes.length(), 3);
+  EXPECT_EQ(textOf(bytes), std::string("a\0b", 3));
+
+  EXPECT_EQ(textOf(TnString("hello")), "hello");
+  EXPECT_TRUE(TnString(static_cast<const char*>(nullptr)).isNull());
+  EXPECT_TRUE(TnString("").isNull());
+  EXPECT_EQ(textOf(TnString(-42)), "-42");
+  EXPECT_EQ(textOf(TnString(-1.5)), "-1.500000");
+}
+
+TEST(TnStringConstruct, CopyTakesTextAndSecureFlag) {
+  TnString secret("pw");
+  secret.setSecure(true);
+  const TnString copy(secret);
+  EXPECT_EQ(textOf(copy), "pw");
+  EXPECT_TRUE(copy.isSecure());
+  EXPECT_NE(copy.cStr(), secret.cStr());
+}
+
+TEST(TnStringConstruct, MoveStealsTheBuffer) {
+  TnString source("moved text");
+  source.setSecure(true);
+  const char* buffer = source.cStr();
+
+  TnString target(std::move(source));
+  EXPECT_EQ(target.cStr(), buffer);
+  EXPECT_EQ(textOf(target), "moved text");
+  EXPECT_TRUE(target.isSecure());
+  EXPECT_TRUE(source.isNull());  // NOLINT(bugprone-use-after-move): the moved-from state matters
+  EXPECT_EQ(source.length(), 0);
+
+  TnString other("old");
+  other = std::move(target);
+  EXPECT_EQ(other.cStr(), buffer);
+  EXPECT_EQ(textOf(other), "moved text");
+  EXPECT_TRUE(target.isNull());  // NOLINT(bugprone-use-after-move)
+}
+
+TEST(TnStringGrowth, CharByCharCapacities) {
+  struct Case {
+    int chars;
+    int32_t capacity;
+  };
+  const Case cases[] = {{1, 16}, {15, 16}, {16, 68}, {67, 68}, {68, 276}};
+  for (const Case& c : cases) {
+    TnString s;
+    for (int i = 0; i < c.chars; ++i) s.appendChar(static_cast<char>('a' + i % 26));
+    EXPECT_EQ(s.capacity(), c.capacity) << c.chars << " chars";
+    EXPECT_EQ(s.length(), c.chars);
+    EXPECT_EQ(s.cStr()[c.chars], '\0');
+  }
+}
+
+TEST(TnStringGrowth, AssignAndAppendCapacities) {
+  struct Case {
+    const char* label;
+    void (*build)(TnString&);
+    int32_t capacity;
+  };
+  const Case cases[] = {
+      {"assign 16 bytes", [](TnString& s) { s.assign("0123456789abcdef"); }, 68},
+      {"assign 3 bytes", [](TnString& s) { s.assign("abc"); }, 16},
+      {"assign empty text", [](TnString& s) { s.assign(""); }, 0},
+      {"append 3 to empty", [](TnString& s) { s.append("abc"); }, 16},
+      {"append 20 to 3",
+       [](TnString& s) {
+         s = "abc";
+         s.append("01234567890123456789");
+       },
+       96},
+      {"assign 16 over 3",
+       [](TnString& s) {
+         s = "abc";
+         s = "0123456789abcdef";
+       },
+       68},
+  };
+  for (const Case& c : cases) {
+    TnString s;
+    c.build(s);
+    EXPECT_EQ(s.capacity(), c.capacity) << c.label;
+  }
+}
+
+TEST(TnStringGrowth, ClearKeepsTheBufferForShorterText) {
+  TnString s("hello world");
+  const char* buffer = s.cStr();
+  const int32_t capacity = s.capacity();
+  s.clear();
+  EXPECT_EQ(s.length(), 0);
+  EXPECT_STREQ(s.cStr(), "");
+  EXPECT_FALSE(s.isNull());
+  s.append("abc");
+  EXPECT_EQ(s.cStr(), buffer);
+  EXPECT_EQ(s.capacity(), capacity);
+  EXPECT_EQ(textOf(s), "abc");
+}
+
+TEST(TnStringAssign, IgnoresNullAndOwnTextAndEmptiesOnNoBytes) {
+  TnString s("abc");
+  const char* buffer = s.cStr();
+  s.assign(static_cast<const char*>(nullptr));
+  s.assign(nullptr, 5);
+  s = static_cast<const TnString*>(nullptr);
+  s.assign(s.cStr());
+  s.assign(s.cStr(), s.length());
+  EXPECT_EQ(textOf(s), "abc");
+  EXPECT_EQ(s.cStr(), buffer);
+
+  s.assign("xyz", 0);
+  EXPECT_EQ(s.length(), 0);
+  EXPECT_EQ(s.cStr(), buffer);
+  s = "xyz";
+  s.assign("xyz", -3);
+  EXPECT_EQ(s.length(), 0);
+}
+
+TEST(TnStringAssign, FromInsideOwnBuffer) {
+  TnString s("abcdef");
+  s.assign(s.cStr() + 2);
+  EXPECT_EQ(textOf(s), "cdef");
+  s.assign(s.cStr(), 2);
+  EXPECT_EQ(textOf(s), "cd");
+  s.assign(s.cStr() + 1, 1);
+  EXPECT_EQ(textOf(s), "d");
+}
+
+TEST(TnStringAssign, OperatorsReplaceText) {
+  TnString s("old text");
+  s = 12;
+  EXPECT_EQ(textOf(s), "12");
+  s = 2.5;
+  EXPECT_EQ(textOf(s), "2.500000");
+  s.setFloat(-0.25);
+  EXPECT_EQ(textOf(s), "-0.250000");
+  s.setInt(-7);
+  EXPECT_EQ(textOf(s), "-7");
+  const TnString other("other");
+  s = other;
+  EXPECT_EQ(textOf(s), "other");
+  s = TnString();
+  EXPECT_EQ(s.length(), 0);
+  s = &other;
+  EXPECT_EQ(textOf(s), "other");
+}
+
+TEST(TnStringAppend, ToItselfAcrossGrowth) {
+  TnString s("abc");
+  s += s;
+  s += &s;
+  EXPECT_EQ(s.capacity(), 16);
+  s += s;  // 24 bytes do not fit 16: the source is the buffer that growth replaces
+  EXPECT_EQ(s.capacity(), 100);
+  EXPECT_EQ(textOf(s), "abcabcabcabcabcabcabcabc");
+
+  TnString tail;
+  for (char c = 'a'; c <= 'o'; ++c) tail += c;
+  ASSERT_EQ(tail.capacity(), 16);
+  tail.append(tail.cStr() + 10, 5);
+  EXPECT_EQ(tail.capacity(), 84);
+  EXPECT_EQ(textOf(tail), "abcdefghijklmnoklmno");
+}
+
+TEST(TnStringAppend, IgnoresNullAndEmptySources) {
+  TnString s;
+  s.append(static_cast<const char*>(nullptr));
+  s.append(nullptr, 4);
+  s.append("");
+  s.append("abc", 0);
+  s.append("abc", -1);
+  s += static_cast<const TnString*>(nullptr);
+  s += TnString();
+  s += "";
+  EXPECT_TRUE(s.isNull());
+
+  s += 'x';
+  s += "yz";
+  s += TnString("!");
+  s.append("?!", 1);
+  EXPECT_EQ(textOf(s), "xyz!?");
+}
+
+TEST(TnStringAppend, NumberFormats) {
+  struct Case {
+    const char* label;
+    void (*add)(TnString&);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"int", [](TnString& s) { s.appendInt(-42); }, "-42"},
+      {"int min", [](TnString& s) { s.appendInt(INT_MIN); }, "-2147483648"},
+      {"float", [](TnString& s) { s.appendFloat(1.5); }, "1.500000"},
+      {"zero padded", [](TnString& s) { s.appendZeroPadded(7, 2); }, "07"},
+      {"zero padded negative", [](TnString& s) { s.appendZeroPadded(-7, 4); }, "-007"},
+      {"zero padded too wide", [](TnString& s) { s.appendZeroPadded(123, 2); }, "123"},
+      {"zero padded negative width", [](TnString& s) { s.appendZeroPadded(5, -3); }, "5"},
+      {"zero padded clamped", [](TnString& s) { s.appendZeroPadded(5, 1000); },
+       std::string(29, '0') + "5"},
+      {"padded", [](TnString& s) { s.appendPadded(7, 3, ' '); }, "  7"},
+      {"padded negative", [](TnString& s) { s.appendPadded(-5, 4, '*'); }, "**-5"},
+      {"padded already wide", [](TnString& s) { s.appendPadded(1234, 3, 'x'); }, "1234"},
+      {"hex byte 10", [](TnString& s) { s.appendHexByte(10); }, "0A"},
+      {"hex byte 255", [](TnString& s) { s.appendHexByte(255); }, "FF"},
+      {"hex byte 0", [](TnString& s) { s.appendHexByte(0); }, "00"},
+  };
+  for (const Case& c : cases) {
+    TnString s("x:");
+    c.add(s);
+    EXPECT_EQ(textOf(s), "x:" + c.expected) << c.label;
+  }
+}
+
+TEST(TnStringAppend, FloatOfAnyMagnitudeIsComplete) {
+  TnString s;
+  s.appendFloat(-DBL_MAX);
+  EXPECT_EQ(s.length(), 1 + 309 + 7);
+  EXPECT_EQ(textOf(s).substr(0, 8), "-1797693");
+  EXPECT_EQ(textOf(s).substr(310), ".000000");
+}
+
+TEST(TnStringAccess, CharAtAndSetCharAtStayInRange) {
+  const TnString s("abc");
+  const std::pair<int32_t, char> reads[] = {{-1, 0}, {0, 'a'}, {2, 'c'}, {3, 0}, {INT32_MAX, 0}};
+  for (const auto& [position, expected] : reads)
+    EXPECT_EQ(s.charAt(position), expected) << position;
+  EXPECT_EQ(TnString().charAt(0), 0);
+
+  TnString t("abc");
+  t.setCharAt(-1, 'X');
+  t.setCharAt(3, 'X');
+  t.setCharAt(1, 'X');
+  EXPECT_EQ(textOf(t), "aXc");
+  TnString empty;
+  empty.setCharAt(0, 'X');
+  EXPECT_TRUE(empty.isNull());
+}
+
+TEST(TnStringAccess, DuplicateCopiesEveryByte) {
+  char* copy = fromBytes(std::string("a\0b", 3)).duplicate();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::string(copy, 4), std::string("a\0b\0", 4));
+  delete[] copy;
+
+  char* empty = TnString().duplicate();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty[0], '\0');
+  delete[] empty;
+}
+
+TEST(TnStringAccess, WipeZeroesTheWholeBufferAndKeepsIt) {
+  TnString s("abcdef");
+  const char* buffer = s.cStr();
+  s.wipe();
+  EXPECT_EQ(s.cStr(), buffer);
+  EXPECT_TRUE(zeroFrom(s, 0));
+}
+
+TEST(TnStringAccess, AllocateLeavesAValidEmptyString) {
+  TnString s("hello");
+  ASSERT_TRUE(s.allocate(4));
+  EXPECT_EQ(s.capacity(), 16);
+  EXPECT_EQ(s.length(), 0);
+  EXPECT_STREQ(s.cStr(), "");
+  ASSERT_TRUE(s.allocate(100));
+  EXPECT_EQ(s.capacity(), 100);
+}
+
+TEST(TnStringCompare, OperatorsAndCompare) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool equal;
+    bool less;
+    int order;
+  };
+  const Case cases[] = {
+      {"", "", true, false, 0},
+      {"", "a", false, true, -1},
+      {"a", "", false, false, 1},
+      {"abc", "abd", false, true, -1},
+      {"abd", "abc", false, false, 1},
+      {"ab", "abc", false, true, -1},
+      {"abc", "abc", true, false, 0},
+      {"\xE9", "a", false, false, 1},  // bytes compare as unsigned
+      {std::string("a\0x", 3), std::string("a\0y", 3), true, false, 0},  // text ends at NUL
+      {std::string("a\0x", 3), "a", false, false, 0},  // same text, lengths differ
+  };
+  for (const Case& c : cases) {
+    const TnString a = fromBytes(c.a);
+    const TnString b = fromBytes(c.b);
+    SCOPED_TRACE(testing::PrintToString(c.a) + " vs " + testing::PrintToString(c.b));
+    EXPECT_EQ(a == b, c.equal);
+    EXPECT_EQ(a != b, !c.equal);
+    EXPECT_EQ(a < b, c.less);
+    EXPECT_EQ(a > b, !c.less && !c.equal);
+    EXPECT_EQ(a >= b, !c.less);
+    EXPECT_EQ(a <= b, c.less || c.equal);
+    EXPECT_EQ(a.compare(b), c.order);
+  }
+}
+
+TEST(TnStringCompare, EqualsModes) {
+  struct Case {
+    std::string a;
+    std::string b;
+    int mode;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"ABC", "abc", 1, true},
+      {"ABC", "abc", 0, false},
+      {"abc", "abc", 0, true},
+      {"abc", "abc", 2, false},
+      {"ab", "abc", 1, false},
+      {"", "", 5, true},
+      {std::string("a\0B", 3), std::string("a\0b", 3), 1, true},
+      {std::string("a\0B", 3), std::string("a\0c", 3), 1, false},  // case-blind over all bytes
+      {std::string("a\0B", 3), std::string("a\0c", 3), 0, true},   // byte-wise up to the NUL
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fromBytes(c.a).equals(fromBytes(c.b), c.mode), c.expected)
+        << testing::PrintToString(c.a) << " vs " << testing::PrintToString(c.b) << " mode "
+        << c.mode;
+  }
+}
+
+TEST(TnStringSearch, Contains) {
+  struct Case {
+    const char* text;
+    const char* needle;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"", "", true},       {"abc", "", true},     {"aab", "ab", true},
+      {"abc", "abc", true}, {"abc", "bcd", false}, {"ab", "abc", false},
+      {"xyz", "a", false},  {"", "a", false},      {"a.b", ".b", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TnString(c.text).contains(TnString(c.needle)), c.expected)
+        << c.text << " / " << c.needle;
+  }
+}
+
+TEST(TnStringSearch, ByteTests) {
+  EXPECT_TRUE(TnString("a=b").containsChar('='));
+  EXPECT_FALSE(TnString("ab").containsChar('='));
+  EXPECT_TRUE(fromBytes(std::string("a\0b", 3)).containsChar('b'));
+  EXPECT_FALSE(TnString().containsChar('\0'));
+
+  EXPECT_TRUE(TnString("a\nb").hasLineBreak());
+  EXPECT_TRUE(TnString("a\rb").hasLineBreak());
+  EXPECT_FALSE(TnString("a b\t").hasLineBreak());
+
+  EXPECT_TRUE(TnString("a b").hasWhitespace());
+  EXPECT_TRUE(TnString("a\tb").hasWhitespace());
+  EXPECT_TRUE(TnString("a\rb").hasWhitespace());
+  EXPECT_FALSE(TnString("a_b").hasWhitespace());
+}
+
+TEST(TnStringParse, IsIntegerAndIsNumber) {
+  struct Case {
+    const char* text;
+    bool integer;
+    bool number;
+  };
+  const Case cases[] = {
+      {"", false, false},      {"0", true, true},     {"-", true, true},
+      {"-12", true, true},     {"+1", false, true},   {"+", false, true},
+      {".", false, true},      {".5", false, true},   {"1.2", false, true},
+      {"1.2.3", false, false}, {"..", false, false},  {"1e5", false, false},
+      {"12a", false, false},   {"1-2", false, false}, {" 1", false, false},
+      {"\xB2", false, false},  // a high byte is no digit
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TnString(c.text).isInteger(), c.integer) << "'" << c.text << "'";
+    EXPECT_EQ(TnString(c.text).isNumber(), c.number) << "'" << c.text << "'";
+  }
+}
+
+TEST(TnStringParse, ToIntAndToDouble) {
+  const std::pair<const char*, int> ints[] = {
+      {"12abc", 12}, {"  -5", -5},
+      {"+7", 7},     {"", 0},
+      {"abc", 0},    {"99999999999", INT_MAX},
+      {"1.9", 1},    {"-99999999999", INT_MIN},
+  };
+  for (const auto& [text, expected] : ints) EXPECT_EQ(TnString(text).toInt(), expected) << text;
+  EXPECT_EQ(TnString().toInt(), 0);
+
+  EXPECT_DOUBLE_EQ(TnString("2.5x").toDouble(), 2.5);
+  EXPECT_DOUBLE_EQ(TnString("-1e3").toDouble(), -1000.0);
+  EXPECT_DOUBLE_EQ(TnString().toDouble(), 0.0);
+}
+
+TEST(TnStringParse, HexByteAndHexValue) {
+  struct Case {
+    std::string text;
+    uint8_t byte;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"fF", 255, 0xFF},
+      {"abc", 0xAB, 0xABC},
+      {"G1", 0x01, 0x01},  // a non-digit counts as 0 but keeps its place
+      {"1G", 0x10, 0x10},
+      {"F", 0x0F, 0x0F},
+      {"", 0, 0},
+      {"\xFF\x80", 0, 0},
+      {std::string("\0"
+                   "7",
+                   2),
+       0x07, 0x07},
+      {"DEADBEEF", 0xDE, 0xDEADBEEF},
+      {"123456789", 0x12, 0x23456789},  // the leading digit shifts out
+  };
+  for (const Case& c : cases) {
+    const TnString s = fromBytes(c.text);
+    EXPECT_EQ(s.hexByte(), c.byte) << testing::PrintToString(c.text);
+    EXPECT_EQ(s.hexValue(), c.value) << testing::PrintToString(c.text);
+  }
+}
+
+TEST(TnStringTransform, PrintableDropsControlAndHighBytes) {
+  const char* text = "a\tb\r\n\x01\x7F\xE9 z~";
+  const TnString s(text);
+  EXPECT_EQ(textOf(s.printable()), "a\tb\r\n z~");
+  EXPECT_EQ(textOf(s), text);
+  EXPECT_TRUE(TnString().printable().isNull());
+}
+
+TEST(TnStringTransform, ReplaceAll) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"aaa", "aa", "b", "ba"},      {"abc", "", "x", "abc"},    {"a.b.c", ".", "::", "a::b::c"},
+      {"abab", "ab", "", ""},        {"xab", "abc", "Z", "xab"}, {"", "a", "b", ""},
+      {"aXbX", "X", "XX", "aXXbXX"}, {"aab", "ab", "-", "a-"},
+  };
+  for (const Case& c : cases) {
+    const TnString s(c.text);
+    EXPECT_EQ(textOf(s.replaceAll(c.pattern, c.replacement)), c.expected)
+        << c.text << " / " << c.pattern << " / " << c.replacement;
+    EXPECT_EQ(textOf(s), c.text);
+  }
+}
+
+TEST(TnStringTransform, ResultsOfASecureStringAreSecure) {
+  TnString s("a-b");
+  s.setSecure(true);
+  EXPECT_TRUE(s.printable().isSecure());
+  EXPECT_TRUE(s.replaceAll("-", "+").isSecure());
+  EXPECT_FALSE(TnString("a-b").printable().isSecure());
+}
+
+TEST(TnStringOutput, StreamWritesTheText) {
+  std::ostringstream out;
+  out << TnString("abc") << '|' << TnString();
+  EXPECT_EQ(out.str(), "abc|");
+}
+
+TEST(TnStringOutput, DumpShowsSizesAndHidesSecureText) {
+  TnString s("abc");
+  testing::internal::CaptureStdout();
+  s.dump();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "TnString:\n\tsize: 16\n\tlength: 3\n\tdata: 'abc'\n");
+
+  s.setSecure(true);
+  testing::internal::CaptureStdout();
+  s.dump();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "TnString:\n\tsize: 16\n\tlength: 3\n\tdata: <secure>\n");
+}
+
+TEST(TnStringOverflow, OversizedRequestsLeaveTheStringUnchanged) {
+  // Nothing is read from the source: the size check refuses first.
+  static const char kSource[] = "x";
+  struct Case {
+    const char* label;
+    void (*apply)(TnString&);
+  };
+  const Case cases[] = {
+      {"append past int32", [](TnString& s) { s.append(kSource, INT32_MAX); }},
+      {"append growth past int32", [](TnString& s) { s.append(kSource, INT32_MAX / 4); }},
+      {"assign growth past int32", [](TnString& s) { s.assign(kSource, INT32_MAX / 4 + 1); }},
+      {"pad past int32", [](TnString& s) { s.appendPadded(1, INT32_MAX, ' '); }},
+  };
+  for (const Case& c : cases) {
+    TnString s("abc");
+    const char* buffer = s.cStr();
+    c.apply(s);
+    EXPECT_EQ(textOf(s), "abc") << c.label;
+    EXPECT_EQ(s.capacity(), 16) << c.label;
+    EXPECT_EQ(s.cStr(), buffer) << c.label;
+  }
+}
+
+class TnStringSecure : public testing::Test {
+ protected:
+  static constexpr char kSecret[] = "s3cr3t-pass-phrase";
+
+  void SetUp() override {
+    secret_.setSecure(true);
+    secret_.assign(kSecret);
+  }
+
+  TnString secret_;
+};
+
+TEST_F(TnStringSecure, ShorterPlainStringZeroesTheOldBytesAndDropsTheFlag) {
+  const TnString plain("ab");
+  const char* buffer = secret_.cStr();
+  secret_ = plain;
+  ASSERT_EQ(secret_.cStr(), buffer);
+  EXPECT_FALSE(secret_.isSecure());
+  EXPECT_EQ(textOf(secret_), "ab");
+  EXPECT_TRUE(zeroFrom(secret_, 2));
+}
+
+TEST_F(TnStringSecure, ShorterTextKeepsTheFlagAndZeroesTheOldBytes) {
+  secret_.assign("xy");
+  EXPECT_TRUE(secret_.isSecure());
+  EXPECT_TRUE(zeroFrom(secret_, 2));
+
+  secret_.assign(kSecret);
+  secret_.clear();
+  EXPECT_TRUE(zeroFrom(secret_, 0));
+}
+
+TEST_F(TnStringSecure, FlagFollowsTheAssignedString) {
+  TnString plain("plain");
+  plain = secret_;
+  EXPECT_TRUE(plain.isSecure());
+  plain.assign("text");
+  EXPECT_TRUE(plain.isSecure());
+  plain = TnString();
+  EXPECT_FALSE(plain.isSecure());
+}
+
+TEST_F(TnStringSecure, ObservationSeesPlainTextInFreedMemory) {
+  if (!FreedBytesWatch::available()) GTEST_SKIP() << "needs the address sanitizer's free hook";
+  auto* plain = new TnString(kSecret);
+  FreedBytesWatch watch(kSecret);
+  delete plain;
+  EXPECT_TRUE(watch.sawNeedle());
+}
+
+TEST_F(TnStringSecure, NoFreedBufferKeepsTheSecret) {
+  if (!FreedBytesWatch::available()) GTEST_SKIP() << "needs the address sanitizer's free hook";
+  const TnString longPlain(std::string(80, 'p').c_str());
+  TnString* grown = new TnString(secret_);
+  TnString* replaced = new TnString(secret_);
+  TnString* moved = new TnString(secret_);
+  TnString* destroyed = new TnString(secret_);
+  bool leaked = false;
+  {
+    FreedBytesWatch watch(kSecret);
+    for (int i = 0; i < 100; ++i) grown->appendChar('x');
+    grown->append(std::string(300, 'y').c_str());
+    *replaced = longPlain;
+    *moved = TnString("other");
+    delete destroyed;
+    leaked = watch.sawNeedle();
+  }
+  EXPECT_FALSE(leaked);
+  EXPECT_FALSE(replaced->isSecure());
+  EXPECT_EQ(textOf(*moved), "other");
+  delete grown;
+  delete replaced;
+  delete moved;
+}
+
+}  // namespace
