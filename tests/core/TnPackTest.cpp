@@ -267,3 +267,85 @@ TEST(TnPackIdentity, BaseCodesAndNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole documents as record files hold them: the version and the record under one parent.
+std::string wrapped(const std::string& text) { return "<pack>\n" + text + "\n</pack>"; }
+
+int readText(TnPack& record, const std::string& text) {
+  return record.fromText(text.data(), static_cast<int64_t>(text.size()));
+}
+
+TEST(TnPackText, RoundTripsEveryKindAndEscapedValues) {
+  TnSample original = filledSample();
+  original.name = "a<b&c>d";
+  original.grade = '>';
+  original.toText();
+  TnSample back;
+  ASSERT_EQ(readText(back, wrapped(original.buffer())), kReadOk);
+  EXPECT_STREQ(back.name.cStr(), "a<b&c>d");
+  EXPECT_EQ(back.count, -2);
+  EXPECT_EQ(back.grade, '>');
+  EXPECT_STREQ(back.inner.label.cStr(), "q");
+  EXPECT_TRUE(back.active);
+  EXPECT_EQ(back.ratio, 1.5f);
+}
+
+TEST(TnPackText, WholeDocumentResults) {
+  struct Case {
+    const char* text;
+    int result;
+  } cases[] = {
+      {"<pack><version>1</version><object type='sample'><count>4</count></object></pack>", kReadOk},
+      {"<pack><object type='sample'><count>4</count></object></pack>", kReadTooShort},
+      {"<pack><version>2</version><object type='sample'><count>4</count></object></pack>",
+       kReadWrongVersion},
+      {"<pack><version>1</version><object type='sample'><count>4</count></pack>",
+       kReadMalformedText},
+      {"<pack><version>1</version><object><name>a<b</name></object></pack>", kReadMalformedText},
+      {"<pack><version>1</version>", kReadMalformedText},
+      {"", kReadMalformedText},
+      {"<version>1</version>\n<object type='sample'></object>", kReadMalformedText},
+  };
+  for (const auto& c : cases) {
+    TnSample s;
+    EXPECT_EQ(readText(s, c.text), c.result) << c.text;
+    EXPECT_EQ(s.count, c.result == kReadOk ? 4 : 0) << c.text;
+  }
+}
+
+TEST(TnPackText, LenientValues) {
+  TnSample s;
+  s.count = 9;
+  s.grade = 'g';
+  ASSERT_EQ(readText(s,
+                     "<pack><version>1</version><object><count></count><grade></grade>"
+                     "<active>7</active><name>x</name><unknown>1</unknown></object></pack>"),
+            kReadOk);
+  EXPECT_EQ(s.count, 0);
+  EXPECT_EQ(s.grade, 'g');
+  EXPECT_TRUE(s.active);
+  EXPECT_STREQ(s.name.cStr(), "x");
+}
+
+TEST(TnPackText, ObjectBeforeVersionReadsNothing) {
+  TnSample s;
+  EXPECT_EQ(readText(s, "<pack><object><count>3</count></object><version>1</version></pack>"),
+            kReadOk);
+  EXPECT_EQ(s.count, 0);
+}
+
+TEST(TnPackText, HostileNestingIsRefused) {
+  std::string deep = "<pack><version>1</version>";
+  for (int i = 0; i < 100000; ++i) deep += "<object>";
+  TnSample s;
+  EXPECT_EQ(readText(s, deep), kReadMalformedText);
+  std::string closed = "<pack><version>1</version>";
+  for (int i = 0; i < 900; ++i) closed += "<o><object>";
+  for (int i = 0; i < 900; ++i) closed += "</object></o>";
+  closed += "</pack>";
+  EXPECT_EQ(readText(s, closed), kReadOk);
+}
+
+}  // namespace

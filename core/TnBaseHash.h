@@ -1,0 +1,421 @@
+// A table of values by string key: open addressing over two parallel slot arrays. The table
+// owns its keys and its values (the integer table keeps plain integers in its value slots), and
+// marks removed slots with the address of its own empty marker string. It starts with 17 slots
+// and grows, never shrinks, when a key's probes find no free slot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "core/TnBaseList.h"
+#include "core/TnString.h"
+#include "core/TnStringList.h"
+
+// The random part of growth comes from one source shared by every table: std::rand unless a
+// test fixes it. A null source restores std::rand.
+namespace tn_hash_growth {
+inline int drawFromRand() { return std::rand(); }
+inline int (*source)() = drawFromRand;
+}  // namespace tn_hash_growth
+
+inline void setHashGrowthRandom(int (*source)()) {
+  tn_hash_growth::source = source != nullptr ? source : tn_hash_growth::drawFromRand;
+}
+
+// How a table keeps its values: owned pointers that may be absent.
+template <class T>
+struct TnHashValues {
+  using Slot = T*;
+  static bool present(Slot value) { return value != nullptr; }
+  static void destroy(Slot value) { delete value; }
+  static Slot copy(Slot value) { return value != nullptr ? new T(*value) : nullptr; }
+  static Slot makeDefault() { return new T(); }
+  static T& ref(Slot& value) { return *value; }
+  static const T& ref(const Slot& value) { return *value; }
+};
+
+// The integer table keeps the integers themselves; 0 stands for "none".
+template <>
+struct TnHashValues<int32_t> {
+  using Slot = int32_t;
+  static bool present(Slot) { return true; }
+  static void destroy(Slot) {}
+  static Slot copy(Slot value) { return value; }
+  static Slot makeDefault() { return 0; }
+  static int32_t& ref(Slot& value) { return value; }
+  static const int32_t& ref(const Slot& value) { return value; }
+};
+
+template <class T>
+class TnBaseHash {
+  using Values = TnHashValues<T>;
+
+ public:
+  // A pointer to the value, or the integer itself in the integer table.
+  using Value = typename Values::Slot;
+
+  static constexpr int32_t kInitialCapacity = 17;
+
+  TnBaseHash() {
+    if (newSlots(kInitialCapacity, keys_, values_)) capacity_ = kInitialCapacity;
+  }
+  TnBaseHash(const TnBaseHash& other) : TnBaseHash() { copyFrom(other); }
+  TnBaseHash(TnBaseHash&& other) noexcept : TnBaseHash() { swapSlots(other); }
+  TnBaseHash& operator=(const TnBaseHash& other) {
+    copyFrom(other);
+    return *this;
+  }
+  // The source keeps this table's slots, emptied.
+  TnBaseHash& operator=(TnBaseHash&& other) noexcept {
+    if (this != &other) {
+      clear();
+      swapSlots(other);
+    }
+    return *this;
+  }
+  virtual ~TnBaseHash() {
+    clear();
+    delete[] keys_;
+    delete[] values_;
+  }
+
+  int32_t count() const { return count_; }
+  int32_t capacity() const { return capacity_; }
+
+  // The sum of the key's bytes, taken as signed, times 7 to the power of their position, in
+  // wrapping 32-bit arithmetic.
+  static uint32_t hash(const TnString& key) {
+    uint32_t sum = 0;
+    uint32_t power = 1;
+    const char* bytes = key.cStr();
+    for (int32_t i = 0; i < key.length(); ++i) {
+      sum +=
+          static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(bytes[i]))) * power;
+      power *= 7;
+    }
+    return sum;
+  }
+
+  // Slot of probe i (0 <= i < capacity / 2) of a key with hash h: h plus 0, 4, 8, 16, ... (2
+  // shifted left by i mod 32), wrapping in 32 bits, modulo the capacity.
+  int32_t probeSlot(uint32_t h, int32_t i) const {
+    const uint32_t step = i == 0 ? 0u : 2u << (i % 32);
+    return static_cast<int32_t>((h + step) % static_cast<uint32_t>(capacity_));
+  }
+
+  // The slot holding the key, or -1.
+  int32_t slotOf(const TnString& key) const {
+    return count_ > 0 ? lookup(key, overflowed_).live : -1;
+  }
+
+  // The key's value; none (0 in the integer table) when absent.
+  Value find(const TnString& key) const {
+    const int32_t slot = slotOf(key);
+    return slot >= 0 ? values_[slot] : Value{};
+  }
+
+  // One attempt to store the entry; on success the table owns value and key. An equal live key
+  // is replaced where it stands, even when a removed slot comes before it.
+  bool put(Value value, TnString* key) {
+    if (key == nullptr || capacity_ <= 0) return false;
+    const Lookup at = lookup(*key, overflowed_);
+    if (at.live >= 0) {
+      replaceAt(at.live, value, key);
+    } else if (at.probeFree >= 0) {
+      storeAt(at.probeFree, value, key);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // Stores the entry, growing as needed; the table then owns value and key. False, with both
+  // left to the caller, for a missing key or when memory for the slots cannot be had.
+  bool insert(Value value, TnString* key) {
+    if (key == nullptr || capacity_ <= 0) return false;
+    while (!put(value, key)) {
+      if (crowded(*key) || !grow()) return placeInRun(value, key);
+    }
+    return true;
+  }
+
+  // `insert` with a copy of the key; the caller keeps its own key.
+  bool insertCopy(Value value, const TnString& key) {
+    auto* copy = new TnString(key);
+    if (insert(value, copy)) return true;
+    delete copy;
+    return false;
+  }
+
+  // Grows to capacity * 4 + 1 + a random 0..99 and stores every live entry again, in slot
+  // order; an entry that finds no place starts it over from the capacity just tried. False,
+  // with the table unchanged, when it may not grow (int32 limit, or slots far beyond the entries)
+  // or memory is short. Entries that growth cannot separate go to the linear run.
+  bool grow() {
+    const Saved old{keys_, values_, capacity_, count_, overflowed_};
+    for (int32_t tried = old.capacity; mayGrowFrom(tried, old.count);) {
+      const int32_t next = tried * 4 + 1 + growthDraw();
+      if (!newSlots(next, keys_, values_)) break;
+      capacity_ = next;
+      count_ = 0;
+      overflowed_ = false;
+      if (storeAll(old)) {
+        delete[] old.keys;
+        delete[] old.values;
+        return true;
+      }
+      delete[] keys_;
+      delete[] values_;
+      tried = next;
+    }
+    keys_ = old.keys;
+    values_ = old.values;
+    capacity_ = old.capacity;
+    count_ = old.count;
+    overflowed_ = old.overflowed;
+    return false;
+  }
+
+  // Removes the key and gives its value to the caller; none when absent.
+  Value take(const TnString& key) {
+    const int32_t slot = slotOf(key);
+    if (slot < 0) return Value{};
+    const Value value = values_[slot];
+    delete keys_[slot];
+    keys_[slot] = &marker_;
+    values_[slot] = Value{};
+    --count_;
+    return value;
+  }
+
+  void clear() { emptySlots(true); }
+
+  // Empties every slot; the values are left to whoever else holds them.
+  void releaseAll() { emptySlots(false); }
+
+  // Copies of the live keys, in slot order.
+  void keys(TnStringList& list) const {
+    list.clear();
+    forEachLive([&list](TnString* key, const Value&) { list.append(new TnString(*key)); });
+  }
+
+  // The table's own keys, in slot order; the list must `releaseAll` before it is cleared.
+  void borrowKeys(TnStringList& list) const {
+    list.clear();
+    forEachLive([&list](TnString* key, const Value&) { list.append(key); });
+  }
+
+  // The values of the live slots, in slot order; the list must `releaseAll` before it is cleared.
+  void collect(TnBaseList<T>& list) const requires std::is_pointer_v<Value> {
+    list.clear();
+    forEachLive([&list](TnString*, const Value& value) { list.append(value); });
+  }
+
+  // A deep copy that keeps every slot where it is, removed slots included, so every key probes
+  // as in the other table. False, with this table unchanged, when memory is short.
+  bool copyFrom(const TnBaseHash& other) {
+    if (&other == this) return true;
+    TnString** keys = nullptr;
+    Value* values = nullptr;
+    if (!newSlots(other.capacity_, keys, values)) return false;
+    clear();
+    delete[] keys_;
+    delete[] values_;
+    keys_ = keys;
+    values_ = values;
+    capacity_ = other.capacity_;
+    count_ = other.count_;
+    overflowed_ = other.overflowed_;
+    for (int32_t i = 0; i < capacity_; ++i) copySlot(other, i);
+    return true;
+  }
+
+ protected:
+  // Visits every live slot in slot order with its key and value.
+  template <class F>
+  void forEachLive(F&& visit) const {
+    for (int32_t i = 0; i < capacity_; ++i) {
+      if (isLive(keys_[i])) visit(keys_[i], values_[i]);
+    }
+  }
+
+ private:
+  // A key's probes reach at most this many distinct slots (steps 0, 2, 4, ..., 2^31), so this
+  // many keys of one hash leave no room for another at any capacity.
+  static constexpr int32_t kDistinctProbes = 32;
+  // Growth stops once the slots would outnumber the entries by this much; keys that still
+  // collide then go to the linear run.
+  static constexpr int64_t kSlotsPerEntry = 64;
+  static constexpr int32_t kMaxGrowable = (std::numeric_limits<int32_t>::max() - 100) / 4;
+
+  // Where a key is, and where it could go: among its probes, or on the linear run from its
+  // home slot that keys take when their probes are all live and growth cannot help.
+  struct Lookup {
+    int32_t live = -1;
+    int32_t probeFree = -1;
+    int32_t runFree = -1;
+  };
+
+  struct Saved {
+    TnString** keys;
+    Value* values;
+    int32_t capacity;
+    int32_t count;
+    bool overflowed;
+  };
+
+  bool isLive(const TnString* key) const { return key != nullptr && key != &marker_; }
+
+  // Follows the probes, passing over removed slots, to an empty slot or an equal live key.
+  // A key is on the run only when all its probes were taken as it was stored, and slots never
+  // become empty again one by one, so an empty probe also ends the search of the run.
+  Lookup lookup(const TnString& key, bool followRun) const {
+    Lookup at;
+    const uint32_t h = hash(key);
+    for (int32_t i = 0; i < capacity_ / 2; ++i) {
+      if (examine(probeSlot(h, i), key, at.probeFree, at)) return at;
+    }
+    if (!followRun) return at;
+    const int32_t home = probeSlot(h, 0);
+    for (int32_t j = 1; j < capacity_; ++j) {
+      const auto slot = static_cast<int32_t>((int64_t{home} + j) % capacity_);
+      if (examine(slot, key, at.runFree, at)) return at;
+    }
+    return at;
+  }
+
+  // One step of a search: true when it ends here.
+  bool examine(int32_t slot, const TnString& key, int32_t& firstFree, Lookup& at) const {
+    const TnString* stored = keys_[slot];
+    if (!isLive(stored)) {
+      if (firstFree < 0) firstFree = slot;
+      return stored == nullptr;
+    }
+    if (*stored != key) return false;
+    at.live = slot;
+    return true;
+  }
+
+  void storeAt(int32_t slot, Value value, TnString* key) {
+    keys_[slot] = key;
+    values_[slot] = value;
+    ++count_;
+  }
+
+  void replaceAt(int32_t slot, Value value, TnString* key) {
+    if (values_[slot] != value) Values::destroy(values_[slot]);
+    if (keys_[slot] != key) delete keys_[slot];
+    keys_[slot] = key;
+    values_[slot] = value;
+  }
+
+  // Stores a key whose probes are all live on the linear run from its home slot.
+  bool placeInRun(Value value, TnString* key) {
+    const Lookup at = lookup(*key, true);
+    if (at.live >= 0) {
+      replaceAt(at.live, value, key);
+      return true;
+    }
+    if (at.runFree < 0) return false;
+    storeAt(at.runFree, value, key);
+    overflowed_ = true;
+    return true;
+  }
+
+  // True when so many live keys share the key's hash that no capacity gives it a probe.
+  bool crowded(const TnString& key) const {
+    const uint32_t h = hash(key);
+    int32_t same = 0;
+    forEachLive([&](TnString* stored, const Value&) { same += hash(*stored) == h ? 1 : 0; });
+    return same >= kDistinctProbes;
+  }
+
+  static bool mayGrowFrom(int32_t capacity, int32_t entries) {
+    return capacity <= kMaxGrowable && capacity <= kSlotsPerEntry * (int64_t{entries} + 1);
+  }
+
+  static int32_t growthDraw() {
+    const int r = tn_hash_growth::source() % 100;
+    return r < 0 ? r + 100 : r;
+  }
+
+  // Stores the live entries of the old slots in the current (fresh) ones. False when one finds
+  // no place and a larger table could still give it one.
+  bool storeAll(const Saved& old) {
+    for (int32_t i = 0; i < old.capacity; ++i) {
+      TnString* key = old.keys[i];
+      if (!isLive(key) || put(old.values[i], key)) continue;
+      if (mayGrowFrom(capacity_, old.count) && !crowded(*key)) return false;
+      placeInRun(old.values[i], key);
+    }
+    return true;
+  }
+
+  void emptySlots(bool deleteValues) {
+    for (int32_t i = 0; i < capacity_; ++i) {
+      if (isLive(keys_[i])) {
+        delete keys_[i];
+        if (deleteValues) Values::destroy(values_[i]);
+      }
+      keys_[i] = nullptr;
+      values_[i] = Value{};
+    }
+    count_ = 0;
+    overflowed_ = false;
+  }
+
+  void copySlot(const TnBaseHash& other, int32_t i) {
+    const TnString* key = other.keys_[i];
+    if (key == nullptr) return;
+    if (!other.isLive(key)) {
+      keys_[i] = &marker_;
+      return;
+    }
+    keys_[i] = new TnString(*key);
+    values_[i] = Values::copy(other.values_[i]);
+  }
+
+  // Exchanges all slots with the other table; removed slots then point at the right marker.
+  void swapSlots(TnBaseHash& other) {
+    std::swap(keys_, other.keys_);
+    std::swap(values_, other.values_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(count_, other.count_);
+    std::swap(overflowed_, other.overflowed_);
+    adoptMarker(other.marker_);
+    other.adoptMarker(marker_);
+  }
+
+  void adoptMarker(const TnString& previous) {
+    for (int32_t i = 0; i < capacity_; ++i) {
+      if (keys_[i] == &previous) keys_[i] = &marker_;
+    }
+  }
+
+  // Fresh arrays of `capacity` empty slots; false, with nothing allocated, when memory is short.
+  static bool newSlots(int32_t capacity, TnString**& keys, Value*& values) {
+    auto* freshKeys = new (std::nothrow) TnString*[static_cast<std::size_t>(capacity)]();
+    auto* freshValues = new (std::nothrow) Value[static_cast<std::size_t>(capacity)]();
+    if (freshKeys == nullptr || freshValues == nullptr) {
+      delete[] freshKeys;
+      delete[] freshValues;
+      return false;
+    }
+    keys = freshKeys;
+    values = freshValues;
+    return true;
+  }
+
+  TnString** keys_ = nullptr;
+  TnString marker_;
+  Value* values_ = nullptr;
+  int32_t capacity_ = 0;
+  int32_t count_ = 0;
+  // Some key lives on the linear run, so searches that miss among the probes go on along it.
+  bool overflowed_ = false;
+};

@@ -1,0 +1,96 @@
+// A table that travels: TnBaseHash plus the binary and text forms. Binary: the count as int
+// field 1, then per entry with a value, in slot order, the key as string field 10 and the value
+// as field 30 (a string, a nested record or an int). Text: a "key" and an "element" field per
+// entry. Concrete tables derive from TnTypedHash and give a type code and name.
+#pragma once
+
+#include <cstdio>
+
+#include "core/TnBaseHash.h"
+#include "core/TnPack.h"
+
+template <class T>
+class TnHash : public TnBaseHash<T>, public TnPack {
+  using Values = TnHashValues<T>;
+  using Value = typename TnBaseHash<T>::Value;
+
+ public:
+  static constexpr int kCountTag = 1;
+  static constexpr int kKeyTag = 10;
+  static constexpr int kValueTag = 30;
+
+  void packBinary() const override {
+    writeBinaryInt(kCountTag, this->count());
+    forEachPair([this](const TnString& key, const Value& value) {
+      writeBinaryString(kKeyTag, key);
+      writeBinaryValue(kValueTag, Values::ref(value));
+    });
+  }
+
+  // Called with the table's first field current. After a positive count, fields are taken in
+  // pairs by position, whatever the count says: a key, then its value. A key with no field
+  // after it keeps a default value. The table is not emptied first.
+  void unpackBinary() override {
+    int32_t expected = 0;
+    readBinaryInt(kCountTag, expected);
+    while (expected > 0 && nextBinaryField()) {
+      auto* key = new TnString();
+      readBinaryString(kKeyTag, *key);
+      skipUnreadField();
+      nextBinaryField();
+      Value value = Values::makeDefault();
+      readBinaryValue(kValueTag, Values::ref(value));
+      keep(value, key);
+      skipUnreadField();
+    }
+  }
+
+  void packText() const override {
+    forEachPair([this](const TnString& key, const Value& value) {
+      writeTextString("key", key);
+      writeTextValue("element", Values::ref(value));
+    });
+  }
+
+  // Repeated names read back as key/element, key1/element1, ...; the first absent key name
+  // ends the table, and an absent element leaves the value default.
+  void unpackText() override {
+    char keyName[24] = "key";
+    char valueName[24] = "element";
+    for (int n = 1; hasTextField(keyName); ++n) {
+      auto* key = new TnString();
+      readTextString(keyName, *key);
+      Value value = Values::makeDefault();
+      readTextValue(valueName, Values::ref(value));
+      keep(value, key);
+      std::snprintf(keyName, sizeof keyName, "key%d", n);
+      std::snprintf(valueName, sizeof valueName, "element%d", n);
+    }
+  }
+
+ private:
+  // Live entries whose value is present, in slot order.
+  template <class F>
+  void forEachPair(F&& visit) const {
+    this->forEachLive([&visit](const TnString* key, const Value& value) {
+      if (Values::present(value)) visit(*key, value);
+    });
+  }
+
+  void keep(Value value, TnString* key) {
+    if (this->insert(value, key)) return;
+    Values::destroy(value);
+    delete key;
+  }
+};
+
+// Gives a table class its type code and name from the derived class's constants.
+template <class Derived, class T>
+class TnTypedHash : public TnHash<T> {
+ public:
+  int typeCode() const override { return Derived::kTypeCode; }
+  TnString& typeName(TnString& name) const override {
+    name = Derived::kTypeName;
+    return name;
+  }
+};

@@ -1,0 +1,60 @@
+// A list that travels: TnBaseList plus the binary and text forms. Binary: the count as int
+// field 1, then every element under tag 10 (a string, or a nested record). Text: one "item"
+// field per element. Concrete lists derive from TnTypedList and give a type code and name.
+#pragma once
+
+#include <cstdio>
+
+#include "core/TnBaseList.h"
+#include "core/TnPack.h"
+
+template <class T>
+class TnList : public TnBaseList<T>, public TnPack {
+ public:
+  static constexpr int kCountTag = 1;
+  static constexpr int kItemTag = 10;
+
+  void packBinary() const override {
+    writeBinaryInt(kCountTag, this->count());
+    for (int i = 0; i < this->count(); ++i) writeBinaryValue(kItemTag, *this->at(i));
+  }
+
+  // Called with the list's first field current. Every field after a positive count becomes
+  // one element, whatever the count says; each needs at least a header of input.
+  void unpackBinary() override {
+    int32_t expected = 0;
+    readBinaryInt(kCountTag, expected);
+    while (expected > 0 && nextBinaryField()) {
+      T* element = new T();
+      readBinaryValue(kItemTag, *element);
+      this->append(element);
+      skipUnreadField();
+    }
+  }
+
+  void packText() const override {
+    for (int i = 0; i < this->count(); ++i) writeTextValue("item", *this->at(i));
+  }
+
+  // Repeated names read back as item, item1, item2, ...; the first absent name ends the list.
+  void unpackText() override {
+    char name[24] = "item";
+    for (int n = 1; hasTextField(name); ++n) {
+      T* element = new T();
+      readTextValue(name, *element);
+      this->append(element);
+      std::snprintf(name, sizeof name, "item%d", n);
+    }
+  }
+};
+
+// Gives a list class its type code and name from the derived class's constants.
+template <class Derived, class T>
+class TnTypedList : public TnList<T> {
+ public:
+  int typeCode() const override { return Derived::kTypeCode; }
+  TnString& typeName(TnString& name) const override {
+    name = Derived::kTypeName;
+    return name;
+  }
+};

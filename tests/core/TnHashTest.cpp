@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/TnBaseHash.h"
+#include "core/TnHash.h"
+#include "core/TnIntHash.h"
+#include "core/TnRecord.h"
+#include "core/TnStringHash.h"
+#include "core/TnStringList.h"
+
+namespace {
+
+struct TnLabel : TnRecord<TnLabel> {
+  static constexpr int kTypeCode = 990;
+  static constexpr const char* kTypeName = "label";
+  static constexpr auto fields() { return std::tuple{tnField(1, "text", &TnLabel::text)}; }
+  TnString text;
+};
+
+class TnLabelHash : public TnTypedHash<TnLabelHash, TnLabel> {
+ public:
+  static constexpr int kTypeCode = 991;
+  static constexpr const char* kTypeName = "label_hash";
+};
+
+int fixedDraw = 0;
+int drawFixed() { return fixedDraw; }
+
+// Fixes the random part of growth, so capacities and slot order repeat.
+class TnHashTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixedDraw = 0;
+    setHashGrowthRandom(drawFixed);
+  }
+  void TearDown() override { setHashGrowthRandom(nullptr); }
+};
+
+// Bytes from hexadecimal text such as "00 01 ff".
+std::vector<unsigned char> hex(const std::string& text) {
+  std::vector<unsigned char> bytes;
+  for (size_t i = 0; i + 1 < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    i += 2;
+  }
+  return bytes;
+}
+
+std::vector<unsigned char> packedFields(const TnPack& record) {
+  record.packBinaryFields();
+  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
+  return {b, b + record.length()};
+}
+
+int readFields(TnPack& record, const std::string& fields) {
+  const auto bytes = hex("00 00 00 01 " + fields);
+  return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+std::string valueOf(const TnStringHash& table, const char* key) {
+  const TnString* value = table.find(key);
+  return value != nullptr ? value->cStr() : "<none>";
+}
+
+// Distinct printable three-byte keys with the hash of `model` (x0 + 7 x1 + 49 x2).
+std::vector<std::string> keysWithHashOf(const char* model, size_t wanted) {
+  const auto h = static_cast<int>(TnBaseHash<int32_t>::hash(model));
+  std::vector<std::string> keys;
+  for (int x2 = '!'; x2 <= '~' && keys.size() < wanted; ++x2) {
+    for (int x1 = '!'; x1 <= '~' && keys.size() < wanted; ++x1) {
+      const int x0 = h - 7 * x1 - 49 * x2;
+      if (x0 >= '!' && x0 <= '~') keys.push_back({char(x0), char(x1), char(x2)});
+    }
+  }
+  return keys;
+}
+
+// A key whose first probe in a table of 17 slots is `slot`.
+std::string keyAtHome(int slot) {
+  for (int n = 0;; ++n) {
+    std::string key = "s" + std::to_string(n);
+    if (TnBaseHash<int32_t>::hash(key.c_str()) % 17 == static_cast<uint32_t>(slot)) return key;
+  }
+}
+
+std::vector<std::string> keysOf(const TnBaseHash<TnString>& table) {
+  TnStringList list;
+  table.keys(list);
+  std::vector<std::string> keys;
+  for (int i = 0; i < list.count(); ++i) keys.push_back(list.at(i)->cStr());
+  return keys;
+}
+
+TEST(TnHashKey, HashesAndProbeSequences) {
+  struct Case {
+    TnString key;
+    uint32_t hash;
+    std::vector<int> probes;
+  } cases[] = {
+      {"", 0, {0, 4, 8, 16, 15, 13, 9, 1}},
+      {"a", 97, {12, 16, 3, 11, 10, 8, 4, 13}},
+      {"abc", 5634, {7, 11, 15, 6, 5, 3, 16, 8}},
+      {TnString("\xe9", 1), 4294967273u, {12, 16, 3, 11, 9, 7, 3, 12}},
+  };
+  const TnIntHash table;
+  for (const auto& c : cases) {
+    const uint32_t h = TnIntHash::hash(c.key);
+    EXPECT_EQ(h, c.hash) << c.key;
+    std::vector<int> probes;
+    for (int i = 0; i < table.capacity() / 2; ++i) probes.push_back(table.probeSlot(h, i));
+    EXPECT_EQ(probes, c.probes) << c.key;
+  }
+}
+
+TEST_F(TnHashTest, NewTableIsEmptyAndPacksTheCountOnly) {
+  TnStringHash strings;
+  TnIntHash ints;
+  EXPECT_EQ(strings.count(), 0);
+  EXPECT_EQ(strings.capacity(), 17);
+  EXPECT_EQ(strings.find(""), nullptr);
+  EXPECT_EQ(ints.find("x"), 0);
+  EXPECT_EQ(packedFields(strings), hex("00 01 00 01 00 00 00 00"));
+  EXPECT_EQ(packedFields(ints), hex("00 01 00 01 00 00 00 00"));
+}
+
+TEST_F(TnHashTest, BinaryFormIsByteExact) {
+  TnStringHash strings;
+  strings.insertCopy(new TnString("v"), "k");
+  const auto stringBytes =
+      hex("00 01 00 01 00 00 00 01  00 0a 00 03 00 00 00 01 6b  00 1e 00 03 00 00 00 01 76");
+  EXPECT_EQ(packedFields(strings), stringBytes);
+
+  TnIntHash ints;
+  ints.insertCopy(-2, "k");
+  EXPECT_EQ(packedFields(ints),
+            hex("00 01 00 01 00 00 00 01  00 0a 00 03 00 00 00 01 6b  00 1e 00 01 ff ff ff fe"));
+
+  // A live entry without a value is left out, though the count still names it.
+  strings.insertCopy(nullptr, "gone");
+  EXPECT_EQ(packedFields(strings), hex("00 01 00 01 00 00 00 02  00 0a 00 03 00 00 00 01 6b  00 1e "
+                                       "00 03 00 00 00 01 76"));
+}
+
+TEST_F(TnHashTest, KeysTakeTheirSlotsAndGrowthDrawsFromTheSource) {
+  TnIntHash fresh;
+  fresh.insertCopy(1, "abc");
+  EXPECT_EQ(fresh.slotOf("abc"), 7);
+
+  // Occupying every probe of "abc" makes its insertion grow the table to 69 + r.
+  struct Case {
+    int draw;
+    int capacity;
+  } cases[] = {{0, 69}, {42, 111}, {99, 168}, {142, 111}, {-1, 168}};
+  for (const auto& c : cases) {
+    fixedDraw = c.draw;
+    TnIntHash table;
+    int value = 1;
+    for (int slot : {7, 11, 15, 6, 5, 3, 16, 8}) {
+      table.insertCopy(value, keyAtHome(slot).c_str());
+      ASSERT_EQ(table.slotOf(keyAtHome(slot).c_str()), slot);
+      ++value;
+    }
+    EXPECT_EQ(table.capacity(), 17);
+    table.insertCopy(value, "abc");
+    EXPECT_EQ(table.capacity(), c.capacity) << c.draw;
+    EXPECT_EQ(table.count(), 9);
+    EXPECT_EQ(table.find("abc"), 9);
+    EXPECT_EQ(table.find(keyAtHome(8).c_str()), 8);
+  }
+}
+
+TEST_F(TnHashTest, InsertOfAnEqualKeyReplaces) {
+  TnStringHash table;
+  EXPECT_TRUE(table.insertCopy(new TnString("1"), "a"));
+  EXPECT_TRUE(table.insert(new TnString("2"), new TnString("a")));
+  EXPECT_EQ(table.count(), 1);
+  EXPECT_EQ(valueOf(table, "a"), "2");
+  auto* value = new TnString("x");
+  EXPECT_FALSE(table.insert(value, nullptr));
+  delete value;
+}
+
+// Two keys of one hash share a probe sequence: the second sits behind the first.
+TEST_F(TnHashTest, TakeLeavesARemovedSlotThatSearchesPassOver) {
+  const auto pair = keysWithHashOf("abc", 2);
+  const char* first = pair[0].c_str();
+  const char* second = pair[1].c_str();
+  TnStringHash table;
+  table.insertCopy(new TnString("1"), first);
+  table.insertCopy(new TnString("2"), second);
+  const int firstSlot = table.slotOf(first);
+
+  TnString* taken = table.take(first);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_STREQ(taken->cStr(), "1");
+  delete taken;
+  EXPECT_EQ(table.take(first), nullptr);
+  EXPECT_EQ(table.count(), 1);
+  EXPECT_EQ(valueOf(table, second), "2");
+
+  // The later key is replaced where it stands, not stored again in the removed slot.
+  table.insertCopy(new TnString("3"), second);
+  EXPECT_EQ(table.count(), 1);
+  EXPECT_EQ(keysOf(table), std::vector<std::string>{second});
+  delete table.take(second);
+  EXPECT_EQ(valueOf(table, second), "<none>");
+  EXPECT_EQ(table.count(), 0);
+
+  table.insertCopy(new TnString("4"), first);
+  EXPECT_EQ(table.slotOf(first), firstSlot);
+}
+
+TEST_F(TnHashTest, ListsGiveLiveEntriesInSlotOrder) {
+  TnStringHash table;
+  for (const char* key : {"abc", "a", "", "zz"}) table.insertCopy(new TnString(key), key);
+  delete table.take("a");
+  // Slots: "" 0, "abc" 7, "zz" 11 (its first probe is taken by "abc").
+  EXPECT_EQ(keysOf(table), (std::vector<std::string>{"", "abc", "zz"}));
+
+  TnStringList borrowed;
+  table.borrowKeys(borrowed);
+  ASSERT_EQ(borrowed.count(), 3);
+  EXPECT_STREQ(borrowed.at(2)->cStr(), "zz");
+  borrowed.releaseAll();
+
+  // Values lent by collect stay with whoever empties the table with releaseAll.
+  TnBaseList<TnString> values;
+  table.collect(values);
+  ASSERT_EQ(values.count(), 3);
+  EXPECT_EQ(values.at(1), table.find("abc"));
+  table.releaseAll();
+  EXPECT_EQ(table.count(), 0);
+  EXPECT_EQ(table.capacity(), 17);
+  EXPECT_STREQ(values.at(2)->cStr(), "zz");
+}
+
+// The probes of one hash reach at most 32 slots, so growth alone cannot place 40 such keys.
+TEST_F(TnHashTest, KeysOfOneHashBeyondTheProbesStayFindable) {
+  const auto keys = keysWithHashOf("mmm", 40);
+  ASSERT_EQ(keys.size(), 40u);
+  TnIntHash table;
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(table.insertCopy(i + 1, keys[i].c_str()));
+  EXPECT_EQ(table.count(), 40);
+  EXPECT_LE(table.capacity(), 64 * 41);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(table.find(keys[i].c_str()), i + 1) << keys[i];
+
+  for (int i = 0; i < 40; i += 3) EXPECT_EQ(table.take(keys[i].c_str()), i + 1);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(table.find(keys[i].c_str()), i % 3 == 0 ? 0 : i + 1);
+  for (int i = 0; i < 40; i += 3) table.insertCopy(100 + i, keys[i].c_str());
+  EXPECT_EQ(table.count(), 40);
+
+  // Ordinary keys make the table grow with the crowded keys in it.
+  for (int i = 0; i < 300; ++i) table.insertCopy(-i - 1, ("n" + std::to_string(i)).c_str());
+  EXPECT_EQ(table.count(), 340);
+  TnIntHash copy(table);
+  TnIntHash read;
+  table.toBinary();
+  ASSERT_EQ(read.fromBinary(table.buffer(), table.length()), kReadOk);
+  for (const TnIntHash* t : {&table, &copy, &read}) {
+    EXPECT_EQ(t->count(), 340);
+    for (int i = 0; i < 40; ++i) {
+      EXPECT_EQ(t->find(keys[i].c_str()), i % 3 == 0 ? 100 + i : i + 1) << keys[i];
+    }
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(t->find(("n" + std::to_string(i)).c_str()), -i - 1);
+  }
+}
+
+TEST_F(TnHashTest, CopiesAreDeepAndKeepEverySlot) {
+  const auto chain = keysWithHashOf("xyz", 3);
+  TnStringHash source;
+  for (const auto& key : chain) source.insertCopy(new TnString(key.c_str()), key.c_str());
+  source.insertCopy(new TnString("other"), "other");
+  delete source.take(chain[0].c_str());
+
+  TnStringHash copy;
+  copy.insertCopy(new TnString("old"), "old");
+  ASSERT_TRUE(copy.copyFrom(source));
+  EXPECT_EQ(copy.capacity(), source.capacity());
+  EXPECT_EQ(copy.count(), 3);
+  EXPECT_EQ(valueOf(copy, "old"), "<none>");
+  for (const auto& key : chain) {
+    EXPECT_EQ(copy.slotOf(key.c_str()), source.slotOf(key.c_str()));
+    EXPECT_EQ(valueOf(copy, key.c_str()), valueOf(source, key.c_str()));
+  }
+  source.find("other")->assign("changed");
+  EXPECT_EQ(valueOf(copy, "other"), "other");
+
+  TnStringHash assigned;
+  assigned = copy;
+  EXPECT_EQ(keysOf(assigned), keysOf(copy));
+  EXPECT_TRUE(assigned.copyFrom(assigned));
+  EXPECT_EQ(assigned.count(), 3);
+}
+
+// A removed slot points at its table's own marker; a move must carry that over.
+TEST_F(TnHashTest, MovesKeepRemovedSlotsRemoved) {
+  const auto chain = keysWithHashOf("xyz", 2);
+  TnStringHash moved;
+  {
+    TnStringHash source;
+    for (const auto& key : chain) source.insertCopy(new TnString(key.c_str()), key.c_str());
+    delete source.take(chain[0].c_str());
+    moved = std::move(source);
+    source.insertCopy(new TnString("again"), "again");
+    EXPECT_EQ(valueOf(source, "again"), "again");
+  }
+  EXPECT_EQ(valueOf(moved, chain[1].c_str()), chain[1]);
+  moved.insertCopy(new TnString("new"), chain[0].c_str());
+  EXPECT_EQ(moved.count(), 2);
+  EXPECT_EQ(keysOf(moved), (std::vector<std::string>{chain[0], chain[1]}));
+
+  TnStringHash constructed(std::move(moved));
+  EXPECT_EQ(constructed.count(), 2);
+  EXPECT_EQ(moved.count(), 0);
+  EXPECT_EQ(moved.capacity(), 17);
+}
+
+TEST_F(TnHashTest, IntegerTableKeepsPlainValues) {
+  TnIntHash table;
+  table.insertCopy(0, "zero");
+  table.insertCopy(7, "seven");
+  EXPECT_EQ(table.find("zero"), 0);
+  EXPECT_EQ(table.find("absent"), 0);
+  EXPECT_EQ(table.take("seven"), 7);
+  EXPECT_EQ(table.take("seven"), 0);
+  table.clear();
+  EXPECT_EQ(table.count(), 0);
+  EXPECT_EQ(table.find("zero"), 0);
+}
+
+// Each case: the fields after the version word, and the entries read from them.
+TEST_F(TnHashTest, BinaryReaderTakesFieldsInPairsByPosition) {
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  const std::string pairA = " 00 0a 00 03 00 00 00 01 61 00 1e 00 03 00 00 00 01 31";
+  const std::string pairB = " 00 0a 00 03 00 00 00 01 62 00 1e 00 03 00 00 00 01 32";
+  const std::string pairC = " 00 0a 00 03 00 00 00 01 63 00 1e 00 03 00 00 00 01 33";
+  struct Case {
+    const char* what;
+    std::string fields;
+    Entries entries;
+  } cases[] = {
+      {"count 0 ends the table", "00 01 00 01 00 00 00 00" + pairA, {}},
+      {"a count of 1 reads every pair",
+       "00 01 00 01 00 00 00 01" + pairA + pairB + pairC,
+       {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+      {"a huge count reads only the pairs present",
+       "00 01 00 01 77 35 94 00" + pairA,
+       {{"a", "1"}}},
+      {"a key without a value keeps the default",
+       "00 01 00 01 00 00 00 01 00 0a 00 03 00 00 00 01 6b",
+       {{"k", ""}}},
+      {"a later equal key replaces",
+       "00 01 00 01 00 00 00 02" + pairA + " 00 0a 00 03 00 00 00 01 61 00 1e 00 03 00 00 00 01 39",
+       {{"a", "9"}}},
+      {"a key of another tag leaves it empty",
+       "00 01 00 01 00 00 00 01 00 0b 00 03 00 00 00 01 61 00 1e 00 03 00 00 00 01 31",
+       {{"", "1"}}},
+      {"a value of another kind is skipped and stays default",
+       "00 01 00 01 00 00 00 01 00 0a 00 03 00 00 00 01 61 00 1e 00 01 00 00 00 05" + pairB,
+       {{"a", ""}, {"b", "2"}}},
+      {"no count field reads nothing", pairA.substr(1), {}},
+  };
+  for (const auto& c : cases) {
+    TnStringHash table;
+    ASSERT_EQ(readFields(table, c.fields), kReadOk) << c.what;
+    EXPECT_EQ(table.count(), static_cast<int>(c.entries.size())) << c.what;
+    for (const auto& [key, value] : c.entries) {
+      EXPECT_EQ(valueOf(table, key.c_str()), value) << c.what;
+    }
+  }
+
+  TnIntHash ints;
+  ASSERT_EQ(readFields(ints, "00 01 00 01 00 00 00 01 00 0a 00 03 00 00 00 01 6b"), kReadOk);
+  EXPECT_EQ(ints.count(), 1);
+  EXPECT_GE(ints.slotOf("k"), 0);
+
+  // Reading adds to what the table holds.
+  TnStringHash held;
+  held.insertCopy(new TnString("0"), "z");
+  ASSERT_EQ(readFields(held, "00 01 00 01 00 00 00 01" + pairA), kReadOk);
+  EXPECT_EQ(held.count(), 2);
+}
+
+TEST_F(TnHashTest, RecordTableNestsItsValues) {
+  TnLabelHash table;
+  auto* label = new TnLabel();
+  label->text = "t";
+  table.insertCopy(label, "k");
+  EXPECT_EQ(packedFields(table),
+            hex("00 01 00 01 00 00 00 01  00 0a 00 03 00 00 00 01 6b"
+                "  00 1e 00 04 00 00 03 de 00 00 00 09  00 01 00 03 00 00 00 01 74"));
+  table.toBinary();
+  TnLabelHash read;
+  ASSERT_EQ(read.fromBinary(table.buffer(), table.length()), kReadOk);
+  ASSERT_NE(read.find("k"), nullptr);
+  EXPECT_STREQ(read.find("k")->text.cStr(), "t");
+
+  TnLabelHash copy(table);
+  label->text = "changed";
+  EXPECT_STREQ(copy.find("k")->text.cStr(), "t");
+}
+
+TEST_F(TnHashTest, TextFormWritesKeyAndElementPerEntry) {
+  TnStringHash strings;
+  strings.insertCopy(new TnString("v"), "k");
+  strings.toText();
+  EXPECT_STREQ(strings.buffer(),
+               "<version>1</version>\n"
+               "<object type = 'string_hash'>\n"
+               "\t<key>k</key>\n"
+               "\t<element>v</element>\n"
+               "</object>");
+
+  TnLabelHash labels;
+  auto* label = new TnLabel();
+  label->text = "t";
+  labels.insertCopy(label, "k");
+  labels.toText();
+  EXPECT_STREQ(labels.buffer(),
+               "<version>1</version>\n"
+               "<object type = 'label_hash'>\n"
+               "\t<key>k</key>\n"
+               "\t<element>\n"
+               "\t\t<object type = 'label'>\n"
+               "\t\t\t<text>t</text>\n"
+               "\t\t</object>\n"
+               "\t</element>\n"
+               "</object>");
+}
+
+// Reads a record from its text as a record file holds it, inside a common parent element.
+int readText(TnPack& record, const TnPack& written) {
+  written.toText();
+  const std::string text = std::string("<pack>\n") + written.buffer() + "\n</pack>";
+  return record.fromText(text.c_str(), static_cast<int64_t>(text.size()));
+}
+
+TEST_F(TnHashTest, TextFormReadsBack) {
+  TnStringHash strings;
+  TnIntHash ints;
+  TnLabelHash labels;
+  for (const char* key : {"a", "b", "c<&"}) {
+    strings.insertCopy(new TnString(key), key);
+    ints.insertCopy(static_cast<int32_t>(key[0]), key);
+    auto* label = new TnLabel();
+    label->text = key;
+    labels.insertCopy(label, key);
+  }
+  TnStringHash stringsBack;
+  TnIntHash intsBack;
+  TnLabelHash labelsBack;
+  ASSERT_EQ(readText(stringsBack, strings), kReadOk);
+  ASSERT_EQ(readText(intsBack, ints), kReadOk);
+  ASSERT_EQ(readText(labelsBack, labels), kReadOk);
+  for (const char* key : {"a", "b", "c<&"}) {
+    EXPECT_EQ(valueOf(stringsBack, key), key);
+    EXPECT_EQ(intsBack.find(key), key[0]);
+    ASSERT_NE(labelsBack.find(key), nullptr) << key;
+    EXPECT_STREQ(labelsBack.find(key)->text.cStr(), key);
+  }
+  EXPECT_EQ(stringsBack.count(), 3);
+
+  // Elements pair with keys by number: a missing element shifts the later ones, and the last
+  // key keeps a default value.
+  const std::string text =
+      "<pack><version>1</version>\n<object type = 'string_hash'>\n"
+      "<key>x</key><element>1</element><key>y</key><key>z</key><element>3</element>\n"
+      "</object></pack>";
+  TnStringHash partial;
+  ASSERT_EQ(partial.fromText(text.c_str(), static_cast<int64_t>(text.size())), kReadOk);
+  EXPECT_EQ(partial.count(), 3);
+  EXPECT_EQ(valueOf(partial, "x"), "1");
+  EXPECT_EQ(valueOf(partial, "y"), "3");
+  EXPECT_EQ(valueOf(partial, "z"), "");
+}
+
+TEST(TnHashIdentity, CodesAndNames) {
+  TnString name;
+  EXPECT_EQ(TnStringHash().typeCode(), 56);
+  EXPECT_STREQ(TnStringHash().typeName(name).cStr(), "string_hash");
+  EXPECT_EQ(TnIntHash().typeCode(), 176);
+  EXPECT_STREQ(TnIntHash().typeName(name).cStr(), "int_hash");
+}
+
+}  // namespace

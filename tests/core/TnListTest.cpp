@@ -1,0 +1,231 @@
+#include "core/TnList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/TnRecord.h"
+#include "core/TnStringList.h"
+
+namespace {
+
+struct TnTag : TnRecord<TnTag> {
+  static constexpr int kTypeCode = 910;
+  static constexpr const char* kTypeName = "tag";
+  static constexpr auto fields() { return std::tuple{tnField(1, "label", &TnTag::label)}; }
+  TnString label;
+};
+
+struct TnTagList : TnTypedList<TnTagList, TnTag> {
+  static constexpr int kTypeCode = 911;
+  static constexpr const char* kTypeName = "tag_list";
+};
+
+std::vector<unsigned char> hex(const std::string& text) {
+  std::vector<unsigned char> bytes;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    ++i;
+  }
+  return bytes;
+}
+
+std::vector<unsigned char> packed(const TnPack& record) {
+  record.toBinary();
+  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
+  return {b, b + record.length()};
+}
+
+int readInto(TnPack& record, const std::string& text) {
+  const auto bytes = hex(text);
+  return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+int readText(TnPack& record, const std::string& text) {
+  return record.fromText(text.data(), static_cast<int64_t>(text.size()));
+}
+
+TnStringList strings(std::initializer_list<const char*> texts) {
+  TnStringList list;
+  for (const char* t : texts) list.append(new TnString(t));
+  return list;
+}
+
+std::string joined(const TnStringList& list) { return list.joinStrings("|").cStr(); }
+
+TEST(TnBaseList, GrowsToTwicePlusOneAndKeepsItsArray) {
+  TnStringList list;
+  std::vector<int> capacities;
+  for (int i = 0; i < 8; ++i) {
+    list.append(new TnString("x"));
+    capacities.push_back(list.capacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<int>{1, 3, 3, 7, 7, 7, 7, 15}));
+  list.clear();
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(list.capacity(), 15);
+}
+
+TEST(TnBaseList, PositionsAndOwnership) {
+  TnStringList list = strings({"a", "b", "c"});
+  EXPECT_EQ(list.at(-1), nullptr);
+  EXPECT_EQ(list.at(3), nullptr);
+  EXPECT_STREQ(list.at(2)->cStr(), "c");
+  TnString* taken = list.takeAt(1);
+  EXPECT_STREQ(taken->cStr(), "b");
+  delete taken;
+  EXPECT_EQ(joined(list), "a|c");
+  EXPECT_EQ(list.takeAt(2), nullptr);
+
+  TnStringList queue = strings({"1", "2", "3"});
+  std::string order;
+  while (TnString* next = queue.listNext()) {
+    order += next->cStr();
+    EXPECT_EQ(queue.count(), 3 - static_cast<int>(order.size()));
+    delete next;
+  }
+  EXPECT_EQ(order, "123");
+  EXPECT_EQ(queue.listNext(), nullptr);
+  queue.append(new TnString("4"));
+  EXPECT_STREQ(queue.at(0)->cStr(), "4");
+
+  TnString kept("k");
+  TnStringList borrowed;
+  borrowed.append(&kept);
+  borrowed.releaseAll();
+  EXPECT_EQ(borrowed.count(), 0);
+}
+
+TEST(TnBaseList, StackTopAndPop) {
+  TnStringList stack;
+  EXPECT_EQ(stack.top(), nullptr);
+  EXPECT_EQ(stack.pop(), nullptr);
+  stack.append(new TnString("a"));
+  stack.append(new TnString("b"));
+  EXPECT_STREQ(stack.top()->cStr(), "b");
+  TnString* popped = stack.pop();
+  EXPECT_STREQ(popped->cStr(), "b");
+  delete popped;
+  EXPECT_STREQ(stack.top()->cStr(), "a");
+}
+
+TEST(TnBaseList, CopyTakeAndJoin) {
+  TnStringList source = strings({"x", "y", "z"});
+  TnStringList copy;
+  EXPECT_EQ(copy.copyFrom(source), 3);
+  EXPECT_EQ(joined(copy), "x|y|z");
+  EXPECT_NE(copy.at(0), source.at(0));
+  TnStringList taker;
+  taker.takeFrom(source);
+  EXPECT_EQ(source.count(), 0);
+  EXPECT_EQ(joined(taker), "x|y|z");
+  EXPECT_EQ(taker.joinStrings(",").length(), 5);
+  EXPECT_EQ(joined(TnStringList()), "");
+  EXPECT_EQ(joined(strings({"one"})), "one");
+}
+
+TEST(TnStringList, SortsEmptyFirstAndByBytes) {
+  struct Case {
+    std::initializer_list<const char*> in;
+    const char* out;
+  } cases[] = {
+      {{"b", "", "a"}, "|a|b"},
+      {{"b", "a", "c", "a", "B"}, "B|a|a|b|c"},
+      {{"\xe9", "z"}, "z|\xe9"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    TnStringList list = strings(c.in);
+    list.sort();
+    EXPECT_EQ(joined(list), c.out);
+  }
+  // Long sorted and reversed runs sort without deep recursion.
+  TnStringList many;
+  for (int i = 200000; i > 0; --i) many.append(new TnString(std::to_string(i % 1000).c_str()));
+  many.sort();
+  for (int i = 1; i < many.count(); ++i) ASSERT_LE(compareStrings(many.at(i - 1), many.at(i)), 0);
+}
+
+TEST(TnListBinary, StringListBytes) {
+  EXPECT_EQ(packed(strings({"a", "bc"})),
+            hex("00 00 00 01 00 01 00 01 00 00 00 02 00 0a 00 03 00 00 00 01 61"
+                " 00 0a 00 03 00 00 00 02 62 63"));
+  EXPECT_EQ(packed(strings({""})),
+            hex("00 00 00 01 00 01 00 01 00 00 00 01 00 0a 00 03 00 00 00 00"));
+  EXPECT_EQ(packed(TnStringList()), hex("00 00 00 01 00 01 00 01 00 00 00 00"));
+}
+
+TEST(TnListBinary, EveryFieldAfterAPositiveCountIsAnElement) {
+  const std::string s = " 00 0a 00 03 00 00 00 01 73";
+  struct Case {
+    std::string fields;
+    const char* expected;
+  } cases[] = {
+      {"00 01 00 01 00 00 00 03" + s + s + s + s + s, "s|s|s|s|s"},
+      {"00 01 00 01 00 00 00 03" + s + s, "s|s"},
+      {"00 01 00 01 00 00 00 00" + s + s, ""},
+      {"00 01 00 01 7f ff ff ff" + s, "s"},
+      {"00 01 00 01 00 00 00 02 00 0b 00 01 00 00 00 05" + s, "|s"},
+  };
+  for (const auto& c : cases) {
+    TnStringList list;
+    ASSERT_EQ(readInto(list, "00 00 00 01 " + c.fields), kReadOk);
+    EXPECT_EQ(joined(list), c.expected) << c.fields;
+  }
+}
+
+TEST(TnListBinary, RecordListStopsAtAnElementOfAnotherType) {
+  TnTagList list;
+  for (const char* label : {"a", "b", "c"}) {
+    auto* tag = new TnTag();
+    tag->label = label;
+    list.append(tag);
+  }
+  auto bytes = packed(list);
+  TnTagList back;
+  ASSERT_EQ(back.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size())), kReadOk);
+  ASSERT_EQ(back.count(), 3);
+  EXPECT_STREQ(back.at(2)->label.cStr(), "c");
+
+  // The second element's type code is changed: it stays default and ends the list.
+  const size_t secondType = 4 + 8 + 4 + 4 + 4 + 9 + 4;
+  bytes[secondType + 3] ^= 1;
+  TnTagList cut;
+  ASSERT_EQ(cut.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size())), kReadOk);
+  ASSERT_EQ(cut.count(), 2);
+  EXPECT_STREQ(cut.at(0)->label.cStr(), "a");
+  EXPECT_STREQ(cut.at(1)->label.cStr(), "");
+}
+
+TEST(TnListText, ItemsRoundTripInOrder) {
+  TnStringList list = strings({"x", "", "z<"});
+  list.toText();
+  EXPECT_STREQ(list.buffer(),
+               "<version>1</version>\n<object type = 'string_list'>\n\t<item>x</item>\n"
+               "\t<item></item>\n\t<item>z&lt;</item>\n</object>");
+  TnStringList back;
+  ASSERT_EQ(readText(back, std::string("<pack>\n") + list.buffer() + "\n</pack>"), kReadOk);
+  EXPECT_EQ(joined(back), "x||z<");
+
+  TnTagList tags;
+  tags.append(new TnTag());
+  tags.at(0)->label = "t";
+  tags.toText();
+  TnTagList tagsBack;
+  ASSERT_EQ(readText(tagsBack, std::string("<pack>") + tags.buffer() + "</pack>"), kReadOk);
+  ASSERT_EQ(tagsBack.count(), 1);
+  EXPECT_STREQ(tagsBack.at(0)->label.cStr(), "t");
+}
+
+TEST(TnListText, AGapInTheNumberingEndsTheList) {
+  TnStringList list;
+  ASSERT_EQ(readText(list,
+                     "<pack><version>1</version><object><item>a</item><item1>b</item1>"
+                     "<item3>d</item3></object></pack>"),
+            kReadOk);
+  EXPECT_EQ(joined(list), "a|b");
+}
+
+}  // namespace
