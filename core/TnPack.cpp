@@ -258,18 +258,37 @@ void TnPack::readBinaryString(int tag, TnString& value) {
   consumed_ = true;
 }
 
-void TnPack::readBinaryObject(int tag, TnPack& record) {
-  uint32_t type;
+bool TnPack::takeObjectCode(int tag, int32_t& typeCode) {
   uint32_t raw;
-  if (!startField(tag, kKindObject) || !takeNet32(type)) return;
-  if (static_cast<int32_t>(type) != record.typeCode() || &record == this) return dropRest();
-  if (!takeNet32(raw)) return;
+  if (!startField(tag, kKindObject) || !takeNet32(raw)) return false;
+  typeCode = static_cast<int32_t>(raw);
+  return true;
+}
+
+bool TnPack::readObjectBody(TnPack& record) {
+  uint32_t raw;
+  if (&record == this) {
+    dropRest();
+    return false;
+  }
+  if (!takeNet32(raw)) return false;
   const int32_t n = static_cast<int32_t>(raw);
-  if (n < 0 || n > remaining_) return dropRest();
+  if (n < 0 || n > remaining_) {
+    dropRest();
+    return false;
+  }
   record.unpackBinaryFields(cursor_, n);
   cursor_ += n;
   remaining_ -= n;
   consumed_ = true;
+  return true;
+}
+
+void TnPack::readBinaryObject(int tag, TnPack& record) {
+  int32_t type;
+  if (!takeObjectCode(tag, type)) return;
+  if (type != record.typeCode()) return dropRest();
+  readObjectBody(record);
 }
 
 void TnPack::skipBinaryObject(int tag) {

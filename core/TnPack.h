@@ -91,6 +91,11 @@ class TnPack : public TnBase {
   void readBinaryObject(int tag, TnPack& record);
   void skipBinaryObject(int tag);
   void skipUnreadField();
+  // The two halves of reading an object field, for readers that choose the record by its code:
+  // the header check and the type code, then the length and the record's own bytes.
+  bool takeObjectCode(int tag, int32_t& typeCode);
+  bool readObjectBody(TnPack& record);
+  void dropRest();
   bool fieldConsumed() const { return consumed_; }
   int currentTag() const { return currentTag_; }
   int currentKind() const { return currentKind_; }
@@ -179,7 +184,6 @@ class TnPack : public TnBase {
   void lendBuffer(const TnPack& record) const;
   bool startField(int tag, int kind) const;
   bool takeNet32(uint32_t& value);
-  void dropRest();
 
   // Output buffer. It belongs to the pack state, which a const record may fill.
   mutable char* out_ = nullptr;

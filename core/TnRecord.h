@@ -14,8 +14,10 @@
 //   };
 //
 // The kind of each field follows from its member's type: int32_t (and enumerations) int, char
-// char, bool bool, float float, TnString string, any TnPack a nested object. A record derived
-// from another record names it as `Base`; the base's fields come first.
+// char, bool bool, float float, TnString string, any TnPack a nested object. A member type of
+// the record's own that reads and writes itself (TnCustomField) takes its place in the order
+// like any other field. A record derived from another names it as `Base`; the base's fields
+// come first.
 #pragma once
 
 #include <tuple>
@@ -35,6 +37,15 @@ constexpr TnField<R, M> tnField(int tag, const char* name, M R::*member) {
   return {tag, name, member};
 }
 
+// A member that writes and reads its own field, given the record's pack state.
+template <class M>
+concept TnCustomField = requires(M& m, const M& cm, TnPack& p, const TnPack& cp) {
+  cm.writeBinaryField(cp, 0);
+  m.readBinaryField(p, 0);
+  cm.writeTextField(cp, "");
+  m.readTextField(p, "");
+};
+
 template <class Derived, class Base = TnPack>
 class TnRecord : public Base {
  public:
@@ -50,27 +61,51 @@ class TnRecord : public Base {
 
   void packBinary() const override {
     if constexpr (!std::is_same_v<Base, TnPack>) Base::packBinary();
-    forEachField(
-        [this](const auto& field) { this->writeBinaryValue(field.tag, self().*(field.member)); });
+    forEachField([this](const auto& field) {
+      const auto& member = self().*(field.member);
+      if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
+        member.writeBinaryField(*this, field.tag);
+      } else {
+        this->writeBinaryValue(field.tag, member);
+      }
+    });
   }
 
   void unpackBinary() override {
     if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackBinary();
     forEachField([this](const auto& field) {
-      if (!this->fieldConsumed()) this->readBinaryValue(field.tag, self().*(field.member));
+      if (this->fieldConsumed()) return;
+      auto& member = self().*(field.member);
+      if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
+        member.readBinaryField(*this, field.tag);
+      } else {
+        this->readBinaryValue(field.tag, member);
+      }
     });
   }
 
   void packText() const override {
     if constexpr (!std::is_same_v<Base, TnPack>) Base::packText();
-    forEachField(
-        [this](const auto& field) { this->writeTextValue(field.name, self().*(field.member)); });
+    forEachField([this](const auto& field) {
+      const auto& member = self().*(field.member);
+      if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
+        member.writeTextField(*this, field.name);
+      } else {
+        this->writeTextValue(field.name, member);
+      }
+    });
   }
 
   void unpackText() override {
     if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackText();
-    forEachField(
-        [this](const auto& field) { this->readTextValue(field.name, self().*(field.member)); });
+    forEachField([this](const auto& field) {
+      auto& member = self().*(field.member);
+      if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
+        member.readTextField(*this, field.name);
+      } else {
+        this->readTextValue(field.name, member);
+      }
+    });
   }
 
  private:

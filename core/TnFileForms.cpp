@@ -1,0 +1,45 @@
+#include "core/TnFileForms.h"
+
+#include "core/TnFiles.h"
+#include "platform/PlatformFiles.h"
+
+namespace {
+
+constexpr char kTextOpening[] = "<pack>\n";
+constexpr char kTextClosing[] = "\n</pack>";
+
+int32_t writeBuffer(const TnPack& record, const TnString& path) {
+  PlatformFile file(systemPath(path), PlatformFile::Mode::kWrite);
+  if (!file.isOpen() || !file.writeAll(record.buffer(), record.length())) return 0;
+  return record.length();
+}
+
+}  // namespace
+
+int32_t toBinaryFile(const TnPack& record, const TnString& path) {
+  record.toBinary();
+  return writeBuffer(record, path);
+}
+
+int32_t fromBinaryFile(TnPack& record, const TnString& path) {
+  TnString bytes;
+  if (!readFileInto(path, bytes)) return 0;
+  return record.fromBinary(bytes.cStr(), bytes.length()) == kReadOk ? bytes.length() : 0;
+}
+
+int32_t toTextFile(const TnPack& record, const TnString& path) {
+  record.toText();
+  return writeBuffer(record, path);
+}
+
+int32_t fromTextFile(TnPack& record, const TnString& path) {
+  TnString text(kTextOpening);
+  TnString contents;
+  if (!readFileInto(path, contents)) return 0;
+  text += contents;
+  text += kTextClosing;
+  const int64_t expected =
+      int64_t{contents.length()} + sizeof kTextOpening - 1 + sizeof kTextClosing - 1;
+  if (text.length() != expected) return 0;
+  return record.fromText(text.cStr(), text.length()) == kReadOk ? text.length() : 0;
+}

@@ -1,0 +1,234 @@
+#include "core/TnFiles.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "core/TnLogger.h"
+#include "core/TnStringList.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformFiles.h"
+
+namespace {
+
+constexpr int64_t kReadBlock = 8192;
+constexpr unsigned char kSkippedByte = 0xFF;
+
+std::atomic<int> tempFileCounter{0};
+
+bool withinGuard(const TnString& path) {
+  if (path.length() < kMaxGuardedPath) return true;
+  TnLogger& log = logger();
+  log.lock();
+  log << "WARNING: " << path << " exceeds MAX_PATH.\n";
+  log.unlock();
+  return false;
+}
+
+bool guardedStatus(const TnString& path, PlatformFileStatus& status) {
+  return withinGuard(path) && platformStatus(systemPath(path), status);
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+int32_t lastSeparator(const TnString& path) {
+  for (int32_t i = path.length() - 1; i >= 0; --i) {
+    if (isSeparator(path.charAt(i))) return i;
+  }
+  return -1;
+}
+
+// Appends `count` bytes, or answers false when the string cannot hold them all.
+bool appendAll(TnString& text, const char* bytes, int64_t count) {
+  const int64_t before = text.length();
+  if (count > kMaxFileBytes - before) return false;
+  text.append(bytes, static_cast<int32_t>(count));
+  return text.length() == before + count;
+}
+
+// Appends the bytes of `block` other than 0xFF, at most `room` of them, and returns how many
+// bytes of the block that took; -1 when the string cannot hold them.
+int64_t takeUnskipped(const char* block, int64_t count, int64_t room, TnString& taken) {
+  int64_t consumed = 0;
+  int64_t runStart = 0;
+  while (consumed < count && room > 0) {
+    if (static_cast<unsigned char>(block[consumed]) == kSkippedByte) {
+      if (!appendAll(taken, block + runStart, consumed - runStart)) return -1;
+      runStart = ++consumed;
+      continue;
+    }
+    ++consumed;
+    --room;
+  }
+  if (!appendAll(taken, block + runStart, consumed - runStart)) return -1;
+  return consumed;
+}
+
+void writeWhole(const TnString& path, const TnString& text, PlatformFile::Mode mode) {
+  PlatformFile file(systemPath(path), mode);
+  file.writeAll(text.cStr(), text.length());
+}
+
+}  // namespace
+
+const char* systemPath(const TnString& path) {
+  const char* text = path.cStr();
+  return std::strlen(text) == static_cast<size_t>(path.length()) ? text : nullptr;
+}
+
+bool fileExists(const TnString& path) {
+  PlatformFileStatus status;
+  return guardedStatus(path, status);
+}
+
+bool pathExists(const TnString& path) { return fileExists(path); }
+
+bool isDirectory(const TnString& path) {
+  PlatformFileStatus status;
+  return guardedStatus(path, status) && status.isDirectory;
+}
+
+bool isHiddenFile(const TnString& path) {
+  PlatformFileStatus status;
+  if (!guardedStatus(path, status)) return false;
+  const TnString name = baseName(path);
+  return name.charAt(0) == '.' && name != "." && name != "..";
+}
+
+bool clearHiddenAttribute(const TnString& path) {
+  PlatformFileStatus status;
+  return guardedStatus(path, status);
+}
+
+int32_t fileModificationTime(const TnString& path) {
+  PlatformFileStatus status;
+  if (!platformStatus(systemPath(path), status)) return 0;
+  if (status.modified > INT32_MAX) return INT32_MAX;
+  if (status.modified < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(status.modified);
+}
+
+bool isSymbolicLink(const TnString& path) {
+  PlatformFileStatus status;
+  return platformLinkStatus(systemPath(path), status) && status.isSymbolicLink;
+}
+
+bool everyoneHasFullAccess(const TnString& path) {
+  PlatformFileStatus status;
+  return platformStatus(systemPath(path), status) && status.permissions == 0777u;
+}
+
+TnString readFile(const TnString& path) {
+  TnString contents;
+  readFileInto(path, contents);
+  return contents;
+}
+
+bool readFileInto(const TnString& path, TnString& out) {
+  if (!fileExists(path)) return false;
+  PlatformFile file(systemPath(path), PlatformFile::Mode::kRead);
+  PlatformFileStatus status;
+  if (!file.status(status)) return false;
+  // The size is only a hint for the first buffer: the file may change while it is read, and
+  // some files report no size at all. The loop bounds what is read either way.
+  if (status.size > kMaxFileBytes) return false;
+  TnString contents;
+  if (!contents.allocate(static_cast<int32_t>(status.size + 1))) return false;
+  char block[kReadBlock];
+  for (;;) {
+    const int64_t got = file.read(block, kReadBlock);
+    if (got < 0) return false;
+    if (got == 0) break;
+    if (!appendAll(contents, block, got)) return false;
+  }
+  out = std::move(contents);
+  return true;
+}
+
+int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out) {
+  return readFileRange(path, offset, 0, out);
+}
+
+int32_t readFileRange(const TnString& path, int32_t offset, int32_t limit, TnString& out) {
+  if (!fileExists(path)) return -1;
+  PlatformFile file(systemPath(path), PlatformFile::Mode::kRead);
+  if (!file.seek(offset)) return -1;
+  const int64_t wanted = limit > 0 ? limit : kMaxFileBytes;
+  TnString taken;
+  int64_t position = offset;
+  char block[kReadBlock];
+  while (taken.length() < wanted) {
+    const int64_t got = file.read(block, kReadBlock);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    const int64_t consumed = takeUnskipped(block, got, wanted - taken.length(), taken);
+    if (consumed < 0) return -1;
+    position += consumed;
+    if (position > INT32_MAX) return -1;
+  }
+  if (!appendAll(out, taken.cStr(), taken.length())) return -1;
+  return static_cast<int32_t>(position);
+}
+
+void writeFile(const TnString& path, const TnString& text) {
+  writeWhole(path, text, PlatformFile::Mode::kWrite);
+}
+
+void appendFile(const TnString& path, const TnString& text) {
+  writeWhole(path, text, PlatformFile::Mode::kAppend);
+}
+
+bool touchFile(const TnString& path) {
+  if (!fileExists(path)) PlatformFile created(systemPath(path), PlatformFile::Mode::kWrite);
+  return true;
+}
+
+bool canAppendFile(const TnString& path) {
+  return PlatformFile(systemPath(path), PlatformFile::Mode::kAppend).isOpen();
+}
+
+bool removeFile(const TnString& path) { return platformRemoveFile(systemPath(path)); }
+
+int changeDirectory(const TnString& path) {
+  return platformChangeDirectory(systemPath(path)) ? 0 : -1;
+}
+
+TnString baseName(const TnString& path) {
+  const int32_t separator = lastSeparator(path);
+  if (separator < 0) return path;
+  return TnString(path.cStr() + separator + 1, path.length() - separator - 1);
+}
+
+TnString dirName(const TnString& path) {
+  const int32_t separator = lastSeparator(path);
+  if (separator <= 0) return TnString();
+  return TnString(path.cStr(), separator);
+}
+
+void splitPath(const TnString& path, TnStringList& out) {
+  int32_t start = 0;
+  for (int32_t i = 0; i <= path.length(); ++i) {
+    if (i < path.length() && !isSeparator(path.charAt(i))) continue;
+    if (i > start) out.append(new TnString(path.cStr() + start, i - start));
+    start = i + 1;
+  }
+}
+
+TnString nextTempFileName() {
+  TnString name("tarnu");
+  name.appendInt(tempFileCounter.fetch_add(1));
+  name += ".tmp";
+  return name;
+}
+
+void sleepSeconds(int seconds) { platformSleepMilliseconds(int64_t{seconds} * 1000); }
+
+void sleepMilliseconds(int milliseconds) { platformSleepMilliseconds(milliseconds); }
+
+void fatalErrorCode(int code) {
+  std::fprintf(stderr, "Error: %d\n", code);
+  std::fflush(stderr);
+  std::exit(1);
+}

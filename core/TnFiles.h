@@ -1,0 +1,72 @@
+// The library's file functions: existence and attribute tests behind a path-length guard,
+// whole-file and ranged reads, writes and appends, path texts, temporary names, and the process
+// helpers (sleeps and a fatal exit). No file stays open between calls. A path holding a NUL byte
+// names no file: every function treats it as missing or not writable.
+#pragma once
+
+#include <cstdint>
+
+#include "core/TnString.h"
+
+class TnStringList;
+
+// The guarded tests refuse a path this long or longer, with a warning in the log.
+constexpr int32_t kMaxGuardedPath = 260;
+// The longest file a string can hold; longer files are refused, never read in part.
+constexpr int64_t kMaxFileBytes = INT32_MAX - 1;
+
+// The path as the system takes it, or null when a NUL byte inside it would cut it short and so
+// name another file.
+const char* systemPath(const TnString& path);
+
+// Tests and attributes. The first five are guarded.
+bool fileExists(const TnString& path);
+bool pathExists(const TnString& path);
+bool isDirectory(const TnString& path);
+// Here a file is hidden when its name starts with '.'.
+bool isHiddenFile(const TnString& path);
+// Hiding lies in the name here, so there is no attribute to clear: true when the path exists.
+bool clearHiddenAttribute(const TnString& path);
+// Seconds since 1970, clamped to 32 bits; 0 when the file cannot be examined.
+int32_t fileModificationTime(const TnString& path);
+// True for a link itself, never following it.
+bool isSymbolicLink(const TnString& path);
+// True when owner, group and others all hold read, write and execute.
+bool everyoneHasFullAccess(const TnString& path);
+
+// Contents. Reads return the bytes as stored: no line-end translation happens here.
+// The whole file, or the empty string when it is missing, cannot be read or is too long.
+TnString readFile(const TnString& path);
+// The whole file into `out` (replacing its text); false, with `out` unchanged, on the failures
+// of readFile.
+bool readFileInto(const TnString& path, TnString& out);
+int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out);
+// Appends the bytes from `offset` on, skipping every 0xFF byte, until the end of the file or
+// until `limit` bytes are appended when `limit` > 0. Returns the position reached: just past
+// the last byte read, or the end. -1, with `out` unchanged, when the file is missing, cannot be
+// read, the offset is negative, or the text or position would pass 32 bits.
+int32_t readFileRange(const TnString& path, int32_t offset, int32_t limit, TnString& out);
+// Writes the text's bytes (its length, NULs included); nothing when the file cannot be opened.
+void writeFile(const TnString& path, const TnString& text);
+void appendFile(const TnString& path, const TnString& text);
+// Creates an empty file when none exists; always true.
+bool touchFile(const TnString& path);
+// Opens for appending (creating the file when missing) and closes at once.
+bool canAppendFile(const TnString& path);
+bool removeFile(const TnString& path);
+// 0 on success, -1 on failure.
+int changeDirectory(const TnString& path);
+
+// Path texts: both '/' and '\' separate components.
+TnString baseName(const TnString& path);
+TnString dirName(const TnString& path);
+// Appends the non-empty components.
+void splitPath(const TnString& path, TnStringList& out);
+// "tarnu0.tmp", "tarnu1.tmp", ... from a process-wide counter.
+TnString nextTempFileName();
+
+// Process helpers.
+void sleepSeconds(int seconds);
+void sleepMilliseconds(int milliseconds);
+// Writes "Error: " and the code to standard error and ends the process with status 1.
+[[noreturn]] void fatalErrorCode(int code);

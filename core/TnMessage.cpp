@@ -1,0 +1,101 @@
+#include "core/TnMessage.h"
+
+#include <mutex>
+
+#include "core/TnLogger.h"
+#include "core/TnObjectFactory.h"
+
+TnContent& TnContent::operator=(const TnContent& other) {
+  if (this != &other) {
+    deleteRecord();
+    copyRecordOf(other);
+  }
+  return *this;
+}
+
+TnContent& TnContent::operator=(TnContent&& other) noexcept {
+  if (this != &other) {
+    deleteRecord();
+    record_ = other.record_;
+    other.record_ = nullptr;
+  }
+  return *this;
+}
+
+// A record of a type the factory does not know was lent by a caller, who still owns it.
+void TnContent::deleteRecord() {
+  if (record_ == nullptr) return;
+  if (isRegisteredType(record_->typeCode())) {
+    delete record_;
+  } else {
+    std::lock_guard<TnLogger> line(logger());
+    logger() << "ERROR: possible memory leak in message module\n";
+  }
+  record_ = nullptr;
+}
+
+// A new record of the same type, filled by a round trip through the binary form.
+void TnContent::copyRecordOf(const TnContent& other) {
+  if (other.record_ == nullptr) return;
+  record_ = createObject(other.record_->typeCode());
+  if (record_ == nullptr) return;
+  other.record_->packBinaryFields();
+  record_->unpackBinaryFields(other.record_->buffer(), other.record_->length());
+}
+
+void TnContent::writeBinaryField(const TnPack& pack, int tag) const {
+  if (record_ != nullptr) pack.writeBinaryObject(tag, *record_);
+}
+
+// The record is chosen by the type code on the wire. An unknown code, a record that names
+// another code, or a length past the data ends the reading and leaves no content.
+void TnContent::readBinaryField(TnPack& pack, int tag) {
+  int32_t typeCode;
+  if (!pack.takeObjectCode(tag, typeCode)) return;
+  deleteRecord();
+  TnPack* made = createObject(typeCode);
+  if (made == nullptr || made->typeCode() != typeCode) {
+    delete made;
+    pack.dropRest();
+    return;
+  }
+  if (pack.readObjectBody(*made)) {
+    record_ = made;
+  } else {
+    delete made;
+  }
+}
+
+void TnContent::writeTextField(const TnPack& pack, const char* name) const {
+  if (record_ != nullptr) pack.writeTextObject(name, *record_);
+}
+
+// The text form never creates the content; it only fills one that is already there.
+void TnContent::readTextField(TnPack& pack, const char* name) {
+  if (record_ != nullptr) pack.readTextObject(name, *record_);
+}
+
+void TnMessage::copyFrom(const TnMessage& other) {
+  if (this == &other) return;
+  tag_ = other.tag_;
+  user_ = other.user_;
+  domain_ = other.domain_;
+  tarnDomain_ = other.tarnDomain_;
+  tarnRegion_ = other.tarnRegion_;
+  contentType_ = other.contentType_;
+  macAddress_ = other.macAddress_;
+  version_ = other.version_;
+  content_ = other.content_;
+}
+
+TnMessage& TnMessage::setContent(TnPack* record) {
+  content_.set(record);
+  if (record != nullptr) contentType_ = record->typeCode();
+  return *this;
+}
+
+TnPack* TnMessage::detachContent() {
+  TnPack* record = content_.record();
+  content_.set(nullptr);
+  return record;
+}

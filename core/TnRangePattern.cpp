@@ -1,0 +1,151 @@
+#include "core/TnRangePattern.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "core/TnBaseList.h"
+#include "core/TnTokenizer.h"
+
+namespace {
+
+bool isRangeBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+bool isRangeMark(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == ',' || c == 'x' || c == 'X';
+}
+
+// One piece of an expansion: a text taken as it stands, or the frames of a range, each to be
+// written between a prefix and a suffix.
+struct PlannedPiece {
+  TnString prefix;
+  TnString suffix;
+  TnRangeList frames;
+  bool hasRange = false;
+  bool padded = false;
+
+  int64_t size() const { return hasRange ? frames.count() : 1; }
+};
+
+// Every range of a call is parsed and counted before any string is made, so an expansion past
+// the frame limit is refused before it costs memory, and nothing reaches the caller's list
+// unless all of it does.
+class ExpansionPlan {
+ public:
+  TnRangeResult addText(const TnString& text) {
+    auto* piece = new PlannedPiece;
+    piece->prefix = text;
+    return keep(piece);
+  }
+
+  // In a pattern the number is zero-padded to the digit count written in the range.
+  TnRangeResult addRange(int order, const TnString& range, const TnString& prefix,
+                         const TnString& suffix, bool padded) {
+    auto* piece = new PlannedPiece;
+    piece->frames.parse(range);
+    applyRangeOrder(piece->frames, order);
+    piece->prefix = prefix;
+    piece->suffix = suffix;
+    piece->hasRange = true;
+    piece->padded = padded;
+    return keep(piece);
+  }
+
+  TnRangeResult appendTo(TnStringList& out) const {
+    const int start = out.count();
+    for (int i = 0; i < pieces_.count(); ++i) {
+      if (!appendPiece(*pieces_.at(i), out)) {
+        while (out.count() > start) delete out.pop();
+        return TnRangeResult::outOfMemory;
+      }
+    }
+    return TnRangeResult::ok;
+  }
+
+ private:
+  TnRangeResult keep(PlannedPiece* piece) {
+    TnRangeResult result = piece->frames.result();
+    if (result == TnRangeResult::ok && total_ + piece->size() > kMaxRangeFrames) {
+      result = TnRangeResult::tooManyFrames;
+    }
+    if (result == TnRangeResult::ok && !pieces_.append(piece)) {
+      result = TnRangeResult::outOfMemory;
+    }
+    if (result != TnRangeResult::ok) {
+      delete piece;
+      return result;
+    }
+    total_ += piece->size();
+    return result;
+  }
+
+  static bool appendPiece(const PlannedPiece& piece, TnStringList& out) {
+    if (!piece.hasRange) return appendOwned(out, new TnString(piece.prefix));
+    const int width = piece.padded ? piece.frames.width() : 0;
+    for (int i = 0; i < piece.frames.count(); ++i) {
+      auto* name = new TnString(piece.prefix);
+      name->appendZeroPadded(piece.frames.at(i), width);
+      *name += piece.suffix;
+      if (!appendOwned(out, name)) return false;
+    }
+    return true;
+  }
+
+  static bool appendOwned(TnStringList& out, TnString* text) {
+    if (out.append(text)) return true;
+    delete text;
+    return false;
+  }
+
+  TnBaseList<PlannedPiece> pieces_;
+  int64_t total_ = 0;
+};
+
+// The token after the first "[" is the range; the "[" and the token after the range (normally
+// the "]") are left out, and only the first bracket group of a piece expands. A piece without a
+// range token is taken as it stands.
+TnRangeResult planPattern(ExpansionPlan& plan, int order, const TnString& piece) {
+  TnStringList tokens;
+  tokenizeBrackets(piece, tokens);
+  int open = 0;
+  while (open < tokens.count() && *tokens.at(open) != "[") ++open;
+  const int rangeAt = open + 1;
+  if (rangeAt >= tokens.count()) return plan.addText(piece);
+  TnString prefix;
+  TnString suffix;
+  for (int i = 0; i < open; ++i) prefix += *tokens.at(i);
+  for (int i = rangeAt + 2; i < tokens.count(); ++i) suffix += *tokens.at(i);
+  return plan.addRange(order, *tokens.at(rangeAt), prefix, suffix, true);
+}
+
+}  // namespace
+
+TnRangeResult expandRangeText(int order, const TnString& text, TnStringList& out) {
+  ExpansionPlan plan;
+  if (isPlainRangeText(text)) {
+    const TnRangeResult result = plan.addRange(order, text, TnString(), TnString(), false);
+    if (result != TnRangeResult::ok) return result;
+  } else {
+    TnStringList pieces;
+    splitCommaBrackets(text, pieces);
+    for (int i = 0; i < pieces.count(); ++i) {
+      const TnRangeResult result = planPattern(plan, order, *pieces.at(i));
+      if (result != TnRangeResult::ok) return result;
+    }
+  }
+  return plan.appendTo(out);
+}
+
+bool isPlainRangeText(const TnString& text) {
+  const char* bytes = text.cStr();
+  const int32_t length = text.length();
+  if (length == 0 || bytes[0] == 'x' || bytes[0] == 'X' || bytes[0] == ',') return false;
+  bool hasMark = false;
+  for (int32_t i = 0; i < length; ++i) {
+    if (isRangeMark(bytes[i])) {
+      hasMark = true;
+    } else if (!isRangeBlank(bytes[i])) {
+      return false;
+    }
+  }
+  return hasMark;
+}

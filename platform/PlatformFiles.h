@@ -1,0 +1,82 @@
+// The operating system's files and folders as the library uses them: status queries, open
+// files, folder listing, creation and removal. POSIX calls, retried when a signal interrupts
+// them. Paths are NUL-terminated and passed to the system as given: nothing here runs a shell
+// or expands anything.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+struct PlatformFileStatus {
+  bool isDirectory = false;
+  bool isRegular = false;
+  bool isSymbolicLink = false;
+  int64_t size = 0;
+  int64_t modified = 0;      // seconds since 1970
+  uint32_t permissions = 0;  // the nine read, write and execute bits of owner, group, others
+};
+
+// What the path names, a final link followed. False when it cannot be examined.
+bool platformStatus(const char* path, PlatformFileStatus& status);
+// The path itself: a link is reported as a link, never followed.
+bool platformLinkStatus(const char* path, PlatformFileStatus& status);
+
+// One open file, closed when the object goes. Reads and writes are raw bytes: no line-end
+// translation happens on this platform.
+class PlatformFile {
+ public:
+  enum class Mode {
+    kRead,    // existing file only
+    kWrite,   // created or truncated
+    kAppend,  // created when missing; every write goes to the end
+  };
+
+  PlatformFile(const char* path, Mode mode);
+  PlatformFile(PlatformFile&& other) noexcept;
+  PlatformFile(const PlatformFile&) = delete;
+  PlatformFile& operator=(const PlatformFile&) = delete;
+  PlatformFile& operator=(PlatformFile&&) = delete;
+  ~PlatformFile();
+
+  bool isOpen() const { return fd_ >= 0; }
+  // Up to `count` bytes into `bytes`: the number read, 0 at the end of the file, -1 on error.
+  int64_t read(void* bytes, int64_t count);
+  // Every byte, or false when the system takes fewer.
+  bool writeAll(const void* bytes, int64_t count);
+  // Moves the position to `offset` bytes from the start; past the end is allowed.
+  bool seek(int64_t offset);
+  bool status(PlatformFileStatus& status) const;
+
+ private:
+  int fd_ = -1;
+};
+
+// Calls `visit` with every entry name of the folder, "." and ".." included, in the order in
+// which the system gives them. False when the folder cannot be opened.
+bool platformListFolder(const char* path, const std::function<void(const char*)>& visit);
+
+// A folder opened for removing entries by name. It is opened only when the path itself is a
+// folder, not a link to one, and nothing below it is reached through a link: a link is
+// unlinked like a file. Whatever resists removal stays, silently.
+class PlatformFolderRemover {
+ public:
+  explicit PlatformFolderRemover(const char* path);
+  PlatformFolderRemover(const PlatformFolderRemover&) = delete;
+  PlatformFolderRemover& operator=(const PlatformFolderRemover&) = delete;
+  ~PlatformFolderRemover();
+
+  bool isOpen() const { return fd_ >= 0; }
+  // A file or link is unlinked; a folder is emptied depth-first and removed.
+  void removeEntry(const char* name);
+
+ private:
+  int fd_ = -1;
+};
+
+bool platformRemoveFile(const char* path);
+bool platformRemoveFolder(const char* path);
+// Creates one folder with every permission the process's umask leaves.
+bool platformMakeFolder(const char* path);
+// Adds read, write and search for the owner to a folder; a link is left alone.
+bool platformMakeFolderOwnerUsable(const char* path);
+bool platformChangeDirectory(const char* path);

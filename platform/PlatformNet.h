@@ -1,0 +1,18 @@
+// The host's network services as the library uses them: IPv4 name resolution, the local host
+// name and the protocol numbers. Every call into the system resolver goes through here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The first IPv4 address the resolver gives for the host name, in host byte order. False, with
+// `address` unchanged, when the resolver has no IPv4 answer.
+bool platformResolveIpv4(const char* hostName, uint32_t& address);
+
+// The local host name, NUL-terminated and cut to fit `size` bytes. False, with an empty name,
+// when the system cannot tell it. REQUIRES: `size` > 0.
+bool platformHostName(char* name, std::size_t size);
+
+// The number of the named protocol from the protocol database, or `fallback` when it has no
+// entry for the name.
+int platformProtocolNumber(const char* name, int fallback);

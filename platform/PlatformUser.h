@@ -1,0 +1,8 @@
+// The account the process runs as, as the operating system's user database names it.
+#pragma once
+
+#include <functional>
+
+// Calls `take` once with the account name of the effective user. False, without calling it,
+// when the user database has no entry for that user or cannot be read.
+bool platformEffectiveUserName(const std::function<void(const char* name)>& take);
