@@ -9,33 +9,9 @@
 
 #include "core/TnLogger.h"
 #include "core/TnMacaddress.h"
+#include "support/TnFormTesting.h"
 
 namespace {
-
-std::vector<unsigned char> hex(const std::string& text) {
-  std::vector<unsigned char> bytes;
-  for (size_t i = 0; i + 1 < text.size(); i += text[i] == ' ' ? 1 : 2) {
-    if (text[i] != ' ')
-      bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
-
-std::vector<unsigned char> packed(const TnPack& record) {
-  record.toBinary();
-  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
-  return {b, b + record.length()};
-}
-
-int readBinary(TnPack& record, const std::string& text) {
-  const auto bytes = hex(text);
-  return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
-}
-
-int readText(TnPack& record, const std::string& text) {
-  const std::string document = "<pack>\n" + text + "\n</pack>";
-  return record.fromText(document.data(), static_cast<int64_t>(document.size()));
-}
 
 // A binary document of one macaddress whose value is `value` as it came, unnormalised.
 // REQUIRES: `value` is shorter than 256 bytes.
@@ -45,8 +21,6 @@ int readReceived(TnMacaddress& mac, const std::string& value) {
   bytes.insert(bytes.end(), value.begin(), value.end());
   return mac.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
-
-std::string str(const TnString& s) { return {s.cStr(), static_cast<size_t>(s.length())}; }
 
 TEST(TnAddress, DefaultAndNumberAndClear) {
   TnAddress none;
@@ -152,7 +126,7 @@ TEST(TnAddress, TextFormIsSignedDecimal) {
                "<version>1</version>\n<object type = 'address'>\n"
                "\t<value>-1062731775</value>\n</object>");
   TnAddress back;
-  ASSERT_EQ(readText(back, address.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(back, address.buffer()), kReadOk);
   EXPECT_EQ(str(back.text()), "192.168.0.1");
   EXPECT_TRUE(back.isUnset());
 }
@@ -270,7 +244,7 @@ TEST(TnMacaddress, BothFormsRoundTrip) {
   EXPECT_EQ(str(back.value()), "00:0A:95:9D:68:16");
   mac.toText();
   TnMacaddress fromText;
-  ASSERT_EQ(readText(fromText, mac.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(fromText, mac.buffer()), kReadOk);
   EXPECT_EQ(str(fromText.value()), "00:0A:95:9D:68:16");
   EXPECT_EQ(mac.typeCode(), 155);
 }

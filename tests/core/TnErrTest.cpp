@@ -9,35 +9,9 @@
 #include "core/TnError.h"
 #include "core/TnErrorTable.h"
 #include "core/TnIntro.h"
+#include "support/TnFormTesting.h"
 
 namespace {
-
-std::vector<unsigned char> hex(const std::string& text) {
-  std::vector<unsigned char> bytes;
-  for (size_t i = 0; i + 1 < text.size(); i += text[i] == ' ' ? 1 : 2) {
-    if (text[i] != ' ') {
-      bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    }
-  }
-  return bytes;
-}
-
-std::vector<unsigned char> packed(const TnPack& record) {
-  record.toBinary();
-  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
-  return {b, b + record.length()};
-}
-
-int readBinary(TnPack& record, const std::vector<unsigned char>& bytes) {
-  return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
-}
-
-int readText(TnPack& record, const std::string& text) {
-  const std::string document = "<pack>\n" + text + "\n</pack>";
-  return record.fromText(document.data(), static_cast<int64_t>(document.size()));
-}
-
-std::string str(const TnString& s) { return {s.cStr(), static_cast<size_t>(s.length())}; }
 
 std::string messageOf(const TnErr& err) {
   TnString out;
@@ -141,7 +115,7 @@ TEST(TnErr, TextFormIsNumberThenValuesRecord) {
                "\t</values>\n"
                "</object>");
   TnErr back;
-  ASSERT_EQ(readText(back, err.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(back, err.buffer()), kReadOk);
   EXPECT_EQ(back.number(), TN_ERR_TEXT);
   EXPECT_EQ(messageOf(back), "disk <full>");
 }
@@ -204,7 +178,7 @@ TEST(TnErrorRecords, ErrorAndIntroRoundTrip) {
   TnError error(TnString("job <7> refused & logged"));
   error.toText();
   TnError back;
-  ASSERT_EQ(readText(back, error.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(back, error.buffer()), kReadOk);
   EXPECT_EQ(str(back.value()), "job <7> refused & logged");
   EXPECT_EQ(packed(TnError().setValue("no", 2)), hex("00 00 00 01 00 01 00 03 00 00 00 02 6e 6f"));
 

@@ -10,6 +10,7 @@
 #include "core/TnRecord.h"
 #include "core/TnStringHash.h"
 #include "core/TnStringList.h"
+#include "support/TnFormTesting.h"
 
 namespace {
 
@@ -38,26 +39,6 @@ class TnHashTest : public ::testing::Test {
   }
   void TearDown() override { setHashGrowthRandom(nullptr); }
 };
-
-// Bytes from hexadecimal text such as "00 01 ff".
-std::vector<unsigned char> hex(const std::string& text) {
-  std::vector<unsigned char> bytes;
-  for (size_t i = 0; i + 1 < text.size();) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
-    }
-    bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
-  return bytes;
-}
-
-std::vector<unsigned char> packedFields(const TnPack& record) {
-  record.packBinaryFields();
-  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
-  return {b, b + record.length()};
-}
 
 int readFields(TnPack& record, const std::string& fields) {
   const auto bytes = hex("00 00 00 01 " + fields);

@@ -7,6 +7,7 @@
 
 #include "core/TnRecord.h"
 #include "core/TnStringList.h"
+#include "support/TnFormTesting.h"
 
 namespace {
 
@@ -21,31 +22,6 @@ struct TnTagList : TnTypedList<TnTagList, TnTag> {
   static constexpr int kTypeCode = 911;
   static constexpr const char* kTypeName = "tag_list";
 };
-
-std::vector<unsigned char> hex(const std::string& text) {
-  std::vector<unsigned char> bytes;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == ' ') continue;
-    bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    ++i;
-  }
-  return bytes;
-}
-
-std::vector<unsigned char> packed(const TnPack& record) {
-  record.toBinary();
-  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
-  return {b, b + record.length()};
-}
-
-int readInto(TnPack& record, const std::string& text) {
-  const auto bytes = hex(text);
-  return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
-}
-
-int readText(TnPack& record, const std::string& text) {
-  return record.fromText(text.data(), static_cast<int64_t>(text.size()));
-}
 
 TnStringList strings(std::initializer_list<const char*> texts) {
   TnStringList list;
@@ -171,7 +147,7 @@ TEST(TnListBinary, EveryFieldAfterAPositiveCountIsAnElement) {
   };
   for (const auto& c : cases) {
     TnStringList list;
-    ASSERT_EQ(readInto(list, "00 00 00 01 " + c.fields), kReadOk);
+    ASSERT_EQ(readBinary(list, "00 00 00 01 " + c.fields), kReadOk);
     EXPECT_EQ(joined(list), c.expected) << c.fields;
   }
 }

@@ -7,28 +7,9 @@
 
 #include "core/TnObjectFactory.h"
 #include "core/TnStringList.h"
+#include "support/TnFormTesting.h"
 
 namespace {
-
-std::vector<unsigned char> hex(const std::string& text) {
-  std::vector<unsigned char> bytes;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == ' ') continue;
-    bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    ++i;
-  }
-  return bytes;
-}
-
-std::vector<unsigned char> packed(const TnPack& record) {
-  record.toBinary();
-  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
-  return {b, b + record.length()};
-}
-
-int readInto(TnPack& record, const std::vector<unsigned char>& bytes) {
-  return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
-}
 
 const char* kDefaultEnvelope =
     "00 00 00 01"
@@ -71,7 +52,7 @@ TEST(TnMessage, ContentTravelsAfterItsTypeAndIsBuiltByCode) {
             std::string::npos);
 
   TnMessage reply;
-  ASSERT_EQ(readInto(reply, bytes), kReadOk);
+  ASSERT_EQ(readBinary(reply, bytes), kReadOk);
   EXPECT_EQ(reply.tag(), 102);
   EXPECT_STREQ(reply.user().cStr(), "ann");
   auto* list = dynamic_cast<TnStringList*>(reply.content());
@@ -86,7 +67,7 @@ TEST(TnMessage, UnregisteredContentEndsTheReadingAndLogs) {
           " 00 03 00 04 00 00 00 0d 00 00 00 08 00 01 00 01 0a 00 00 01"
           " 00 07 00 01 00 00 01 5e 00 08 00 03 00 00 00 01 66");
   testing::internal::CaptureStdout();
-  ASSERT_EQ(readInto(message, bytes), kReadOk);
+  ASSERT_EQ(readBinary(message, bytes), kReadOk);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "trying to decode unregistered class: 13\n");
   EXPECT_EQ(message.content(), nullptr);
   EXPECT_EQ(message.tag(), 5);
@@ -107,7 +88,7 @@ TEST(TnMessage, ContentOfTheWrongShapeLeavesNone) {
   for (const auto& c : cases) {
     TnMessage message;
     message.setContent(stringsOf({"old"}));
-    ASSERT_EQ(readInto(message, hex(std::string("00 00 00 01 ") + c.field)), kReadOk);
+    ASSERT_EQ(readBinary(message, hex(std::string("00 00 00 01 ") + c.field)), kReadOk);
     if (std::string(c.what) == "truncated type code") {
       ASSERT_NE(message.content(), nullptr) << c.what;
     } else {
@@ -119,7 +100,7 @@ TEST(TnMessage, ContentOfTheWrongShapeLeavesNone) {
 TEST(TnMessage, VersionAndContentTypeRules) {
   TnMessage message;
   message.setVersion(350);
-  ASSERT_EQ(readInto(message, hex("00 00 00 01 00 01 00 01 00 00 00 09")), kReadOk);
+  ASSERT_EQ(readBinary(message, hex("00 00 00 01 00 01 00 01 00 00 00 09")), kReadOk);
   EXPECT_EQ(message.version(), 350);
   message.setContent(stringsOf({}));
   delete message.detachContent();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/TnRecord.h"
+#include "support/TnFormTesting.h"
 
 namespace {
 
@@ -48,31 +49,6 @@ struct TnDerived : TnRecord<TnDerived, TnInner> {
   int32_t extra = 0;
 };
 
-// Bytes from hexadecimal text such as "00 01 ff".
-std::vector<unsigned char> hex(const std::string& text) {
-  std::vector<unsigned char> bytes;
-  for (size_t i = 0; i + 1 < text.size();) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
-    }
-    bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
-  return bytes;
-}
-
-std::vector<unsigned char> packed(const TnPack& record) {
-  record.toBinary();
-  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
-  return {b, b + record.length()};
-}
-
-int readInto(TnPack& record, const std::string& text) {
-  const auto bytes = hex(text);
-  return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
-}
-
 TnSample filledSample() {
   TnSample s;
   s.name = "ab";
@@ -101,7 +77,7 @@ TEST(TnPackBinary, WritesFieldsInTableOrderBigEndian) {
 
 TEST(TnPackBinary, ReadsBackWhatItWrote) {
   TnSample s;
-  ASSERT_EQ(readInto(s, kSampleBytes), kReadOk);
+  ASSERT_EQ(readBinary(s, kSampleBytes), kReadOk);
   EXPECT_STREQ(s.name.cStr(), "ab");
   EXPECT_EQ(s.count, -2);
   EXPECT_EQ(s.grade, 'x');
@@ -116,7 +92,7 @@ TEST(TnPackBinary, DerivedRecordWritesBaseFieldsFirst) {
   d.extra = 3;
   EXPECT_EQ(packed(d), hex("00 00 00 01 00 01 00 03 00 00 00 01 7a 00 02 00 01 00 00 00 03"));
   TnDerived back;
-  ASSERT_EQ(readInto(back, "00 00 00 01 00 02 00 01 00 00 00 03 00 01 00 03 00 00 00 01 7a"),
+  ASSERT_EQ(readBinary(back, "00 00 00 01 00 02 00 01 00 00 00 03 00 01 00 03 00 00 00 01 7a"),
             kReadOk);
   EXPECT_STREQ(back.label.cStr(), "z");
   EXPECT_EQ(back.extra, 3);
@@ -137,7 +113,7 @@ TEST(TnPackBinary, WholeDocumentResults) {
   };
   for (const auto& c : cases) {
     TnSample s;
-    EXPECT_EQ(readInto(s, c.bytes), c.result) << c.bytes;
+    EXPECT_EQ(readBinary(s, c.bytes), c.result) << c.bytes;
   }
   TnSample s;
   EXPECT_EQ(s.fromBinary(nullptr, 8), kReadTooShort);
@@ -179,7 +155,7 @@ TEST(TnPackBinary, ReaderRules) {
   };
   for (const auto& c : cases) {
     TnSample s;
-    EXPECT_EQ(readInto(s, std::string("00 00 00 01 ") + c.fields), kReadOk) << c.what;
+    EXPECT_EQ(readBinary(s, std::string("00 00 00 01 ") + c.fields), kReadOk) << c.what;
     EXPECT_EQ(s.count, c.count) << c.what;
     EXPECT_STREQ(s.name.cStr(), c.name) << c.what;
   }
@@ -188,10 +164,10 @@ TEST(TnPackBinary, ReaderRules) {
 TEST(TnPackBinary, NestedRecordEndsOnlyItsOwnBytes) {
   // The inner record holds a field of unknown kind; the outer record reads on after it.
   TnSample s;
-  ASSERT_EQ(readInto(s,
-                     "00 00 00 01 00 03 00 04 00 00 03 84 00 00 00 0d"
-                     " 00 01 00 03 00 00 00 01 71 00 01 00 09"
-                     " 00 02 00 01 00 00 00 06"),
+  ASSERT_EQ(readBinary(s,
+                       "00 00 00 01 00 03 00 04 00 00 03 84 00 00 00 0d"
+                       " 00 01 00 03 00 00 00 01 71 00 01 00 09"
+                       " 00 02 00 01 00 00 00 06"),
             kReadOk);
   EXPECT_STREQ(s.inner.label.cStr(), "q");
   EXPECT_EQ(s.count, 6);
@@ -269,13 +245,6 @@ TEST(TnPackIdentity, BaseCodesAndNames) {
 }  // namespace
 
 namespace {
-
-// Whole documents as record files hold them: the version and the record under one parent.
-std::string wrapped(const std::string& text) { return "<pack>\n" + text + "\n</pack>"; }
-
-int readText(TnPack& record, const std::string& text) {
-  return record.fromText(text.data(), static_cast<int64_t>(text.size()));
-}
 
 TEST(TnPackText, RoundTripsEveryKindAndEscapedValues) {
   TnSample original = filledSample();

@@ -1,0 +1,61 @@
+// Helpers for tests of the binary and text forms: bytes from hexadecimal text, a record's
+// bytes, and whole-document reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/TnPack.h"
+#include "core/TnString.h"
+
+// Bytes from hexadecimal text such as "00 01 ff"; blanks separate nothing but are skipped.
+inline std::vector<unsigned char> hex(const std::string& text) {
+  std::vector<unsigned char> bytes;
+  for (size_t i = 0; i + 1 < text.size(); i += text[i] == ' ' ? 1 : 2) {
+    if (text[i] != ' ') {
+      bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    }
+  }
+  return bytes;
+}
+
+inline std::vector<unsigned char> bufferBytes(const TnPack& record) {
+  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
+  return {b, b + record.length()};
+}
+
+// The whole document: the version word and the fields.
+inline std::vector<unsigned char> packed(const TnPack& record) {
+  record.toBinary();
+  return bufferBytes(record);
+}
+
+// The fields alone, as a nested record carries them.
+inline std::vector<unsigned char> packedFields(const TnPack& record) {
+  record.packBinaryFields();
+  return bufferBytes(record);
+}
+
+inline int readBinary(TnPack& record, const std::vector<unsigned char>& bytes) {
+  return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+inline int readBinary(TnPack& record, const std::string& hexText) {
+  return readBinary(record, hex(hexText));
+}
+
+// A text document as it stands.
+inline int readText(TnPack& record, const std::string& text) {
+  return record.fromText(text.data(), static_cast<int64_t>(text.size()));
+}
+
+// A text as record files hold it: the version and the record under one parent.
+inline std::string wrapped(const std::string& text) { return "<pack>\n" + text + "\n</pack>"; }
+
+inline int readRecordText(TnPack& record, const std::string& text) {
+  return readText(record, wrapped(text));
+}
+
+// The string's bytes, NUL bytes included.
+inline std::string str(const TnString& s) { return {s.cStr(), static_cast<size_t>(s.length())}; }
