@@ -1,0 +1,374 @@
+#include "config/TnConfig.h"
+
+#include <cstdio>
+
+#include "core/TnFiles.h"
+#include "platform/PlatformNet.h"
+
+namespace {
+
+constexpr const char* kNotIncludedLine = "# these are not included in the template";
+constexpr int kHostNameBytes = 1024;
+
+bool isBlank(char c) { return c == '\t' || c == '\r' || c == ' '; }
+
+bool endsBareValue(char c) {
+  return c == '#' || c == '\r' || c == '\n' || c == '\t' || c == ' ' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
+
+void writeOut(const TnString& text) {
+  std::fwrite(text.cStr(), 1, static_cast<size_t>(text.length()), stdout);
+}
+
+void appendOptionLine(TnString& out, const TnString& name, const TnString& value) {
+  out += name;
+  out += " = ";
+  out += formatConfigValue(value);
+  out += "\n";
+}
+
+// The template's lines: an LF ends a line unless more '{' than '}' came before it on that line.
+void cutTemplateLines(const TnString& text, TnStringList& lines) {
+  const char* bytes = text.cStr();
+  int32_t start = 0;
+  int32_t depth = 0;
+  for (int32_t i = 0; i < text.length(); ++i) {
+    if (bytes[i] == '{') {
+      ++depth;
+    } else if (bytes[i] == '}') {
+      --depth;
+    } else if (bytes[i] == '\n' && depth <= 0) {
+      lines.append(new TnString(bytes + start, i - start));
+      start = i + 1;
+      depth = 0;
+    }
+  }
+  if (start < text.length()) lines.append(new TnString(bytes + start, text.length() - start));
+}
+
+}  // namespace
+
+TnString formatConfigValue(const TnString& value) {
+  TnString text;
+  if (value.hasLineBreak()) {
+    text += "{";
+    text += value;
+    text += "}";
+  } else if (value.containsChar(' ') || value.containsChar('\t')) {
+    text += "\"";
+    text += value;
+    text += "\"";
+  } else {
+    text = value;
+  }
+  return text;
+}
+
+bool readConfigTextFile(const TnString& path, TnString& text) {
+  TnString raw;
+  if (!readFileInto(path, raw)) return false;
+  TnString translated;
+  const char* bytes = raw.cStr();
+  int32_t runStart = 0;
+  for (int32_t i = 0; i + 1 < raw.length(); ++i) {
+    if (bytes[i] == '\r' && bytes[i + 1] == '\n') {
+      translated.append(bytes + runStart, i - runStart);
+      runStart = i + 1;
+    }
+  }
+  translated.append(bytes + runStart, raw.length() - runStart);
+  text = translated;
+  return true;
+}
+
+TnConfig::TnConfig(const TnString& path) { readFile(path); }
+
+TnConfig::TnConfig(const TnConfig& other)
+    : TnRecord(other), address_(other.address_), name_(other.name_), options_(other.options_) {}
+
+TnConfig& TnConfig::operator=(const TnConfig& other) {
+  if (this == &other) return *this;
+  address_ = other.address_;
+  name_ = other.name_;
+  options_.copyFrom(other.options_);
+  return *this;
+}
+
+void TnConfig::takeText(const TnString& text) {
+  raw_ = text;
+  position_ = 0;
+  parsed_ = raw_.cStr();
+  parsedLength_ = raw_.length();
+}
+
+void TnConfig::readFile(const TnString& path) {
+  TnString text;
+  if (!readConfigTextFile(path, text)) {
+    loaded_ = false;
+    return;
+  }
+  takeText(text);
+  loaded_ = true;
+  parse();
+}
+
+bool TnConfig::parseText(const TnString& text) {
+  takeText(text);
+  loaded_ = true;
+  parse();
+  return true;
+}
+
+char TnConfig::nextChar() {
+  if (atEnd()) return '\0';
+  return parsed_[position_++];
+}
+
+void TnConfig::skipBlanks() {
+  while (!atEnd() && isBlank(currentChar())) ++position_;
+}
+
+void TnConfig::skipThrough(char end) {
+  while (!atEnd() && nextChar() != end) {
+  }
+}
+
+void TnConfig::parse() {
+  parsed_ = raw_.cStr();
+  parsedLength_ = raw_.length();
+  while (!atEnd()) {
+    const char c = currentChar();
+    if (isBlank(c)) {
+      ++position_;
+    } else if (c == '#') {
+      skipThrough('\n');
+    } else if (c == '[') {
+      skipThrough(']');
+    } else if (!readEntry()) {
+      return;
+    }
+  }
+}
+
+// False when the text ended before the entry could be read.
+bool TnConfig::readEntry() {
+  TnString key;
+  if (!readKey(key)) return !atEnd();
+  if (atEnd()) return false;
+  skipBlanks();
+  TnString value;
+  bool endedAtLineFeed = false;
+  const char first = currentChar();
+  if (first == '\'' || first == '"') {
+    ++position_;
+    readQuoted(first, value, endedAtLineFeed);
+  } else if (first == '{') {
+    ++position_;
+    readBraced(value);
+  } else {
+    readBare(value, endedAtLineFeed);
+  }
+  if (!endedAtLineFeed) skipThrough('\n');
+  setValue(key, value);
+  return true;
+}
+
+// True with the cursor past the '='. False at the end of the text, or after consuming an LF or
+// '#' that came before any '='.
+bool TnConfig::readKey(TnString& key) {
+  while (!atEnd()) {
+    const char c = nextChar();
+    if (c == '=') return true;
+    if (c == '\n' || c == '#') return false;
+    if (!isBlank(c)) key.appendChar(c);
+  }
+  return false;
+}
+
+void TnConfig::readQuoted(char quote, TnString& value, bool& endedAtLineFeed) {
+  while (!atEnd()) {
+    const char c = nextChar();
+    if (c == quote) return;
+    if (c == '\n') {
+      endedAtLineFeed = true;
+      return;
+    }
+    if (c != '\r') value.appendChar(c);
+  }
+}
+
+void TnConfig::readBraced(TnString& value) {
+  int32_t depth = 1;
+  while (!atEnd()) {
+    const char c = nextChar();
+    if (c == '{') ++depth;
+    if (c == '}' && --depth == 0) return;
+    if (c != '\r') value.appendChar(c);
+  }
+}
+
+void TnConfig::readBare(TnString& value, bool& endedAtLineFeed) {
+  while (!atEnd()) {
+    const char c = nextChar();
+    if (endsBareValue(c)) {
+      endedAtLineFeed = c == '\n';
+      return;
+    }
+    value.appendChar(c);
+  }
+}
+
+const TnString& TnConfig::value(const TnString& key) const {
+  const TnString* found = options_.find(key);
+  return found != nullptr ? *found : empty_;
+}
+
+bool TnConfig::has(const TnString& key) const { return options_.find(key) != nullptr; }
+
+void TnConfig::setValue(const TnString& key, const TnString& value) {
+  // The copy is made before the table replaces, so a value read from this set is safe to pass.
+  auto* copy = new TnString(value);
+  if (!options_.insertCopy(copy, key)) delete copy;
+}
+
+bool TnConfig::remove(const TnString& key) {
+  TnString* value = options_.take(key);
+  if (value == nullptr) return false;
+  delete value;
+  return true;
+}
+
+void TnConfig::keys(TnStringList& list) const { options_.keys(list); }
+
+bool TnConfig::equals(const TnConfig& other) const {
+  TnStringList names;
+  other.keys(names);
+  for (int i = 0; i < names.count(); ++i) {
+    if (value(*names.at(i)) != other.value(*names.at(i))) return false;
+  }
+  return true;
+}
+
+void TnConfig::merge(const TnConfig& other) {
+  TnStringList names;
+  other.keys(names);
+  for (int i = 0; i < names.count(); ++i) setValue(*names.at(i), other.value(*names.at(i)));
+}
+
+TnConfig& TnConfig::setName(const TnString& name) {
+  name_ = name;
+  return *this;
+}
+
+TnConfig& TnConfig::setAddress(const TnAddress& address) {
+  address_ = address;
+  return *this;
+}
+
+TnString TnConfig::text() const {
+  TnStringList names;
+  keys(names);
+  TnString out;
+  for (int i = 0; i < names.count(); ++i) appendOptionLine(out, *names.at(i), value(*names.at(i)));
+  return out;
+}
+
+TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
+  TnStringList lines;
+  cutTemplateLines(templateText, lines);
+  TnStringHash written;
+  TnString out;
+  for (int i = 0; i < lines.count(); ++i) {
+    const TnString& line = *lines.at(i);
+    if (line.length() == 0) {
+      out += "\n";
+    } else if (line != kNotIncludedLine && !mergeLine(line, written, out)) {
+      out += line;
+      out += "\n";
+    }
+  }
+  TnStringList names;
+  keys(names);
+  names.sort();
+  bool headed = false;
+  for (int i = 0; i < names.count(); ++i) {
+    const TnString& name = *names.at(i);
+    if (written.find(name) != nullptr) continue;
+    if (!headed) {
+      out += kNotIncludedLine;
+      out += "\n";
+      headed = true;
+    }
+    appendOptionLine(out, name, value(name));
+  }
+  if (headed) out += "\n";
+  return out;
+}
+
+// Writes what the line becomes when it names settings; false when it is to stay as it is.
+bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& out) const {
+  const char* bytes = line.cStr();
+  const int32_t length = line.length();
+  const bool commented = bytes[0] == '#';
+  bool handled = false;
+  int32_t at = 0;
+  while (at < length) {
+    if (!isLowerLetter(bytes[at])) {
+      ++at;
+      continue;
+    }
+    TnString candidate;
+    while (at < length && bytes[at] != '.' && bytes[at] != '=') {
+      if (bytes[at] != ' ' && bytes[at] != '\t') candidate.appendChar(bytes[at]);
+      ++at;
+    }
+    if (at >= length || bytes[at] == '.') break;
+    ++at;
+    if (has(candidate)) {
+      handled = true;
+      if (written.find(candidate) != nullptr) continue;
+      appendOptionLine(out, candidate, value(candidate));
+      auto* mark = new TnString();
+      if (!written.insertCopy(mark, candidate)) delete mark;
+    } else if (!commented) {
+      handled = true;
+      out += "#";
+      out += line;
+      out += "\n";
+    }
+  }
+  return handled;
+}
+
+TnString TnConfig::mergeIntoTemplateFile(const TnString& templatePath) const {
+  TnString templateText;
+  readConfigTextFile(templatePath, templateText);
+  return mergeIntoTemplate(templateText);
+}
+
+void TnConfig::print() const {
+  TnStringList names;
+  keys(names);
+  names.sort();
+  TnString out("items: ");
+  out.appendInt(names.count());
+  out += "\n";
+  for (int i = 0; i < names.count(); ++i) {
+    out.appendInt(i);
+    out += ": ";
+    out += *names.at(i);
+    out += "=";
+    out += value(*names.at(i));
+    out += "\n";
+  }
+  writeOut(out);
+}
+
+TnString TnConfig::hostName() {
+  char name[kHostNameBytes];
+  platformHostName(name, sizeof name);
+  return TnString(name);
+}

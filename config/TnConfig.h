@@ -1,0 +1,110 @@
+// The option set of every key = value file (tn.conf, .tn.conf, job.conf, a definition-file
+// section): a table of option names to values that it owns, with the parser of the text, the
+// writer of it, and the merge of the options into a template file. It also travels as a record.
+//
+// Text rules: blanks are TAB, CR and SP; '#' comments to the end of the line; '[' ... ']' is
+// skipped; an entry is a name, '=' and a value that is quoted ('...' or "..." to the line end),
+// braced ({...}, nesting counted, spanning lines) or a bare ASCII word. Malformed text yields
+// fewer entries and never an error.
+#pragma once
+
+#include <cstdint>
+#include <tuple>
+
+#include "core/TnAddress.h"
+#include "core/TnRecord.h"
+#include "core/TnString.h"
+#include "core/TnStringHash.h"
+#include "core/TnStringList.h"
+
+class TnConfig : public TnRecord<TnConfig> {
+ public:
+  static constexpr int kTypeCode = 50;
+  static constexpr const char* kTypeName = "config";
+  static constexpr auto fields() {
+    return std::tuple{tnField(1, "address", &TnConfig::address_),
+                      tnField(0, "options", &TnConfig::options_),
+                      tnField(2, "name", &TnConfig::name_)};
+  }
+
+  TnConfig() = default;
+  // Reads the file; isLoaded tells whether it could be opened.
+  explicit TnConfig(const TnString& path);
+  // Copies address, name and options; the copy starts with no text and not loaded.
+  TnConfig(const TnConfig& other);
+  // Copies address, name and options; this set keeps its own text and loaded flag.
+  TnConfig& operator=(const TnConfig& other);
+  ~TnConfig() override = default;
+
+  // Reads the whole file and parses it into the options already present. A file that cannot
+  // be opened leaves the options as they are and the set not loaded.
+  void readFile(const TnString& path);
+  // Takes the text, marks the set loaded and parses it; always true.
+  bool parseText(const TnString& text);
+  // Parses the text taken last, from the read position to its end.
+  void parse();
+  bool isLoaded() const { return loaded_; }
+
+  // The value, or an empty string that stays valid while the set is unchanged.
+  const TnString& value(const TnString& key) const;
+  bool has(const TnString& key) const;
+  void setValue(const TnString& key, const TnString& value);
+  bool remove(const TnString& key);
+  // Empties the list, then fills it with the option names in slot order.
+  void keys(TnStringList& list) const;
+  int32_t count() const { return options_.count(); }
+  // True when every option of the other set has the same value here (absent reads as "").
+  bool equals(const TnConfig& other) const;
+  void merge(const TnConfig& other);
+
+  const TnString& name() const { return name_; }
+  TnConfig& setName(const TnString& name);
+  const TnAddress& address() const { return address_; }
+  TnConfig& setAddress(const TnAddress& address);
+
+  // One line "name = value" per option, in slot order.
+  TnString text() const;
+  // The template's lines with each known option's line set to its current value, other settings
+  // commented out, and the options the template lacks appended in name order.
+  TnString mergeIntoTemplate(const TnString& templateText) const;
+  // As mergeIntoTemplate with the file's text; a missing file is an empty template.
+  TnString mergeIntoTemplateFile(const TnString& templatePath) const;
+  // "items: N", then "index: name=value" per option in name order, to standard output.
+  void print() const;
+  // The local host name; "" when the system cannot tell it.
+  static TnString hostName();
+
+  // The cursor over the text being parsed. Outside the text the current byte is 0.
+  bool atEnd() const { return position_ >= parsedLength_; }
+  char currentChar() const { return atEnd() ? '\0' : parsed_[position_]; }
+  char nextChar();
+
+ private:
+  void takeText(const TnString& text);
+  void skipBlanks();
+  void skipThrough(char end);
+  bool readEntry();
+  bool readKey(TnString& key);
+  void readQuoted(char quote, TnString& value, bool& endedAtLineFeed);
+  void readBraced(TnString& value);
+  void readBare(TnString& value, bool& endedAtLineFeed);
+  bool mergeLine(const TnString& line, TnStringHash& written, TnString& out) const;
+
+  TnAddress address_;
+  TnString name_;
+  TnStringHash options_;
+  int32_t position_ = 0;
+  TnString raw_;
+  bool loaded_ = false;
+  TnString empty_;
+  const char* parsed_ = nullptr;
+  int32_t parsedLength_ = 0;
+};
+
+// A value as the configuration text writes it: in braces when it holds a line break, in double
+// quotes when it holds a blank, bare otherwise. Nothing is escaped.
+TnString formatConfigValue(const TnString& value);
+
+// The whole file as a text-mode read gives it: each CR LF pair becomes LF. False, with `text`
+// unchanged, when the file cannot be read.
+bool readConfigTextFile(const TnString& path, TnString& text);

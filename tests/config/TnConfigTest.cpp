@@ -1,0 +1,349 @@
+#include "config/TnConfig.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "config/TnConfigList.h"
+#include "core/TnObjectFactory.h"
+#include "platform/PlatformNet.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Entries = std::map<std::string, std::string>;
+
+std::string str(const TnString& text) { return {text.cStr(), static_cast<size_t>(text.length())}; }
+
+TnString tn(const std::string& text) {
+  return TnString(text.data(), static_cast<int32_t>(text.size()));
+}
+
+Entries entriesOf(const TnConfig& config) {
+  TnStringList names;
+  config.keys(names);
+  Entries entries;
+  for (int i = 0; i < names.count(); ++i)
+    entries[str(*names.at(i))] = str(config.value(*names.at(i)));
+  return entries;
+}
+
+Entries parsed(const std::string& text) {
+  TnConfig config;
+  config.parseText(tn(text));
+  return entriesOf(config);
+}
+
+TnConfig configOf(const Entries& entries) {
+  TnConfig config;
+  for (const auto& [key, value] : entries) config.setValue(tn(key), tn(value));
+  return config;
+}
+
+// A fresh folder under the system's temporary folder, removed with all it holds at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tncfg-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  std::string write(const std::string& name, const std::string& contents) const {
+    const std::string path = path_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << contents;
+    return path;
+  }
+  std::string at(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct ParseCase {
+  const char* what;
+  std::string text;
+  Entries expected;
+};
+
+TEST(TnConfigParse, ReadsEntriesByTheTextRules) {
+  const ParseCase cases[] = {
+      {"later entry of a name wins", "a = 1\na = 2\n", {{"a", "2"}}},
+      {"blanks around name and '=' dropped", " \t key \t=\t value \t# note\n", {{"key", "value"}}},
+      {"blanks inside the name dropped", "a b = 1\n", {{"ab", "1"}}},
+      {"bare value ends at a blank", "key = a b\n", {{"key", "a"}}},
+      {"double quotes keep blanks, drop the rest",
+       "key = \"a  b\" c\nz=1",
+       {{"key", "a  b"}, {"z", "1"}}},
+      {"single quotes", "key = 'x' y\n", {{"key", "x"}}},
+      {"unclosed quote ends at the line break",
+       "key = \"a b\nz = 1\n",
+       {{"key", "a b"}, {"z", "1"}}},
+      {"quotes drop CR", "key = 'a\rb'\n", {{"key", "ab"}}},
+      {"braces span lines, keep inner pairs, drop CR and the rest of the line",
+       "key = {a\r\n{b}\nc} tail\nz = 1\n",
+       {{"key", "a\n{b}\nc"}, {"z", "1"}}},
+      {"unclosed brace runs to the end", "key = {a\nb = 2\n", {{"key", "a\nb = 2\n"}}},
+      {"bare value stops before a high byte",
+       "key = ab\xC3\xA9z rest\nz = 1\n",
+       {{"key", "ab"}, {"z", "1"}}},
+      {"section header and entry on one line", "[main] a = 1\n", {{"a", "1"}}},
+      {"lone '[' swallows the rest", "a = 1\n[oops\nb = 2\n", {{"a", "1"}}},
+      {"name without '=' before '#'", "x # y = 2\nz = 3\n", {{"y", "2"}, {"z", "3"}}},
+      {"name without '=' before a line break", "x\nz = 3\n", {{"z", "3"}}},
+      {"'=' at the very end makes no entry", "a = 1\nb =", {{"a", "1"}}},
+      {"'=' and a line break give an empty value", "b =\nc = 1\n", {{"b", ""}, {"c", "1"}}},
+      {"blanks after '=' at the end give an empty value", "b = \t", {{"b", ""}}},
+      {"case matters", "Key = 1\nkey = 2\n", {{"Key", "1"}, {"key", "2"}}},
+      {"empty name", "= 5\n", {{"", "5"}}},
+      {"comment lines", "# a = 1\n  # b = 2\nc = 3 # d = 4\n", {{"c", "3"}}},
+      {"CR LF lines", "a = 1\r\nb = 'x y'\r\n", {{"a", "1"}, {"b", "x y"}}},
+      {"NUL bytes stay in names and bare values", "a\0b = c\0d\n"s, {{"a\0b"s, "c\0d"s}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.what;
+}
+
+// Truncated anywhere, a text full of open quotes, braces and brackets still parses inside its
+// bounds (the sanitizers watch every read).
+TEST(TnConfigParse, EveryPrefixOfMalformedTextParses) {
+  const std::string nasty = "k='a\"{[#\n{x={{}\n[\x80\xff\0 =\"\r=\t{"s;
+  for (size_t n = 0; n <= nasty.size(); ++n) {
+    TnConfig config;
+    EXPECT_TRUE(config.parseText(tn(nasty.substr(0, n))));
+    EXPECT_TRUE(config.atEnd());
+    EXPECT_EQ(config.currentChar(), '\0');
+    EXPECT_EQ(config.nextChar(), '\0');
+  }
+}
+
+TEST(TnConfigParse, ParsingAddsToTheOptionsPresent) {
+  TnConfig config;
+  config.setValue("kept", "1");
+  config.parseText("a = 2\n");
+  config.parseText("b = 3\n");
+  EXPECT_EQ(entriesOf(config), (Entries{{"kept", "1"}, {"a", "2"}, {"b", "3"}}));
+}
+
+TEST(TnConfigText, WritesEachValueInTheFormThatReadsBack) {
+  const struct {
+    std::string value;
+    std::string line;
+  } cases[] = {
+      {"plain", "k = plain\n"},
+      {"two words", "k = \"two words\"\n"},
+      {"tab\there", "k = \"tab\there\"\n"},
+      {"line\nbreak", "k = {line\nbreak}\n"},
+      {"cr\rhere", "k = {cr\rhere}\n"},
+      {"", "k = \n"},
+  };
+  for (const auto& c : cases) {
+    const TnConfig config = configOf({{"k", c.value}});
+    EXPECT_EQ(str(config.text()), c.line) << c.value;
+    if (c.value.find('\r') == std::string::npos) {
+      EXPECT_EQ(parsed(c.line), (Entries{{"k", c.value}}));
+    }
+  }
+}
+
+TEST(TnConfigText, OneLinePerOptionInSlotOrder) {
+  const TnConfig config = configOf({{"b", "2"}, {"a", "x y"}, {"c", ""}});
+  TnStringList names;
+  config.keys(names);
+  std::string expected;
+  for (int i = 0; i < names.count(); ++i) {
+    expected +=
+        str(*names.at(i)) + " = " + str(formatConfigValue(config.value(*names.at(i)))) + "\n";
+  }
+  EXPECT_EQ(str(config.text()), expected);
+  EXPECT_EQ(parsed(str(config.text())), entriesOf(config));
+  EXPECT_EQ(str(TnConfig().text()), "");
+}
+
+TEST(TnConfigMerge, MergingIntoATemplateSettlesAfterTheSecondPass) {
+  const TnConfig config = configOf({{"a", "1"}, {"z", "9"}});
+  const std::string first = str(config.mergeIntoTemplate("# settings\n#a = 0\nb = 2\n"));
+  EXPECT_EQ(first,
+            "# settings\n"
+            "a = 1\n"
+            "#b = 2\n"
+            "# these are not included in the template\n"
+            "z = 9\n"
+            "\n");
+  const std::string second = str(config.mergeIntoTemplate(tn(first)));
+  EXPECT_EQ(second, "# settings\na = 1\n#b = 2\nz = 9\n\n");
+  EXPECT_EQ(str(config.mergeIntoTemplate(tn(second))), second);
+}
+
+TEST(TnConfigMerge, TemplateLineCases) {
+  const TnConfig config = configOf({{"a", "1"}, {"b", "x y"}, {"code", "l1\nl2"}});
+  const struct {
+    const char* what;
+    std::string templateText;
+    std::string expected;
+  } cases[] = {
+      {"blank lines kept, others appended in name order", "\n\n",
+       "\n\n# these are not included in the template\na = 1\nb = \"x y\"\ncode = {l1\nl2}\n\n"},
+      {"a repeated option is written once", "a = 0\n# a = 5\nb=1\ncode = {old\nvalue}\n",
+       "a = 1\nb = \"x y\"\ncode = {l1\nl2}\n"},
+      {"candidate ending at '.' stops the scan", "see the manual. c = 3\nb = 1\ncode = 1\na = 1\n",
+       "see the manual. c = 3\nb = \"x y\"\ncode = {l1\nl2}\na = 1\n"},
+      {"upper-case start is skipped to the next lower-case letter", "A_x = 0\nb=\ncode=\n",
+       "#A_x = 0\nb = \"x y\"\ncode = {l1\nl2}\n# these are not included in the template\na = "
+       "1\n\n"},
+      {"two settings on a line", "a = 0 b = 0\ncode=1\n", "a = 1\nb = \"x y\"\ncode = {l1\nl2}\n"},
+      {"a commented unknown setting is left as it is", "# other = 1\na=1\nb=1\ncode=1",
+       "# other = 1\na = 1\nb = \"x y\"\ncode = {l1\nl2}\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(str(config.mergeIntoTemplate(tn(c.templateText))), c.expected) << c.what;
+    const std::string again = str(config.mergeIntoTemplate(tn(c.expected)));
+    EXPECT_EQ(str(config.mergeIntoTemplate(tn(again))), again) << c.what;
+  }
+  EXPECT_EQ(str(TnConfig().mergeIntoTemplate("")), "");
+}
+
+TEST(TnConfigMerge, TemplateFileIsReadAndAMissingOneIsEmpty) {
+  TempFolder folder;
+  const std::string path = folder.write("tn.conf", "# top\r\nb = 2\r\nz = 0\r\n");
+  const TnConfig config = configOf({{"a", "1"}, {"z", "9"}});
+  EXPECT_EQ(str(config.mergeIntoTemplateFile(tn(path))),
+            "# top\n#b = 2\nz = 9\n# these are not included in the template\na = 1\n\n");
+  EXPECT_EQ(str(config.mergeIntoTemplateFile(tn(folder.at("missing.conf")))),
+            "# these are not included in the template\na = 1\nz = 9\n\n");
+}
+
+TEST(TnConfigFile, ReadsARealFileAndReportsAMissingOne) {
+  TempFolder folder;
+  std::string big;
+  for (int i = 0; i < 400; ++i)
+    big += "key" + std::to_string(i) + " = value" + std::to_string(i) + "\r\n";
+  const std::string path = folder.write("big.conf", big);
+  const TnConfig config{tn(path)};
+  EXPECT_TRUE(config.isLoaded());
+  EXPECT_EQ(config.count(), 400);
+  EXPECT_EQ(str(config.value("key399")), "value399");
+
+  TnConfig missing;
+  missing.setValue("kept", "1");
+  missing.parseText("a = 1");
+  ASSERT_TRUE(missing.isLoaded());
+  missing.readFile(tn(folder.at("nothing.conf")));
+  EXPECT_FALSE(missing.isLoaded());
+  EXPECT_EQ(entriesOf(missing), (Entries{{"kept", "1"}, {"a", "1"}}));
+  EXPECT_FALSE(TnConfig(tn(folder.at("nothing.conf"))).isLoaded());
+}
+
+TEST(TnConfigOptions, ValueHasSetRemoveEqualsMerge) {
+  TnConfig config = configOf({{"a", "1"}, {"b", "2"}});
+  EXPECT_EQ(str(config.value("missing")), "");
+  EXPECT_TRUE(config.has("a"));
+  EXPECT_FALSE(config.has("A"));
+  config.setValue("a", config.value("a"));  // a value read from the set itself
+  config.setValue("b", "3");
+  EXPECT_EQ(entriesOf(config), (Entries{{"a", "1"}, {"b", "3"}}));
+  EXPECT_TRUE(config.remove("b"));
+  EXPECT_FALSE(config.remove("b"));
+
+  const TnConfig subset = configOf({{"a", "1"}});
+  EXPECT_TRUE(config.equals(subset));
+  EXPECT_TRUE(configOf({{"a", "1"}, {"extra", "x"}}).equals(subset));
+  EXPECT_FALSE(subset.equals(configOf({{"a", "1"}, {"extra", "x"}})));
+  EXPECT_TRUE(subset.equals(configOf({{"a", "1"}, {"empty", ""}})));
+
+  config.merge(configOf({{"a", "5"}, {"c", "6"}}));
+  EXPECT_EQ(entriesOf(config), (Entries{{"a", "5"}, {"c", "6"}}));
+
+  TnStringList names;
+  names.append(new TnString("stale"));
+  config.keys(names);
+  EXPECT_EQ(names.count(), 2);
+}
+
+TEST(TnConfigCopy, CopiesAddressNameAndOptionsButNotTheLoadedState) {
+  TnConfig source;
+  source.parseText("a = 1\n");
+  source.setName("s1").setAddress(TnAddress(0x0A000005u));
+
+  const TnConfig copied(source);
+  EXPECT_FALSE(copied.isLoaded());
+  EXPECT_EQ(str(copied.name()), "s1");
+  EXPECT_EQ(str(copied.address().text()), "10.0.0.5");
+  EXPECT_EQ(entriesOf(copied), (Entries{{"a", "1"}}));
+
+  TnConfig assigned;
+  assigned.parseText("old = 1\n");
+  assigned = source;
+  EXPECT_TRUE(assigned.isLoaded());
+  EXPECT_EQ(entriesOf(assigned), (Entries{{"a", "1"}}));
+
+  TnConfig fresh;
+  fresh.copyFrom(source);
+  EXPECT_FALSE(fresh.isLoaded());
+  source.setValue("a", "changed");
+  EXPECT_EQ(str(fresh.value("a")), "1");
+  EXPECT_EQ(str(assigned.value("a")), "1");
+}
+
+TEST(TnConfigRecord, BothFormsCarryAddressOptionsAndName) {
+  TnConfig config = configOf({{"a", "1"}, {"b", "two words"}});
+  config.setName("main").setAddress(TnAddress(0x7F000001u));
+  TnString typeName;
+  EXPECT_EQ(config.typeCode(), 50);
+  EXPECT_EQ(str(config.typeName(typeName)), "config");
+
+  config.toBinary();
+  // Version word, then the address under tag 1 as the first field.
+  ASSERT_GT(config.length(), 8);
+  EXPECT_EQ(readNetShort(config.buffer() + 4), 1);
+  TnConfig fromBinary;
+  ASSERT_EQ(fromBinary.fromBinary(config.buffer(), config.length()), kReadOk);
+
+  config.toText();
+  const std::string written(config.buffer(), static_cast<size_t>(config.length()));
+  EXPECT_LT(written.find("address"), written.find("options"));
+  EXPECT_LT(written.find("options"), written.find("name"));
+  // A record file holds the text inside a common parent element.
+  const std::string text = "<pack>\n" + written + "\n</pack>";
+  TnConfig fromText;
+  ASSERT_EQ(fromText.fromText(text.c_str(), static_cast<int64_t>(text.size())), kReadOk);
+
+  for (const TnConfig* back : {&fromBinary, &fromText}) {
+    EXPECT_EQ(entriesOf(*back), entriesOf(config));
+    EXPECT_EQ(str(back->name()), "main");
+    EXPECT_EQ(back->address().value(), 0x7F000001u);
+  }
+}
+
+TEST(TnConfigRecord, FactoryBuildsTheSetAndTheList) {
+  std::unique_ptr<TnPack> set(createObject(50));
+  std::unique_ptr<TnPack> list(createObject(51));
+  EXPECT_NE(dynamic_cast<TnConfig*>(set.get()), nullptr);
+  EXPECT_NE(dynamic_cast<TnConfigList*>(list.get()), nullptr);
+
+  TnConfigList configs;
+  configs.append(new TnConfig(configOf({{"k", "v"}})));
+  configs.toBinary();
+  TnConfigList back;
+  ASSERT_EQ(back.fromBinary(configs.buffer(), configs.length()), kReadOk);
+  ASSERT_EQ(back.count(), 1);
+  EXPECT_EQ(str(back.at(0)->value("k")), "v");
+}
+
+TEST(TnConfigOutput, PrintListsOptionsInNameOrder) {
+  const TnConfig config = configOf({{"b", "2"}, {"a", "1"}, {"", "e"}});
+  testing::internal::CaptureStdout();
+  config.print();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "items: 3\n0: =e\n1: a=1\n2: b=2\n");
+}
+
+TEST(TnConfigOutput, HostNameIsTheSystemsName) {
+  char expected[1024];
+  platformHostName(expected, sizeof expected);
+  EXPECT_EQ(str(TnConfig::hostName()), expected);
+}
+
+}  // namespace
