@@ -364,8 +364,9 @@ void TnDefinitionFile::readHeader(TnDefinitionParse& run) {
   }
   run.current.clear();
   TnStringList names;
-  const TnRangeResult result = expandRangeText(TN_RANGE_ORDER_AS_GIVEN, header, names);
-  if (result != TnRangeResult::ok || names.count() > kMaxHeaderSections) {
+  const TnRangeResult result =
+      expandRangeText(TN_RANGE_ORDER_AS_GIVEN, header, names, kMaxHeaderSections);
+  if (result != TnRangeResult::ok) {
     logWarning(joined(header, "", " names too many sections... skipping."));
     names.clear();
   }

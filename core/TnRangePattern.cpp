@@ -1,5 +1,6 @@
 #include "core/TnRangePattern.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -31,6 +32,8 @@ struct PlannedPiece {
 // unless all of it does.
 class ExpansionPlan {
  public:
+  explicit ExpansionPlan(int64_t limit) : limit_(std::min<int64_t>(limit, kMaxRangeFrames)) {}
+
   TnRangeResult addText(const TnString& text) {
     auto* piece = new PlannedPiece;
     piece->prefix = text;
@@ -64,7 +67,7 @@ class ExpansionPlan {
  private:
   TnRangeResult keep(PlannedPiece* piece) {
     TnRangeResult result = piece->frames.result();
-    if (result == TnRangeResult::ok && total_ + piece->size() > kMaxRangeFrames) {
+    if (result == TnRangeResult::ok && total_ + piece->size() > limit_) {
       result = TnRangeResult::tooManyFrames;
     }
     if (result == TnRangeResult::ok && !pieces_.append(piece)) {
@@ -98,6 +101,7 @@ class ExpansionPlan {
 
   TnBaseList<PlannedPiece> pieces_;
   int64_t total_ = 0;
+  int64_t limit_;
 };
 
 // The token after the first "[" is the range; the "[" and the token after the range (normally
@@ -119,8 +123,8 @@ TnRangeResult planPattern(ExpansionPlan& plan, int order, const TnString& piece)
 
 }  // namespace
 
-TnRangeResult expandRangeText(int order, const TnString& text, TnStringList& out) {
-  ExpansionPlan plan;
+TnRangeResult expandRangeText(int order, const TnString& text, TnStringList& out, int64_t limit) {
+  ExpansionPlan plan(limit);
   if (isPlainRangeText(text)) {
     const TnRangeResult result = plan.addRange(order, text, TnString(), TnString(), false);
     if (result != TnRangeResult::ok) return result;

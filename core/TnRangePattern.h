@@ -10,8 +10,10 @@
 // Appends the expansion of the text to out in the order mode (TN_RANGE_ORDER_...); duplicates
 // stay. A text that is not a plain range is a comma list of patterns; a pattern without a
 // bracketed range is appended as it stands (blanks removed). Refused, with nothing appended,
-// when the call would append more than kMaxRangeFrames strings or memory runs out.
-TnRangeResult expandRangeText(int order, const TnString& text, TnStringList& out);
+// when the call would append more than `limit` strings (at most kMaxRangeFrames) or memory runs
+// out.
+TnRangeResult expandRangeText(int order, const TnString& text, TnStringList& out,
+                              int64_t limit = kMaxRangeFrames);
 
 // True when the text holds only digits, '-', ',', 'x', 'X' and blanks (space, tab, line feed),
 // does not begin with 'x', 'X' or ',', and is not blank throughout.

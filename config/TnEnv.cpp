@@ -1,0 +1,345 @@
+#include "config/TnEnv.h"
+
+#include <cstring>
+
+#include "platform/PlatformEnv.h"
+
+namespace {
+
+constexpr const char* kPasswordMask = "****";
+// A substituted drive's device target is this prefix ("\??\") and the folder.
+constexpr int kSubstitutePrefixLength = 4;
+
+int32_t spanLength(const char* begin, const char* end) { return static_cast<int32_t>(end - begin); }
+
+// The first `c` in [begin, end), or `end`.
+const char* findIn(const char* begin, const char* end, char c) {
+  const void* found = std::memchr(begin, c, static_cast<std::size_t>(end - begin));
+  return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+// The first ':' or '@' in [begin, end), or `end`.
+const char* findUserEnd(const char* begin, const char* end) {
+  const char* p = begin;
+  while (p < end && *p != ':' && *p != '@') ++p;
+  return p;
+}
+
+// Appends [begin, end) with its password masked.
+void appendMaskedMapping(const char* begin, const char* end, TnString& out) {
+  const char* userEnd = findUserEnd(begin, end);
+  const char* at = userEnd < end && *userEnd == ':' ? findIn(userEnd + 1, end, '@') : end;
+  if (at == end) {
+    out.append(begin, spanLength(begin, end));
+    return;
+  }
+  out.append(begin, spanLength(begin, userEnd + 1));
+  out += kPasswordMask;
+  out.append(at, spanLength(at, end));
+}
+
+bool isSubstitutedTarget(const char* target) {
+  return std::strlen(target) > static_cast<std::size_t>(kSubstitutePrefixLength) &&
+         target[1] == '?' && target[2] == '?';
+}
+
+}  // namespace
+
+void TnEnv::captureProcess() {
+  clearVariables();
+  platformForEachEnvironmentEntry([this](const char* entry) { appendProcessEntry(entry); });
+  platformCurrentFolder([this](const char* folder) { cwd_ = folder; });
+  const uint32_t drives = platformDriveMask();
+  for (int index = 0; index < kPlatformDriveCount; ++index) {
+    if ((drives & (uint32_t{1} << index)) != 0) captureDrive(index);
+  }
+}
+
+void TnEnv::appendProcessEntry(const char* entry) {
+  const char* end = entry + std::strlen(entry);
+  const char* equals = findIn(entry, end, '=');
+  const char* value = equals < end ? equals + 1 : end;
+  appendVariable(TnString(entry, spanLength(entry, equals)),
+                 TnString(value, spanLength(value, end)));
+}
+
+// A drive connected to a network share maps to the share; a drive that is not maps to the
+// folder it substitutes, if it substitutes one. Local disks and unreadable drives get nothing.
+void TnEnv::captureDrive(int index) {
+  const char name[] = {static_cast<char>('A' + index), ':', '\0'};
+  TnString mapping;
+  bool found = false;
+  const PlatformShareAnswer share = platformDriveShare(index, [&](const char* remote) {
+    mapping = remote;
+    found = true;
+  });
+  if (share == PlatformShareAnswer::kNotShared) {
+    platformDriveTarget(index, [&](const char* target) {
+      if (!isSubstitutedTarget(target)) return;
+      mapping = target + kSubstitutePrefixLength;
+      found = true;
+    });
+  }
+  if (found) setDriveMap(name, mapping);
+}
+
+TnString TnEnv::value(const TnString& name) const {
+  pairVariables();
+  for (int i = 0; i < keys_.count(); ++i) {
+    if (*keys_.at(i) == name) return *values_.at(i);
+  }
+  return TnString();
+}
+
+void TnEnv::setValue(const TnString& name, const TnString& value) {
+  pairVariables();
+  for (int i = 0; i < keys_.count(); ++i) {
+    if (*keys_.at(i) == name) {
+      *values_.at(i) = value;
+      return;
+    }
+  }
+  appendVariable(name, value);
+}
+
+void TnEnv::clearVariables() {
+  keys_.clear();
+  values_.clear();
+}
+
+void TnEnv::appendVariable(const TnString& name, const TnString& value) {
+  pairVariables();
+  keys_.append(new TnString(name));
+  values_.append(new TnString(value));
+}
+
+TnEnv& TnEnv::setUmask(int32_t umask) {
+  umask_ = umask;
+  return *this;
+}
+
+TnEnv& TnEnv::setCwd(const TnString& cwd) {
+  cwd_ = cwd;
+  return *this;
+}
+
+void TnEnv::setDriveMap(const TnString& drive, const TnString& mapping) {
+  auto* stored = new TnString(mapping);
+  stored->setSecure(true);
+  if (!mounts_.insertCopy(stored, drive)) delete stored;
+}
+
+TnString TnEnv::driveMap(const TnString& drive) const {
+  const TnString* mapping = mounts_.find(drive);
+  return mapping != nullptr ? *mapping : TnString();
+}
+
+bool TnEnv::driveMapParts(const TnString& drive, TnString& user, TnString& password,
+                          TnString& share) const {
+  const TnString* mapping = mounts_.find(drive);
+  if (mapping == nullptr) return false;
+  splitDriveMapping(*mapping, user, password, share);
+  return true;
+}
+
+void TnEnv::driveList(TnStringList& list) const {
+  TnStringList drives;
+  mounts_.keys(drives);
+  while (drives.count() > 0) list.append(drives.takeAt(0));
+}
+
+void TnEnv::parseDriveMaps(const TnString& text) { parseDriveMapBytes(text.cStr(), text.length()); }
+
+// Lines are taken straight from the bytes, so no copy of a mapping's password is left in a
+// string that is not wiped. Every LF ends a line, even an empty one; a last line is taken only
+// when it is not empty.
+void TnEnv::parseDriveMapBytes(const char* bytes, int32_t length) {
+  if (bytes == nullptr || length <= 0) return;
+  const char* end = bytes + length;
+  for (const char* line = bytes; line < end;) {
+    const char* lineEnd = findIn(line, end, '\n');
+    addDriveMapLine(line, lineEnd);
+    line = lineEnd < end ? lineEnd + 1 : end;
+  }
+}
+
+// "drive|mapping": the mapping ends at the next '|'.
+void TnEnv::addDriveMapLine(const char* begin, const char* end) {
+  const char* bar = findIn(begin, end, '|');
+  const char* mapping = bar < end ? bar + 1 : end;
+  TnString stored;
+  stored.setSecure(true);
+  stored.append(mapping, spanLength(mapping, findIn(mapping, end, '|')));
+  setDriveMap(TnString(begin, spanLength(begin, bar)), stored);
+}
+
+TnString TnEnv::text() const { return lineForm(false); }
+
+TnString TnEnv::maskedText() const { return lineForm(true); }
+
+TnString TnEnv::lineForm(bool masked) const {
+  pairVariables();
+  TnString out;
+  out.setSecure(!masked && driveMapCount() > 0);
+  out += "umask=";
+  out.appendInt(umask_);
+  out += "\ncwd=";
+  out += cwd_;
+  TnStringList drives;
+  driveList(drives);
+  for (int i = 0; i < drives.count(); ++i) {
+    const TnString* mapping = mounts_.find(*drives.at(i));
+    out += "\ndrivemap=";
+    out += *drives.at(i);
+    out += '|';
+    if (masked) {
+      out += maskDriveMapping(*mapping);
+    } else {
+      out += *mapping;
+    }
+  }
+  for (int i = 0; i < keys_.count(); ++i) {
+    out += '\n';
+    out += *keys_.at(i);
+    out += '=';
+    out += *values_.at(i);
+  }
+  return out;
+}
+
+// A name runs to the next '=', line breaks included; a value runs to the next LF.
+void TnEnv::parse(const char* bytes, int32_t length) {
+  if (bytes == nullptr || length <= 0) return;
+  const char* end = bytes + length;
+  bool umaskTaken = false;
+  bool cwdTaken = false;
+  for (const char* name = bytes; name < end;) {
+    const char* equals = findIn(name, end, '=');
+    if (equals == name) return;
+    if (equals == end) {
+      appendVariable(TnString(name, spanLength(name, end)), TnString());
+      return;
+    }
+    const char* value = equals + 1;
+    const char* valueEnd = findIn(value, end, '\n');
+    takeLine(name, equals, value, valueEnd, umaskTaken, cwdTaken);
+    name = valueEnd < end ? valueEnd + 1 : end;
+  }
+}
+
+void TnEnv::takeLine(const char* name, const char* nameEnd, const char* value, const char* valueEnd,
+                     bool& umaskTaken, bool& cwdTaken) {
+  const TnString key(name, spanLength(name, nameEnd));
+  if (key == "drivemap") {
+    addDriveMapLine(value, valueEnd);
+    return;
+  }
+  const TnString text(value, spanLength(value, valueEnd));
+  if (!umaskTaken && key == "umask") {
+    umask_ = text.toInt();
+    umaskTaken = true;
+  } else if (!cwdTaken && key == "cwd") {
+    cwd_ = text;
+    cwdTaken = true;
+  } else {
+    appendVariable(key, text);
+  }
+}
+
+bool TnEnv::applyVariable(const TnString& name, const TnString& value) {
+  TnString entry(name);
+  entry += '=';
+  entry += value;
+  return platformPutEnvironment(entry.cStr());
+}
+
+void TnEnv::packBinary() const {
+  pairVariables();
+  TnRecord<TnEnv>::packBinary();
+}
+
+// Called once for every field read.
+void TnEnv::unpackBinary() {
+  TnRecord<TnEnv>::unpackBinary();
+  secureMappings();
+}
+
+void TnEnv::packText() const {
+  pairVariables();
+  TnRecord<TnEnv>::packText();
+}
+
+void TnEnv::unpackText() {
+  TnRecord<TnEnv>::unpackText();
+  secureMappings();
+}
+
+void TnEnv::pairVariables() const {
+  while (values_.count() < keys_.count()) values_.append(new TnString());
+  while (values_.count() > keys_.count()) delete values_.pop();
+}
+
+void TnEnv::secureMappings() {
+  TnStringList drives;
+  driveList(drives);
+  for (int i = 0; i < drives.count(); ++i) mounts_.find(*drives.at(i))->setSecure(true);
+}
+
+TnString processEnvironmentValue(const TnString& name) {
+  TnString found;
+  bool matched = false;
+  platformForEachEnvironmentEntry([&](const char* entry) {
+    if (matched) return;
+    const std::size_t nameLength = std::strcspn(entry, "=");
+    if (nameLength != static_cast<std::size_t>(name.length()) ||
+        std::memcmp(entry, name.cStr(), nameLength) != 0) {
+      return;
+    }
+    const char* value = entry + nameLength;
+    found = *value == '=' ? value + 1 : value;
+    matched = true;
+  });
+  return found;
+}
+
+void splitDriveMapping(const TnString& mapping, TnString& user, TnString& password,
+                       TnString& share) {
+  password.setSecure(true);
+  const char* begin = mapping.cStr();
+  const char* end = begin + mapping.length();
+  const char* at = findIn(begin, end, '@');
+  if (at == end) {
+    share = mapping;
+    return;
+  }
+  const char* userEnd = findUserEnd(begin, end);
+  user.append(begin, spanLength(begin, userEnd));
+  if (*userEnd == ':') {
+    at = findIn(userEnd + 1, end, '@');
+    password.append(userEnd + 1, spanLength(userEnd + 1, at));
+  }
+  const char* shareStart = at < end ? at + 1 : end;
+  share.append(shareStart, spanLength(shareStart, end));
+}
+
+TnString maskDriveMapping(const TnString& mapping) {
+  TnString out;
+  appendMaskedMapping(mapping.cStr(), mapping.cStr() + mapping.length(), out);
+  return out;
+}
+
+TnString maskDriveMapText(const TnString& text) {
+  TnString out;
+  const char* end = text.cStr() + text.length();
+  for (const char* line = text.cStr(); line < end;) {
+    const char* lineEnd = findIn(line, end, '\n');
+    const char* bar = findIn(line, lineEnd, '|');
+    const char* mapping = bar < lineEnd ? bar + 1 : line;
+    out.append(line, spanLength(line, mapping));
+    appendMaskedMapping(mapping, lineEnd, out);
+    if (lineEnd == end) break;
+    out += '\n';
+    line = lineEnd + 1;
+  }
+  return out;
+}
