@@ -4,9 +4,11 @@
 // and grows, never shrinks, when a key's probes find no free slot.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <type_traits>
@@ -89,14 +91,18 @@ class TnBaseHash {
 
   // The sum of the key's bytes, taken as signed, times 7 to the power of their position, in
   // wrapping 32-bit arithmetic.
-  static uint32_t hash(const TnString& key) {
+  static uint32_t hash(const TnString& key) { return hashBytes(key.cStr(), key.length()); }
+
+  // The same sum over `length` bytes, taken a block at a time: inside a block every byte has its
+  // own power from a table, so the multiplications need not wait for one another, and the block
+  // is then scaled by the power of its start. Wrapping arithmetic makes both orders agree.
+  static uint32_t hashBytes(const char* bytes, int32_t length) {
     uint32_t sum = 0;
-    uint32_t power = 1;
-    const char* bytes = key.cStr();
-    for (int32_t i = 0; i < key.length(); ++i) {
-      sum +=
-          static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(bytes[i]))) * power;
-      power *= 7;
+    uint32_t blockPower = 1;
+    for (int32_t start = 0; start < length; start += kHashBlock) {
+      const int32_t count = length - start < kHashBlock ? length - start : kHashBlock;
+      sum += blockSum(bytes + start, count) * blockPower;
+      blockPower *= kPowersOf7[kHashBlock];
     }
     return sum;
   }
@@ -110,7 +116,7 @@ class TnBaseHash {
 
   // The slot holding the key, or -1.
   int32_t slotOf(const TnString& key) const {
-    return count_ > 0 ? lookup(key, overflowed_).live : -1;
+    return count_ > 0 ? lookup(bytesOf(key), overflowed_).live : -1;
   }
 
   // The key's value; none (0 in the integer table) when absent.
@@ -119,11 +125,19 @@ class TnBaseHash {
     return slot >= 0 ? values_[slot] : Value{};
   }
 
+  // `find` of a NUL-terminated key (null reads as the empty key), without a string built for it.
+  Value find(const char* key) const {
+    if (count_ <= 0) return Value{};
+    const KeyBytes bytes{key != nullptr ? key : "", key != nullptr ? lengthOf(key) : 0};
+    const int32_t slot = lookup(bytes, overflowed_).live;
+    return slot >= 0 ? values_[slot] : Value{};
+  }
+
   // One attempt to store the entry; on success the table owns value and key. An equal live key
   // is replaced where it stands, even when a removed slot comes before it.
   bool put(Value value, TnString* key) {
     if (key == nullptr || capacity_ <= 0) return false;
-    const Lookup at = lookup(*key, overflowed_);
+    const Lookup at = lookup(bytesOf(*key), overflowed_);
     if (at.live >= 0) {
       replaceAt(at.live, value, key);
     } else if (at.probeFree >= 0) {
@@ -211,7 +225,10 @@ class TnBaseHash {
   }
 
   // The values of the live slots, in slot order; the list must `releaseAll` before it is cleared.
-  void collect(TnBaseList<T>& list) const requires std::is_pointer_v<Value> {
+  // A member template, so that an explicit instantiation for plain values leaves it out.
+  template <class V = Value>
+  requires std::is_pointer_v<V>
+  void collect(TnBaseList<T>& list) const {
     list.clear();
     forEachLive([&list](TnString*, const Value& value) { list.append(value); });
   }
@@ -261,6 +278,22 @@ class TnBaseHash {
     int32_t runFree = -1;
   };
 
+  // A key's bytes, from a string or from a NUL-terminated text.
+  struct KeyBytes {
+    const char* bytes;
+    int32_t length;
+  };
+
+  static KeyBytes bytesOf(const TnString& key) { return {key.cStr(), key.length()}; }
+
+  // A text too long for a string reads as the empty key, as a string built from it would.
+  static int32_t lengthOf(const char* text) {
+    const size_t length = std::strlen(text);
+    return length > static_cast<size_t>(std::numeric_limits<int32_t>::max())
+               ? 0
+               : static_cast<int32_t>(length);
+  }
+
   struct Saved {
     TnString** keys;
     Value* values;
@@ -271,12 +304,34 @@ class TnBaseHash {
 
   bool isLive(const TnString* key) const { return key != nullptr && key != &marker_; }
 
+  static constexpr int32_t kHashBlock = 32;
+
+  // 7 to the power 0 .. kHashBlock, in wrapping 32-bit arithmetic.
+  static constexpr auto kPowersOf7 = [] {
+    std::array<uint32_t, kHashBlock + 1> powers{};
+    uint32_t power = 1;
+    for (uint32_t& p : powers) {
+      p = power;
+      power *= 7;
+    }
+    return powers;
+  }();
+
+  static uint32_t blockSum(const char* bytes, int32_t count) {
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(bytes[i]))) *
+             kPowersOf7[static_cast<size_t>(i)];
+    }
+    return sum;
+  }
+
   // Follows the probes, passing over removed slots, to an empty slot or an equal live key.
   // A key is on the run only when all its probes were taken as it was stored, and slots never
   // become empty again one by one, so an empty probe also ends the search of the run.
-  Lookup lookup(const TnString& key, bool followRun) const {
+  Lookup lookup(KeyBytes key, bool followRun) const {
     Lookup at;
-    const uint32_t h = hash(key);
+    const uint32_t h = hashBytes(key.bytes, key.length);
     for (int32_t i = 0; i < capacity_ / 2; ++i) {
       if (examine(probeSlot(h, i), key, at.probeFree, at)) return at;
     }
@@ -290,15 +345,22 @@ class TnBaseHash {
   }
 
   // One step of a search: true when it ends here.
-  bool examine(int32_t slot, const TnString& key, int32_t& firstFree, Lookup& at) const {
+  bool examine(int32_t slot, KeyBytes key, int32_t& firstFree, Lookup& at) const {
     const TnString* stored = keys_[slot];
     if (!isLive(stored)) {
       if (firstFree < 0) firstFree = slot;
       return stored == nullptr;
     }
-    if (*stored != key) return false;
+    if (!sameBytes(*stored, key)) return false;
     at.live = slot;
     return true;
+  }
+
+  // Keys match on every byte, as the hash reads them: a string's own comparison stops at a NUL,
+  // which would let two keys that differ after one share a table, and a copy keep only one.
+  static bool sameBytes(const TnString& a, KeyBytes b) {
+    return a.length() == b.length &&
+           std::memcmp(a.cStr(), b.bytes, static_cast<size_t>(b.length)) == 0;
   }
 
   void storeAt(int32_t slot, Value value, TnString* key) {
@@ -316,7 +378,7 @@ class TnBaseHash {
 
   // Stores a key whose probes are all live on the linear run from its home slot.
   bool placeInRun(Value value, TnString* key) {
-    const Lookup at = lookup(*key, true);
+    const Lookup at = lookup(bytesOf(*key), true);
     if (at.live >= 0) {
       replaceAt(at.live, value, key);
       return true;

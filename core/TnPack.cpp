@@ -1,9 +1,11 @@
 #include "core/TnPack.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -17,6 +19,83 @@ void writeNet32(char* p, uint32_t value) {
   p[1] = static_cast<char>(value >> 16);
   p[2] = static_cast<char>(value >> 8);
   p[3] = static_cast<char>(value);
+}
+
+// Writers into room already claimed in the buffer; each returns the position after its bytes.
+char* putNet16(char* p, uint16_t value) {
+  p[0] = static_cast<char>(value >> 8);
+  p[1] = static_cast<char>(value);
+  return p + 2;
+}
+
+char* putNet32(char* p, uint32_t value) {
+  writeNet32(p, value);
+  return p + 4;
+}
+
+char* putHeader(char* p, int tag, int kind) {
+  return putNet16(putNet16(p, static_cast<uint16_t>(tag)), static_cast<uint16_t>(kind));
+}
+
+char* putBytes(char* p, const char* bytes, int64_t count) {
+  if (count > 0) std::memcpy(p, bytes, static_cast<size_t>(count));
+  return p + count;
+}
+
+// The characters the text form writes as entities, which the reader decodes.
+const char* entityFor(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '\r':
+      // Written raw, a CR would read back as LF: the parser normalises line ends.
+      return "&#13;";
+    default:
+      return nullptr;
+  }
+}
+
+// Written without branches so that the compiler checks many bytes at a time: most values have
+// nothing to escape.
+bool needsEscaping(const char* value, int64_t length) {
+  unsigned char found = 0;
+  for (int64_t i = 0; i < length; ++i) {
+    const char c = value[i];
+    found |= static_cast<unsigned char>((c == '&') | (c == '<') | (c == '>') | (c == '\r'));
+  }
+  return found != 0;
+}
+
+// The length of the value once its special characters are written as entities.
+int64_t escapedLength(const char* value, int64_t length) {
+  if (!needsEscaping(value, length)) return length;
+  int64_t escaped = 0;
+  for (int64_t i = 0; i < length; ++i) {
+    const char* entity = entityFor(value[i]);
+    escaped += entity != nullptr ? static_cast<int64_t>(std::strlen(entity)) : 1;
+  }
+  return escaped;
+}
+
+char* putTabs(char* p, int64_t count) {
+  if (count > 0) std::memset(p, '\t', static_cast<size_t>(count));
+  return p + (count > 0 ? count : 0);
+}
+
+char* putEscaped(char* p, const char* value, int64_t length) {
+  for (int64_t i = 0; i < length; ++i) {
+    const char* entity = entityFor(value[i]);
+    if (entity == nullptr) {
+      *p++ = value[i];
+    } else {
+      p = putBytes(p, entity, static_cast<int64_t>(std::strlen(entity)));
+    }
+  }
+  return p;
 }
 
 }  // namespace
@@ -57,6 +136,18 @@ bool TnPack::reserveOutput(int64_t extra, int64_t slack) const {
   return true;
 }
 
+// Room for `count` more bytes at the end of the buffer, counted as written and followed by a
+// NUL; null, with the buffer unchanged, when it cannot grow. The caller fills every byte, so a
+// field goes into the buffer whole or not at all.
+char* TnPack::claimOutput(int64_t count, int64_t slack) const {
+  const bool fits = int64_t{outLength_} + count + 1 <= outCapacity_;
+  if (!fits && !reserveOutput(count, slack)) return nullptr;
+  char* at = out_ + outLength_;
+  outLength_ += static_cast<int32_t>(count);
+  out_[outLength_] = '\0';
+  return at;
+}
+
 void TnPack::appendBytes(const void* bytes, int64_t count) const {
   if (bytes == nullptr || count <= 0 || !reserveOutput(count, kBinarySlack)) return;
   std::memcpy(out_ + outLength_, bytes, static_cast<size_t>(count));
@@ -83,23 +174,11 @@ void TnPack::dumpBytes() const {
   std::printf("\n");
 }
 
-void TnPack::appendNet16(uint16_t value) const {
-  const unsigned char b[2] = {static_cast<unsigned char>(value >> 8),
-                              static_cast<unsigned char>(value)};
-  appendBytes(b, 2);
-}
-
-void TnPack::appendNet32(uint32_t value) const {
-  char b[4];
-  writeNet32(b, value);
-  appendBytes(b, 4);
-}
-
 // ---- Binary writing ----
 
 void TnPack::toBinary() const {
   outLength_ = 0;
-  appendNet32(static_cast<uint32_t>(kVersion));
+  if (char* p = claimOutput(4, kBinarySlack)) putNet32(p, static_cast<uint32_t>(kVersion));
   packBinary();
 }
 
@@ -109,54 +188,53 @@ void TnPack::packBinaryFields() const {
 }
 
 void TnPack::writeBinaryHeader(int tag, int kind) const {
-  appendNet16(static_cast<uint16_t>(tag));
-  appendNet16(static_cast<uint16_t>(kind));
+  if (char* p = claimOutput(4, kBinarySlack)) putHeader(p, tag, kind);
 }
 
 void TnPack::writeBinaryInt(int tag, int32_t value) const {
-  writeBinaryHeader(tag, kKindInt);
-  appendNet32(static_cast<uint32_t>(value));
+  if (char* p = claimOutput(8, kBinarySlack)) {
+    putNet32(putHeader(p, tag, kKindInt), static_cast<uint32_t>(value));
+  }
 }
 
 void TnPack::writeBinaryChar(int tag, char value) const {
-  writeBinaryHeader(tag, kKindChar);
-  appendBytes(&value, 1);
+  if (char* p = claimOutput(5, kBinarySlack)) *putHeader(p, tag, kKindChar) = value;
 }
 
 void TnPack::writeBinaryBool(int tag, bool value) const {
-  writeBinaryHeader(tag, kKindBool);
-  const char byte = value ? 1 : 0;
-  appendBytes(&byte, 1);
+  if (char* p = claimOutput(5, kBinarySlack)) *putHeader(p, tag, kKindBool) = value ? 1 : 0;
 }
 
 void TnPack::writeBinaryFloat(int tag, float value) const {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  writeBinaryHeader(tag, kKindFloat);
-  appendNet32(bits);
+  if (char* p = claimOutput(8, kBinarySlack)) putNet32(putHeader(p, tag, kKindFloat), bits);
 }
 
 void TnPack::writeBinaryString(int tag, const TnString& value) const {
-  writeBinaryHeader(tag, kKindString);
-  appendNet32(static_cast<uint32_t>(value.length()));
-  appendBytes(value.cStr(), value.length());
+  writeStringField(tag, value.cStr(), value.length());
 }
 
 void TnPack::writeBinaryCString(int tag, const char* value) const {
   const size_t length = value ? std::strlen(value) : 0;
-  writeBinaryHeader(tag, kKindString);
-  appendNet32(static_cast<uint32_t>(length));
-  appendBytes(value, static_cast<int64_t>(length));
+  writeStringField(tag, value, static_cast<int64_t>(length));
+}
+
+void TnPack::writeStringField(int tag, const char* bytes, int64_t length) const {
+  if (char* p = claimOutput(8 + length, kBinarySlack)) {
+    putBytes(putNet32(putHeader(p, tag, kKindString), static_cast<uint32_t>(length)), bytes,
+             length);
+  }
 }
 
 // The nested record writes its fields straight into this buffer (lent to it for the call),
 // and its length is filled in afterwards: the same bytes as packing it apart and copying.
 void TnPack::writeBinaryObject(int tag, const TnPack& record) const {
-  writeBinaryHeader(tag, kKindObject);
-  appendNet32(static_cast<uint32_t>(record.typeCode()));
-  const int32_t lengthAt = outLength_;
-  appendNet32(0);
-  if (&record == this || outLength_ != lengthAt + 4) return;
+  char* p = claimOutput(12, kBinarySlack);
+  if (p == nullptr) return;
+  putNet32(putNet32(putHeader(p, tag, kKindObject), static_cast<uint32_t>(record.typeCode())), 0);
+  const int32_t lengthAt = outLength_ - 4;
+  if (&record == this) return;
   lendBuffer(record);
   record.packBinary();
   lendBuffer(record);
@@ -337,44 +415,24 @@ void TnPack::skipUnreadField() {
 
 // ---- Text writing ----
 
-void TnPack::appendTabs(int count) const {
-  static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-  constexpr int kChunk = sizeof kTabs - 1;
-  for (; count > 0; count -= kChunk) appendText(kTabs, count < kChunk ? count : kChunk);
-}
-
-// A scalar line: tabs, <name>value</name> and a line end. The characters that would make the
-// document unreadable are written as entities, which the reader decodes.
+// A scalar line: tabs, <name>value</name> and a line end, claimed in one piece. The characters
+// that would make the document unreadable are written as entities, which the reader decodes.
 void TnPack::writeTextLine(const char* name, const char* value, int64_t valueLength) const {
   const int64_t nameLength = static_cast<int64_t>(std::strlen(name));
-  appendTabs(depth_);
-  appendText("<", 1);
-  appendText(name, nameLength);
-  appendText(">", 1);
-  int64_t plain = 0;
-  for (int64_t i = 0; i < valueLength; ++i) {
-    const char* entity = nullptr;
-    switch (value[i]) {
-      case '&':
-        entity = "&amp;";
-        break;
-      case '<':
-        entity = "&lt;";
-        break;
-      case '>':
-        entity = "&gt;";
-        break;
-      default:
-        continue;
-    }
-    appendText(value + plain, i - plain);
-    appendText(entity, static_cast<int64_t>(std::strlen(entity)));
-    plain = i + 1;
-  }
-  appendText(value + plain, valueLength - plain);
-  appendText("</", 2);
-  appendText(name, nameLength);
-  appendText(">\n", 2);
+  const int64_t escaped = escapedLength(value, valueLength);
+  const int64_t lineLength = depth_ + 2 * nameLength + escaped + 6;
+  char* p = claimOutput(lineLength, kTextSlack);
+  if (p == nullptr) return;
+  p = putTabs(p, depth_);
+  *p++ = '<';
+  p = putBytes(p, name, nameLength);
+  *p++ = '>';
+  p = escaped == valueLength ? putBytes(p, value, valueLength) : putEscaped(p, value, valueLength);
+  *p++ = '<';
+  *p++ = '/';
+  p = putBytes(p, name, nameLength);
+  *p++ = '>';
+  *p = '\n';
 }
 
 void TnPack::writeTextString(const char* name, const TnString& value) const {
@@ -387,8 +445,8 @@ void TnPack::writeTextCString(const char* name, const char* value) const {
 
 void TnPack::writeTextInt(const char* name, int32_t value) const {
   char text[16];
-  const int n = std::snprintf(text, sizeof text, "%d", value);
-  writeTextLine(name, text, n);
+  const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  writeTextLine(name, text, end - text);
 }
 
 void TnPack::writeTextChar(const char* name, char value) const {
@@ -405,20 +463,30 @@ void TnPack::writeTextFloat(const char* name, float value) const {
   writeTextLine(name, text, n < static_cast<int>(sizeof text) ? n : sizeof text - 1);
 }
 
+// One line of the text form: `tabs` tabs and then the pieces, claimed in one piece.
+void TnPack::appendLine(int tabs, std::initializer_list<std::string_view> pieces) const {
+  int64_t lineLength = tabs > 0 ? tabs : 0;
+  for (std::string_view piece : pieces) lineLength += static_cast<int64_t>(piece.size());
+  char* p = claimOutput(lineLength, kTextSlack);
+  if (p == nullptr) return;
+  p = putTabs(p, tabs);
+  for (std::string_view piece : pieces) {
+    p = putBytes(p, piece.data(), static_cast<int64_t>(piece.size()));
+  }
+}
+
 // The record as a nested element at `depth`, appended: its object line, its fields one tab
 // deeper, its end (without a line end at depth 0, where the document ends).
 void TnPack::appendRecordText(int depth) const {
-  TnString name;
+  // One buffer per thread for the type names: the name is written out before the fields are,
+  // so the nested records that reuse it never overwrite a name still needed.
+  thread_local TnString name;
   typeName(name);
-  appendTabs(depth);
-  appendText("<object type = '", 16);
-  appendText(name.cStr(), name.length());
-  appendText("'>\n", 3);
+  appendLine(depth, {"<object type = '", std::string_view(name.cStr(), name.length()), "'>\n"});
   depth_ = depth + 1;
   packText();
   depth_ = depth;
-  appendTabs(depth);
-  appendText("</object>\n", depth > 0 ? 10 : 9);
+  appendLine(depth, {depth > 0 ? "</object>\n" : "</object>"});
 }
 
 void TnPack::packTextNested() const {
@@ -441,20 +509,13 @@ void TnPack::lendBuffer(const TnPack& record) const {
 }
 
 void TnPack::writeTextObject(const char* name, const TnPack& record) const {
-  const int64_t nameLength = static_cast<int64_t>(std::strlen(name));
-  appendTabs(depth_);
-  appendText("<", 1);
-  appendText(name, nameLength);
-  appendText(">\n", 2);
+  appendLine(depth_, {"<", name, ">\n"});
   if (&record != this) {
     lendBuffer(record);
     record.appendRecordText(depth_ + 1);
     lendBuffer(record);
   }
-  appendTabs(depth_);
-  appendText("</", 2);
-  appendText(name, nameLength);
-  appendText(">\n", 2);
+  appendLine(depth_, {"</", name, ">\n"});
 }
 
 void TnPack::printText() const {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 #include <type_traits>
 
 #include "core/TnBase.h"
@@ -175,10 +177,10 @@ class TnPack : public TnBase {
 
  private:
   bool reserveOutput(int64_t extra, int64_t slack) const;
-  void appendNet16(uint16_t value) const;
-  void appendNet32(uint32_t value) const;
+  char* claimOutput(int64_t count, int64_t slack) const;
+  void writeStringField(int tag, const char* bytes, int64_t length) const;
   void writeTextLine(const char* name, const char* value, int64_t valueLength) const;
-  void appendTabs(int count) const;
+  void appendLine(int tabs, std::initializer_list<std::string_view> pieces) const;
   const TnString* textValue(const char* name) const;
   void appendRecordText(int depth) const;
   void lendBuffer(const TnPack& record) const;

@@ -1,8 +1,7 @@
 #include "core/TnRangeList.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <new>
 #include <utility>
 
@@ -31,8 +30,8 @@ int64_t distanceBetween(int first, int last) {
 
 void appendWide(TnString& text, int64_t value) {
   char scratch[24];
-  const int written = std::snprintf(scratch, sizeof scratch, "%" PRId64, value);
-  if (written > 0) text.append(scratch, written);
+  const char* end = std::to_chars(scratch, scratch + sizeof scratch, value).ptr;
+  text.append(scratch, static_cast<int32_t>(end - scratch));
 }
 
 void appendText(TnStringList& out, TnString&& text) {
@@ -159,7 +158,8 @@ void TnRangeList::reverse() {
 
 TnRangeList& TnRangeList::sortUnique() {
   if (count_ == 0) return *this;
-  sort();
+  // Lists from ranges mostly come in ascending order already; checking costs one pass.
+  if (!std::is_sorted(items_, items_ + count_)) sort();
   count_ = static_cast<int32_t>(std::unique(items_, items_ + count_) - items_);
   return *this;
 }
@@ -216,7 +216,8 @@ void TnRangeList::splitIntoChunks(int n, TnStringList& out) {
   sortUnique();
   if (count_ == 1) {
     appendChunk(out, items_[0], items_[0], 1);
-  } else if (count_ == 2 && n < 2) {
+  } else if (count_ == 2 && (n < 2 || int64_t{items_[1]} - items_[0] > INT32_MAX)) {
+    // A step beyond 32 bits would read back clamped, so such a pair goes as two chunks.
     appendChunk(out, items_[0], items_[0], 1);
     appendChunk(out, items_[1], items_[1], 1);
   } else if (count_ == 2) {
@@ -238,8 +239,12 @@ void TnRangeList::splitIntoCount(int parts, TnStringList& out) {
   splitIntoChunks(static_cast<int>(size), out);
 }
 
+// The scanners below step a local position and store it back once: the cursor's position could
+// otherwise be re-read after every byte, since the compiler must assume a char may alias it.
 void TnRangeList::skipBlanks(TnRangeCursor& at) const {
-  while (isRangeBlank(at.peek())) ++at.position;
+  int32_t position = at.position;
+  while (position < at.length && isRangeBlank(at.bytes[position])) ++position;
+  at.position = position;
 }
 
 bool TnRangeList::readNumber(TnRangeCursor& at, int& value) {
@@ -249,10 +254,13 @@ bool TnRangeList::readNumber(TnRangeCursor& at, int& value) {
   const bool negative = at.peek() == '-';
   if (negative) ++at.position;
   int64_t magnitude = 0;
-  int32_t digits = 0;
-  for (; isDigit(at.peek()); ++at.position, ++digits) {
-    magnitude = std::min(magnitude * 10 + (at.peek() - '0'), kMagnitudeCeiling);
+  const int32_t firstDigit = at.position;
+  int32_t position = firstDigit;
+  for (; position < at.length && isDigit(at.bytes[position]); ++position) {
+    magnitude = std::min(magnitude * 10 + (at.bytes[position] - '0'), kMagnitudeCeiling);
   }
+  at.position = position;
+  const int32_t digits = position - firstDigit;
   value = clampToInt32(negative ? -magnitude : magnitude);
   if (fromStart) width_ = digits;
   return digits > 0;
@@ -298,13 +306,20 @@ bool TnRangeList::parseItem(TnRangeCursor& at) {
 }
 
 // first, first±step, ... up to last when it is reached exactly.
+// The frames are written through a local pointer, so that the count is not stored back for every
+// frame (it is an int32_t like the frames, and the compiler must assume they may overlap).
 bool TnRangeList::appendEvery(int first, int last, int64_t step) {
   const int64_t direction = first <= last ? 1 : -1;
   const int64_t total = distanceBetween(first, last) / step + 1;
   if (!reserve(count_ + total)) return false;
-  for (int64_t k = 0; k < total; ++k) {
-    items_[count_++] = static_cast<int32_t>(first + direction * k * step);
-  }
+  int32_t* out = items_ + count_;
+  const auto stride = static_cast<uint32_t>(direction * step);
+  const auto start = static_cast<uint32_t>(first);
+  // Modulo 2^32: every frame lies between first and last, so the wrapped value is exact, and
+  // 32-bit lanes let the compiler write several frames at a time.
+  const auto frames = static_cast<uint32_t>(total);
+  for (uint32_t k = 0; k < frames; ++k) out[k] = static_cast<int32_t>(start + k * stride);
+  count_ += static_cast<int32_t>(total);
   return true;
 }
 
@@ -316,15 +331,21 @@ bool TnRangeList::appendAllBut(int first, int last, int64_t step) {
   const int64_t direction = first <= last ? 1 : -1;
   const int64_t distance = distanceBetween(first, last);
   if (!reserve(count_ + distance - distance / step)) return false;
+  int32_t* out = items_ + count_;
   for (int64_t k = 1; k <= distance; ++k) {
-    if (k % step != 0) items_[count_++] = static_cast<int32_t>(first + direction * k);
+    if (k % step != 0) *out++ = static_cast<int32_t>(first + direction * k);
   }
+  count_ = static_cast<int32_t>(out - items_);
   return true;
 }
 
-// Makes room for `total` numbers, growing by doubling; refuses beyond kMaxRangeFrames.
+void TnRangeList::setFrameLimit(int64_t limit) {
+  frameLimit_ = static_cast<int32_t>(std::clamp<int64_t>(limit, 0, kMaxRangeFrames));
+}
+
+// Makes room for `total` numbers, growing by doubling; refuses beyond the frame limit.
 bool TnRangeList::reserve(int64_t total) {
-  if (total > kMaxRangeFrames) return refuse(TnRangeResult::tooManyFrames);
+  if (total > frameLimit_) return refuse(TnRangeResult::tooManyFrames);
   if (total <= capacity_) return true;
   const int64_t grown =
       std::clamp<int64_t>(int64_t{capacity_} * 2, kInitialCapacity, kMaxRangeFrames);

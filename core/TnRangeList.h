@@ -62,12 +62,15 @@ class TnRangeList : public TnBase {
   int typeCode() const override { return kTypeCode; }
 
   // Replaces the numbers by those of the text. False, with the list empty and `result` telling
-  // why, when the text would produce more than kMaxRangeFrames numbers or memory runs out.
+  // why, when the text would produce more numbers than the frame limit or memory runs out.
   bool parse(const TnString& text);
   // Appends the numbers of the text; refused as `parse` is, with the earlier numbers kept.
   bool parseText(const TnString& text);
   // Frees the numbers and forgets a refusal; the width stays.
   void clear();
+  // The most numbers the list takes: kMaxRangeFrames, or less for a caller with a lower limit,
+  // so that a text past it is refused before its numbers are made.
+  void setFrameLimit(int64_t limit);
 
   int count() const { return count_; }
   // The number at the index, or 0 when the index is out of range.
@@ -132,6 +135,7 @@ class TnRangeList : public TnBase {
   int32_t count_ = 0;
   int32_t width_ = 0;
   int32_t capacity_ = 0;
+  int32_t frameLimit_ = kMaxRangeFrames;
   TnRangeResult result_ = TnRangeResult::ok;
 };
 

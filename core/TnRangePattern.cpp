@@ -44,6 +44,7 @@ class ExpansionPlan {
   TnRangeResult addRange(int order, const TnString& range, const TnString& prefix,
                          const TnString& suffix, bool padded) {
     auto* piece = new PlannedPiece;
+    piece->frames.setFrameLimit(limit_ - total_);
     piece->frames.parse(range);
     applyRangeOrder(piece->frames, order);
     piece->prefix = prefix;

@@ -71,6 +71,8 @@ class TnRecord : public Base {
     });
   }
 
+  // A plain field's reader acts only on its own tag, so the tag is compared here first: each
+  // header then costs one comparison per field rather than one reader call per field.
   void unpackBinary() override {
     if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackBinary();
     forEachField([this](const auto& field) {
@@ -78,7 +80,7 @@ class TnRecord : public Base {
       auto& member = self().*(field.member);
       if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
         member.readBinaryField(*this, field.tag);
-      } else {
+      } else if (field.tag == this->currentTag()) {
         this->readBinaryValue(field.tag, member);
       }
     });

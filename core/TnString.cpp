@@ -1,6 +1,7 @@
 #include "core/TnString.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -216,8 +217,8 @@ void TnString::append(const char* text) {
 
 void TnString::appendInt(int value) {
   char scratch[kIntScratch];
-  const int written = std::snprintf(scratch, sizeof scratch, "%d", value);
-  append(scratch, formattedLength(written));
+  const char* end = std::to_chars(scratch, scratch + sizeof scratch, value).ptr;
+  append(scratch, static_cast<int32_t>(end - scratch));
 }
 
 void TnString::appendFloat(double value) {
@@ -226,11 +227,20 @@ void TnString::appendFloat(double value) {
   append(scratch, formattedLength(written));
 }
 
+// As "%0*d" writes it: the sign, then zeros up to the width, then the digits.
 void TnString::appendZeroPadded(int value, int width) {
-  char scratch[kIntScratch];
-  const int clamped = std::clamp(width, 0, kMaxZeroPadWidth);
-  const int written = std::snprintf(scratch, sizeof scratch, "%0*d", clamped, value);
-  append(scratch, formattedLength(written));
+  char digits[kIntScratch];
+  const int64_t magnitude = value < 0 ? -int64_t{value} : int64_t{value};
+  char* digitsEnd = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const int digitCount = static_cast<int>(digitsEnd - digits);
+  const int signCount = value < 0 ? 1 : 0;
+  const int zeros = std::max(0, std::clamp(width, 0, kMaxZeroPadWidth) - signCount - digitCount);
+  char scratch[kIntScratch * 2];
+  char* p = scratch;
+  if (value < 0) *p++ = '-';
+  p = std::fill_n(p, zeros, '0');
+  p = std::copy(digits, digitsEnd, p);
+  append(scratch, static_cast<int32_t>(p - scratch));
 }
 
 void TnString::appendPadded(int value, int width, char pad) {

@@ -1,5 +1,7 @@
 #include "core/TnTextElement.h"
 
+#include <algorithm>
+
 void TnTextElement::openField(const char* name) {
   currentName_ = name;
   text_.clear();
@@ -22,18 +24,21 @@ bool TnTextElement::holdsObject(const TnString& name) { return objects_.find(nam
 bool TnTextElement::holdsValue(const TnString& name) { return values_.find(name) != nullptr; }
 
 // The first of name, name1, name2, ... that the table does not hold. Names are never removed,
-// so the search for a base name can start where its last one ended.
-TnString* TnTextElement::uniqueName(TnIntHash& nextSuffix,
+// so the search for a base name can start where its last one ended; a name that is not taken
+// yet has never been numbered and is stored as it stands.
+TnString* TnTextElement::uniqueName(std::unique_ptr<TnIntHash>& nextSuffix,
                                     bool (TnTextElement::*taken)(const TnString&),
                                     const TnString& name) {
-  int suffix = nextSuffix.find(name);
-  TnString* candidate = new TnString(name);
-  if (suffix > 0) candidate->appendInt(suffix);
+  if (!(this->*taken)(name)) return new TnString(name);
+  if (!nextSuffix) nextSuffix = std::make_unique<TnIntHash>();
+  int suffix = std::max(nextSuffix->find(name), 1);
+  auto* candidate = new TnString(name);
+  candidate->appendInt(suffix);
   while ((this->*taken)(*candidate)) {
     ++suffix;
     candidate->assign(name);
     candidate->appendInt(suffix);
   }
-  nextSuffix.insertCopy(suffix + 1, name);
+  nextSuffix->insertCopy(suffix + 1, name);
   return candidate;
 }

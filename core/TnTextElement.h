@@ -2,6 +2,8 @@
 // directly inside it, by field name. Repeated names are stored as name, name1, name2, ...
 #pragma once
 
+#include <memory>
+
 #include "core/TnBase.h"
 #include "core/TnBaseHash.h"
 #include "core/TnBaseList.h"
@@ -36,8 +38,8 @@ class TnTextElement : public TnBase {
   void adoptObject(TnTextElement* element);
 
  private:
-  TnString* uniqueName(TnIntHash& nextSuffix, bool (TnTextElement::*taken)(const TnString&),
-                       const TnString& name);
+  TnString* uniqueName(std::unique_ptr<TnIntHash>& nextSuffix,
+                       bool (TnTextElement::*taken)(const TnString&), const TnString& name);
   bool holdsObject(const TnString& name);
   bool holdsValue(const TnString& name);
 
@@ -45,7 +47,8 @@ class TnTextElement : public TnBase {
   TnStringHash values_;
   TnString text_;
   TnString currentName_;
-  // The next suffix worth trying per base name, so numbering a long list stays linear.
-  TnIntHash nextObjectSuffix_;
-  TnIntHash nextValueSuffix_;
+  // The next suffix worth trying per base name, so numbering a long list stays linear. Made when
+  // a name first repeats: most elements never need them.
+  std::unique_ptr<TnIntHash> nextObjectSuffix_;
+  std::unique_ptr<TnIntHash> nextValueSuffix_;
 };

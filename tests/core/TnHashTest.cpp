@@ -100,6 +100,37 @@ TEST(TnHashKey, HashesAndProbeSequences) {
   }
 }
 
+// The hash is taken in blocks for speed; it must agree with the plain sum at every length,
+// across block boundaries, and with bytes above 0x7F taken as negative.
+TEST(TnHashKey, HashAgreesWithThePlainSumAtEveryLength) {
+  std::string bytes;
+  for (int length = 0; length <= 100; ++length) {
+    uint32_t expected = 0;
+    uint32_t power = 1;
+    for (char c : bytes) {
+      expected += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))) * power;
+      power *= 7;
+    }
+    const TnString key(bytes.data(), static_cast<int32_t>(bytes.size()));
+    EXPECT_EQ(TnIntHash::hash(key), expected) << "length " << length;
+    bytes += static_cast<char>(length * 37 + 100);
+  }
+}
+
+// Finding by NUL-terminated text gives what finding by string gives, the empty key included.
+TEST(TnHashKey, FindByTextMatchesFindByString) {
+  TnStringHash table;
+  for (const char* key : {"", "name", "name1", "a much longer key than one block of the hash"}) {
+    table.insertCopy(new TnString(key), key);
+  }
+  for (const char* key :
+       {"", "name", "name1", "name2", "a much longer key than one block of the hash"}) {
+    EXPECT_EQ(table.find(key), table.find(TnString(key))) << key;
+  }
+  EXPECT_EQ(table.find(static_cast<const char*>(nullptr)), table.find(TnString()));
+  EXPECT_EQ(TnStringHash().find("name"), nullptr);
+}
+
 TEST_F(TnHashTest, NewTableIsEmptyAndPacksTheCountOnly) {
   TnStringHash strings;
   TnIntHash ints;

@@ -1,0 +1,21 @@
+// Every record the object factory builds, read from the binary form: the first byte chooses the
+// type code, the rest is the record's document.
+#include <memory>
+
+#include "core/TnObjectFactory.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzSetUp();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  std::unique_ptr<TnPack> first(createRecordForByte(data[0]));
+  std::unique_ptr<TnPack> second(createRecordForByte(data[0]));
+  if (!first || !second) return 0;
+  FUZZ_CHECK(first->typeCode() == second->typeCode());
+  checkBinaryRoundTrip(*first, *second, data + 1, size - 1);
+  return 0;
+}

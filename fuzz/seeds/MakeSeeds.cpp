@@ -1,0 +1,198 @@
+// Writes the seed corpus of every fuzz target: small documents of each kind, written by the
+// library's own writers where it has them and by hand where it has none.
+//   fuzz_make_seeds DIR   writes DIR/<target>/<seed>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "config/TnConfig.h"
+#include "config/TnEnv.h"
+#include "config/TnPathmap.h"
+#include "core/TnErr.h"
+#include "core/TnFile.h"
+#include "core/TnIntHash.h"
+#include "core/TnMessage.h"
+#include "core/TnObjectFactory.h"
+#include "core/TnStringHash.h"
+#include "core/TnStringList.h"
+#include "core/TnTextNode.h"
+
+namespace {
+
+std::string root;
+
+void writeSeed(const std::string& target, const std::string& name, const std::string& bytes) {
+  const std::string dir = root + "/" + target;
+  mkdir(dir.c_str(), 0755);
+  FILE* file = std::fopen((dir + "/" + name).c_str(), "wb");
+  if (file == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+// A literal with its embedded NUL bytes.
+template <size_t N>
+std::string bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+std::string bufferOf(const TnPack& record) {
+  return std::string(record.buffer(), static_cast<size_t>(record.length()));
+}
+
+// The text form as a record file is read: under one root.
+std::string wrappedText(const TnPack& record) {
+  record.toText();
+  return "<pack>\n" + bufferOf(record) + "\n</pack>";
+}
+
+// Both forms of a record, the first byte its type code.
+void writeRecordForms(const std::string& name, const TnPack& record) {
+  const std::string code(1, static_cast<char>(record.typeCode()));
+  record.toBinary();
+  writeSeed("binary_record", name, code + bufferOf(record));
+  writeSeed("text_record", name, code + wrappedText(record));
+}
+
+// Both forms of a factory record, alone and in a message, which takes it over.
+void writeRecord(const std::string& name, TnPack* record) {
+  writeRecordForms(name, *record);
+  const std::string code(1, static_cast<char>(record->typeCode()));
+  TnMessage message(3);
+  message.setUser(TnString("alice")).setDomain(TnString("farm"));
+  message.setContent(record);
+  message.toBinary();
+  writeSeed("binary_message", name, bufferOf(message));
+  writeSeed("text_message", name, code + wrappedText(message));
+}
+
+void binaryAndTextForms() {
+  auto* strings = new TnStringList();
+  strings->append(new TnString("render"));
+  strings->append(new TnString("a <b> & c"));
+  writeRecord("string_list", strings);
+
+  auto* table = new TnStringHash();
+  table->insertCopy(new TnString("one"), TnString("1"));
+  table->insertCopy(new TnString("two"), TnString("2"));
+  writeRecord("string_hash", table);
+
+  auto* numbers = new TnIntHash();
+  numbers->insertCopy(7, TnString("frames"));
+  numbers->insertCopy(-3, TnString("retries"));
+  writeRecord("int_hash", numbers);
+
+  auto* error = new TnErr(12);
+  error->setValue(TnString("host"), TnString("node7"));
+  writeRecord("err", error);
+
+  auto* file = new TnFile();
+  file->name() = "scene.max";
+  file->data() = "line 1\nline 2\n";
+  writeRecord("file", file);
+
+  auto* config = new TnConfig();
+  config->parseText(TnString("tn_supervisor = host1\nclient_timeout = 30\n"));
+  writeRecord("config", config);
+
+  TnEnv env;
+  env.parseText(TnString("umask=18\ncwd=/home/ann\ndrivemap=Z:|ann:pw@\\\\srv\\p\nPATH=/bin\n"));
+  writeRecordForms("env", env);
+  TnPathmap paths;
+  paths.parse(TnString("[direct]\n/mnt/p=//srv/p\n[logical]\nproj=/mnt/p\n"));
+  writeRecordForms("pathmap", paths);
+
+  // Every other registered record as it stands when built.
+  for (int code = 0; code < kMaxTypeCode; ++code) {
+    if (!isRegisteredType(code)) continue;
+    std::unique_ptr<TnPack> record(createObject(code));
+    const std::string prefix(1, static_cast<char>(code));
+    record->toBinary();
+    writeSeed("binary_record", "default_" + std::to_string(code), prefix + bufferOf(*record));
+    writeSeed("text_record", "default_" + std::to_string(code), prefix + wrappedText(*record));
+  }
+  TnMessage empty;
+  empty.toBinary();
+  writeSeed("binary_message", "empty", bufferOf(empty));
+}
+
+void textNodeForms() {
+  TnTextNode* tree = textNodeFromParenText("job=(name=render)(frames=1-10)(hosts=(=a)(=b))");
+  writeSeed("text_node", "tag_form", textNodeToTagText(tree).cStr());
+  textNodeFree(tree);
+  writeSeed("text_node", "paren", "job=(name=render)(frames=1-10)(hosts=(=a)(=b))");
+  writeSeed("text_node", "escaped", "a\\=b=va\\(lue\\)(c=\\\\)");
+  writeSeed("data_tree", "hash", "(job=(name=render)(frames=1-10))");
+  writeSeed("data_tree", "array", "(=list(=a)(=b)(=(=nested)))");
+  writeSeed("data_tree", "escaped", "(k\\=ey=va\\(lue\\)(x=\\\\))");
+}
+
+void handWritten() {
+  writeSeed("config_text", "plain", "tn_supervisor = host1\nclient_timeout = 30\n");
+  writeSeed("config_text", "forms",
+            "# comment\n[section]\nname = \"a value with blanks\"\nother = 'single quoted'\n"
+            "block = {line1\nline2 {nested}\n}\n");
+  writeSeed("config_text", "edges", "key=bare#comment\r\n  spaced   =   v \n= empty\nnovalue\n");
+
+  writeSeed("definition_file", "plain", "[render]\ncmd = render $file\nfile = scene.max\n");
+  writeSeed("definition_file", "ranges",
+            "[node[1-3]]\nhost = $self\n[child : render node1]\nx = ${cmd} $render.file $_\n");
+  writeSeed("definition_file", "quoted",
+            "a = \"quoted = string\" {block = }\n[b]\nc = $localhost . a $self.c\nd =\n next\n");
+
+  writeSeed("env_text", "job",
+            "umask=18\ncwd=/home/ann/shot\ndrivemap=Z:|ann:secret@\\\\files\\projects\n"
+            "PATH=/usr/bin\n");
+  writeSeed("env_text", "loose", "drivemap=Y:|\\\\srv\\share\numask=x\nHOME=/home/a\nLAST");
+  writeSeed("env_text", "drive_maps", "Z:|ann@files\nY:|a:b@c|d\n\n|bare\n");
+
+  writeSeed("path_map", "slashes",
+            bytes("[direct]\n/mnt/proj=//srv/proj\n[logical]\nproj=/mnt/proj\n\0/mnt/proj/a.max"));
+  writeSeed("path_map", "drives",
+            bytes("[logical]\n{X:}=//files/x\n[direct]\n{C:\\}=/c\n\0X:\\scene\\b.max"));
+  writeSeed("path_map", "nfs", bytes("[direct]\n{host:/data}=/net/data\n\0host:/data/f"));
+
+  const std::string order(1, '\x0b');
+  writeSeed("range_list", "steps", order + "1-100x2,200");
+  writeSeed("range_list", "reversed", std::string(1, '\x02') + "10-1, 20-11X3");
+  writeSeed("range_list", "padded", std::string(1, '\x15') + "0001-0100x7 , -5--1");
+  writeSeed("range_list", "many", std::string(1, '\x04') + "1,2,3,5,8,13,21,34,55,89");
+
+  writeSeed("range_pattern", "pattern", std::string(1, '\x00') + "img.[0001-0100].exr");
+  writeSeed("range_pattern", "patterns", std::string(1, '\x01') + "a.[1-5x2].tif, b.[10-8].png");
+  writeSeed("range_pattern", "plain", std::string(1, '\x04') + "1-10, 20-30X2");
+  writeSeed("range_pattern", "no_range", std::string(1, '\x05') + "plain.exr, [x].tif");
+
+  writeSeed("tokenizer", "commas", "a, \"b,c\", {d,{e}}, 'f\\'g',");
+  writeSeed("tokenizer", "expression", "x+y*(z-1) >= 'q' && !done");
+  writeSeed("tokenizer", "brackets", "[1-3] abc\tKEY_NAME(inner)rest a/b/c");
+  writeSeed("tokenizer", "key_value", "k: v = w.x");
+
+  writeSeed("option_parser", "values", bytes("-user\0bob\0-running\0-priority\0005\0file1"));
+  writeSeed("option_parser", "signed", bytes("--cpus\0+4\0-r\0--\0x"));
+  writeSeed("option_parser", "help", bytes("-help"));
+  writeSeed("option_parser", "missing", bytes("-priority"));
+
+  writeSeed("expression", "infix", std::string(1, '\x00') + "a + 2 * (b - 3) / 4");
+  writeSeed("expression", "postfix", std::string(1, '\x01') + "1 2 + 3 *");
+  writeSeed("expression", "prefix", std::string(1, '\x02') + "+ 1 * 2 3");
+  writeSeed("expression", "compare", std::string(1, '\x00') + "x >= 5 and y != 'str' or not z");
+  writeSeed("expression", "resolver", std::string(1, '\x80') + "name * 2.5 % 3 - -4");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  root = argv[1];
+  mkdir(root.c_str(), 0755);
+  binaryAndTextForms();
+  textNodeForms();
+  handWritten();
+  return 0;
+}

@@ -1,0 +1,20 @@
+// Every record the object factory builds, read from the text form: the first byte chooses the
+// type code, the rest is the document.
+#include <memory>
+
+#include "core/TnObjectFactory.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzSetUp();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  std::unique_ptr<TnPack> first(createRecordForByte(data[0]));
+  std::unique_ptr<TnPack> second(createRecordForByte(data[0]));
+  if (!first || !second) return 0;
+  checkTextRoundTrip(*first, *second, data + 1, size - 1);
+  return 0;
+}
