@@ -12,6 +12,7 @@
 #include "config/TnConfigList.h"
 #include "core/TnObjectFactory.h"
 #include "platform/PlatformNet.h"
+#include "support/TnTempFolder.h"
 
 namespace {
 
@@ -44,25 +45,6 @@ TnConfig configOf(const Entries& entries) {
   for (const auto& [key, value] : entries) config.setValue(tn(key), tn(value));
   return config;
 }
-
-// A fresh folder under the system's temporary folder, removed with all it holds at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tncfg-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string write(const std::string& name, const std::string& contents) const {
-    const std::string path = path_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << contents;
-    return path;
-  }
-  std::string at(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 struct ParseCase {
   const char* what;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/TnConfigHash.h"
+#include "support/TnTempFolder.h"
 
 namespace {
 
@@ -89,24 +90,6 @@ std::string shownValueTokens(const std::string& value) {
   for (int i = 0; i < tokens.count(); ++i) shown += (i > 0 ? "|" : "") + str(*tokens.at(i));
   return shown;
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tndef-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string write(const std::string& name, const std::string& contents) const {
-    const std::string path = path_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << contents;
-    return path;
-  }
-  std::string at(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 TEST(TnDefinitionTokens, TextTokens) {
   const std::pair<std::string, std::string> cases[] = {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/PlatformEnv.h"
+#include "support/TnTempFolder.h"
 
 namespace {
 
@@ -72,21 +73,6 @@ class ProcessState {
 
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-// A fresh folder under the system's temporary folder, removed with all it holds at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tnenv-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    path_ = std::filesystem::canonical(pattern).string();
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
 };
 
 TEST(TnEnvCapture, TakesVariablesExactlyAndOnceAndTheWorkingFolder) {

@@ -14,22 +14,9 @@
 #include "core/TnStringList.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformNet.h"
+#include "support/TnTempFolder.h"
 
 namespace {
-
-// A fresh folder under the system's temporary folder, removed with all it holds at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tnlog-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string at(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::string contentsOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
