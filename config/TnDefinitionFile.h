@@ -45,8 +45,10 @@ class TnDefinitionFile : public TnBase {
   static constexpr int kTypeCode = 80;
 
   // The most sections one header may name, and the most bytes one parse may store (keys,
-  // values and a fixed cost per entry and per section, parents' copies included).
-  static constexpr int32_t kMaxHeaderSections = 100'000;
+  // values and a fixed cost per entry and per section, parents' copies included). Every line
+  // after a header is stored once per section it names, so a short hostile file could otherwise
+  // cost seconds and hundreds of megabytes; ten thousand still covers a section per frame.
+  static constexpr int32_t kMaxHeaderSections = 10'000;
   static constexpr int64_t kMaxParseBytes = int64_t{64} << 20;
   // Limits of one value's expansion: nesting of qualified references, references followed,
   // and bytes that the expansion may add to the value. A parse follows at most
