@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "config/TnDefaults.h"
+#include "support/TnFormTesting.h"
 
 namespace {
-
-std::string str(const TnString& text) { return {text.cStr(), static_cast<size_t>(text.length())}; }
 
 std::vector<std::string> hostsOf(const TnClientConfig& config) {
   std::vector<std::string> hosts;

@@ -12,18 +12,13 @@
 #include "config/TnConfigList.h"
 #include "core/TnObjectFactory.h"
 #include "platform/PlatformNet.h"
+#include "support/TnFormTesting.h"
 #include "support/TnTempFolder.h"
 
 namespace {
 
 using namespace std::string_literals;
 using Entries = std::map<std::string, std::string>;
-
-std::string str(const TnString& text) { return {text.cStr(), static_cast<size_t>(text.length())}; }
-
-TnString tn(const std::string& text) {
-  return TnString(text.data(), static_cast<int32_t>(text.size()));
-}
 
 Entries entriesOf(const TnConfig& config) {
   TnStringList names;

@@ -1,4 +1,5 @@
 #include "config/TnDefaults.h"
+#include "support/TnFormTesting.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,8 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string str(const TnString& text) { return {text.cStr(), static_cast<size_t>(text.length())}; }
 
 std::string logged(const std::function<void()>& work) {
   testing::internal::CaptureStdout();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/TnConfigHash.h"
+#include "support/TnFormTesting.h"
 #include "support/TnTempFolder.h"
 
 namespace {
@@ -19,12 +20,6 @@ namespace {
 using namespace std::string_literals;
 using Entries = std::map<std::string, std::string>;
 using Sections = std::map<std::string, Entries>;
-
-std::string str(const TnString& text) { return {text.cStr(), static_cast<size_t>(text.length())}; }
-
-TnString tn(const std::string& text) {
-  return TnString(text.data(), static_cast<int32_t>(text.size()));
-}
 
 Entries entriesOf(const TnConfig& config) {
   TnStringList names;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/PlatformEnv.h"
+#include "support/TnFormTesting.h"
 #include "support/TnTempFolder.h"
 
 namespace {
@@ -20,12 +21,6 @@ namespace {
 using Drive = PlatformDriveEntry;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 using Maps = std::map<std::string, std::string>;
-
-std::string str(const TnString& text) { return {text.cStr(), static_cast<size_t>(text.length())}; }
-
-TnString tn(const std::string& text) {
-  return TnString(text.data(), static_cast<int32_t>(text.size()));
-}
 
 Pairs variablesOf(const TnEnv& env) {
   Pairs pairs;

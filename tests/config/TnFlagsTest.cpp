@@ -1,4 +1,5 @@
 #include "config/TnFlags.h"
+#include "support/TnFormTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::string textOf(const TnString& s) { return std::string(s.cStr(), s.length()); }
-
-TnString fromBytes(const std::string& bytes) {
-  return TnString(bytes.data(), static_cast<int32_t>(bytes.size()));
-}
 
 struct Row {
   int32_t bit;
@@ -173,9 +168,9 @@ std::string upperCase(std::string text) {
 TEST(TnFlags, EveryNameFormatsAndParsesAlone) {
   for (const auto& v : vocabularies()) {
     for (const Row& row : v.rows) {
-      EXPECT_EQ(textOf(v.format(row.bit)), row.name) << v.what;
-      EXPECT_EQ(v.parse(fromBytes(row.name)), row.bit) << v.what << ": " << row.name;
-      EXPECT_EQ(v.parse(fromBytes(upperCase(row.name))), 0) << v.what << ": " << row.name;
+      EXPECT_EQ(str(v.format(row.bit)), row.name) << v.what;
+      EXPECT_EQ(v.parse(tn(row.name)), row.bit) << v.what << ": " << row.name;
+      EXPECT_EQ(v.parse(tn(upperCase(row.name))), 0) << v.what << ": " << row.name;
     }
   }
 }
@@ -188,16 +183,16 @@ TEST(TnFlags, FullMaskWritesNamesInRowOrderAndReadsBack) {
       mask |= row.bit;
       names += (names.empty() ? "" : ",") + row.name;
     }
-    EXPECT_EQ(textOf(v.format(mask)), names) << v.what;
-    EXPECT_EQ(textOf(v.format(mask | v.unnamedBits)), names) << v.what;
-    EXPECT_EQ(v.parse(fromBytes(names)), mask) << v.what;
+    EXPECT_EQ(str(v.format(mask)), names) << v.what;
+    EXPECT_EQ(str(v.format(mask | v.unnamedBits)), names) << v.what;
+    EXPECT_EQ(v.parse(tn(names)), mask) << v.what;
   }
 }
 
 TEST(TnFlags, NothingNamedFormatsAsZeroAndParsesAsZero) {
   for (const auto& v : vocabularies()) {
-    EXPECT_EQ(textOf(v.format(0)), "0") << v.what;
-    EXPECT_EQ(textOf(v.format(v.unnamedBits)), "0") << v.what;
+    EXPECT_EQ(str(v.format(0)), "0") << v.what;
+    EXPECT_EQ(str(v.format(v.unnamedBits)), "0") << v.what;
     for (const char* text : {"", ",", "bogus", "bogus,other", " , ", "\"ssl\"", "{ssl}"}) {
       EXPECT_EQ(v.parse(text), 0) << v.what << ": " << text;
     }
@@ -208,7 +203,7 @@ TEST(TnFlags, RepeatedNamesSetTheirBitOnce) {
   for (const auto& v : vocabularies()) {
     for (const Row& row : v.rows) {
       const std::string twice = row.name + "," + row.name + " , " + row.name;
-      EXPECT_EQ(v.parse(fromBytes(twice)), row.bit) << v.what << ": " << twice;
+      EXPECT_EQ(v.parse(tn(twice)), row.bit) << v.what << ": " << twice;
     }
   }
   EXPECT_EQ(parseClientFlags("ssl,ssl"), 0x40);
@@ -216,14 +211,13 @@ TEST(TnFlags, RepeatedNamesSetTheirBitOnce) {
 }
 
 TEST(TnFlags, NamedExamples) {
-  EXPECT_EQ(textOf(formatWorkerFlags(0x3)), "dynamic,dedicated");
-  EXPECT_EQ(textOf(formatJobFlags(0x61)), "uninterruptible,thrifty,expand");
-  EXPECT_EQ(textOf(formatSupervisorFlags(0x801)), "enforce_password,running_monitor");
-  EXPECT_EQ(textOf(formatPermissions(0x108000)), "reset,requeue");
-  EXPECT_EQ(textOf(formatSupervisorStateFlags(0x7)),
-            "reject_submit,stop_activity,enforce_password");
+  EXPECT_EQ(str(formatWorkerFlags(0x3)), "dynamic,dedicated");
+  EXPECT_EQ(str(formatJobFlags(0x61)), "uninterruptible,thrifty,expand");
+  EXPECT_EQ(str(formatSupervisorFlags(0x801)), "enforce_password,running_monitor");
+  EXPECT_EQ(str(formatPermissions(0x108000)), "reset,requeue");
+  EXPECT_EQ(str(formatSupervisorStateFlags(0x7)), "reject_submit,stop_activity,enforce_password");
   EXPECT_EQ(parseSupervisorStateFlags("reject_submit,stop_activity,enforce_password"), 0x7);
-  EXPECT_EQ(textOf(formatLogCategories(-1)).substr(0, 13), "startup,work,");
+  EXPECT_EQ(str(formatLogCategories(-1)).substr(0, 13), "startup,work,");
 }
 
 TEST(TnFlags, ParserTakesWholeIntegersButNotMixedOnes) {
@@ -249,7 +243,7 @@ TEST(TnFlags, ParserTakesWholeIntegersButNotMixedOnes) {
   for (const auto& c : cases) EXPECT_EQ(parseClientFlags(c.text), c.mask) << c.text;
   EXPECT_EQ(parseJobFlags("uninterruptable"), 0x1);
   EXPECT_EQ(parseJobFlags("8,grid"), 0x4);
-  EXPECT_EQ(textOf(formatJobFlags(parseJobFlags("uninterruptable"))), "uninterruptible");
+  EXPECT_EQ(str(formatJobFlags(parseJobFlags("uninterruptable"))), "uninterruptible");
 }
 
 TEST(TnFlags, IsValidJobFlags) {
@@ -277,10 +271,10 @@ TEST(TnFlags, IsValidJobFlags) {
 
 TEST(TnFlags, MalformedTextsStayWithinTheirBytes) {
   // "ssl," in a buffer whose stale bytes after the terminator read "restrict_domain".
-  TnString cut = fromBytes("ssl,restrict_domain");
+  TnString cut = tn("ssl,restrict_domain");
   cut.assign(cut.cStr(), 4);
   EXPECT_EQ(parseClientFlags(cut), 0x40);
-  TnString openQuote = fromBytes("ssl,\"restrict_domain\",ssl");
+  TnString openQuote = tn("ssl,\"restrict_domain\",ssl");
   openQuote.assign(openQuote.cStr(), 6);
   EXPECT_EQ(parseClientFlags(openQuote), 0x40);
 
@@ -291,15 +285,15 @@ TEST(TnFlags, MalformedTextsStayWithinTheirBytes) {
       "ssl,\\", "{{{{{{", "\"\\", ",,,,,,", "\t\r\n ,", "ssl,\xff\xfe", many,
   };
   for (const std::string& text : hostile) {
-    const TnString t = fromBytes(text);
+    const TnString t = tn(text);
     for (const auto& v : vocabularies()) {
       // Only the whole items "ssl" may match, and "ssl" is 0x40 or 0x20 where it is a name.
       EXPECT_EQ(v.parse(t) & ~(0x40 | 0x20), 0) << v.what;
     }
     isValidJobFlags(t);  // must merely return
   }
-  EXPECT_EQ(parseClientFlags(fromBytes(std::string("ssl\0,ssl", 8))), 0x40);
-  EXPECT_EQ(parseClientFlags(fromBytes(std::string("ssl\0", 4))), 0);
+  EXPECT_EQ(parseClientFlags(tn(std::string("ssl\0,ssl", 8))), 0x40);
+  EXPECT_EQ(parseClientFlags(tn(std::string("ssl\0", 4))), 0);
 }
 
 }  // namespace

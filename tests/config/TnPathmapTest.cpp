@@ -11,16 +11,11 @@
 
 #include "config/TnPath.h"
 #include "core/TnStringList.h"
+#include "support/TnFormTesting.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string str(const TnString& text) { return {text.cStr(), static_cast<size_t>(text.length())}; }
-
-TnString tn(const std::string& text) {
-  return TnString(text.data(), static_cast<int32_t>(text.size()));
-}
 
 using Entries = std::map<std::string, std::string>;
 

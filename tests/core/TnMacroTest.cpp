@@ -1,12 +1,11 @@
 #include "core/TnMacro.h"
+#include "support/TnFormTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string str(const TnString& s) { return {s.cStr(), static_cast<size_t>(s.length())}; }
 
 TnString bytes(const std::string& s) { return TnString(s.data(), static_cast<int32_t>(s.size())); }
 

@@ -11,17 +11,12 @@
 #include <vector>
 
 #include "core/TnRangePattern.h"
+#include "support/TnFormTesting.h"
 
 namespace {
 
 using Numbers = std::vector<int>;
 using Strings = std::vector<std::string>;
-
-TnString fromBytes(const std::string& bytes) {
-  return TnString(bytes.data(), static_cast<int32_t>(bytes.size()));
-}
-
-std::string textOf(const TnString& s) { return std::string(s.cStr(), s.length()); }
 
 Numbers numbersOf(const TnRangeList& list) {
   Numbers numbers;
@@ -31,7 +26,7 @@ Numbers numbersOf(const TnRangeList& list) {
 
 Strings stringsOf(const TnStringList& list) {
   Strings strings;
-  for (int i = 0; i < list.count(); ++i) strings.push_back(textOf(*list.at(i)));
+  for (int i = 0; i < list.count(); ++i) strings.push_back(str(*list.at(i)));
   return strings;
 }
 
@@ -92,7 +87,7 @@ TEST(TnRangeGrammar, ItemsAndWidth) {
       {"", {}, 0},
   };
   for (const Case& c : cases) {
-    TnRangeList list(fromBytes(c.text));
+    TnRangeList list(tn(c.text));
     EXPECT_EQ(numbersOf(list), c.numbers) << c.text;
     EXPECT_EQ(list.width(), c.width) << c.text;
     EXPECT_EQ(list.result(), TnRangeResult::ok) << c.text;
@@ -123,10 +118,10 @@ TEST(TnRangeGrammar, NumbersAtAndBeyondTheInt32Limits) {
       {"1-3x99999999999", {1}},
   };
   for (const Case& c : cases) {
-    TnRangeList list(fromBytes(c.text));
+    TnRangeList list(tn(c.text));
     EXPECT_EQ(numbersOf(list), c.numbers) << c.text;
   }
-  EXPECT_EQ(TnRangeList(fromBytes(std::string(40, '0') + "7")).width(), 41);
+  EXPECT_EQ(TnRangeList(tn(std::string(40, '0') + "7")).width(), 41);
 }
 
 TEST(TnRangeGrammar, HugeRangesAreRefusedWithoutBeingBuilt) {
@@ -145,7 +140,7 @@ TEST(TnRangeGrammar, HugeRangesAreRefusedWithoutBeingBuilt) {
   for (const std::string& text : refused) {
     TnRangeList list;
     list.append(3);
-    EXPECT_FALSE(list.parse(fromBytes(text))) << text;
+    EXPECT_FALSE(list.parse(tn(text))) << text;
     EXPECT_EQ(list.result(), TnRangeResult::tooManyFrames) << text;
     EXPECT_EQ(list.count(), 0) << text;
   }
@@ -155,7 +150,7 @@ TEST(TnRangeGrammar, HugeRangesAreRefusedWithoutBeingBuilt) {
 }
 
 TEST(TnRangeGrammar, LimitIsExactAndAppendingPastItIsRefused) {
-  TnRangeList list(fromBytes("1-10000000"));
+  TnRangeList list(tn("1-10000000"));
   ASSERT_EQ(list.result(), TnRangeResult::ok);
   ASSERT_EQ(list.count(), kMaxRangeFrames);
   EXPECT_EQ(list.at(kMaxRangeFrames - 1), 10000000);
@@ -164,38 +159,38 @@ TEST(TnRangeGrammar, LimitIsExactAndAppendingPastItIsRefused) {
   EXPECT_EQ(list.count(), kMaxRangeFrames);
 
   // All but every second frame of a long walk is far below the limit and needs no long loop.
-  TnRangeList sparse(fromBytes("1-2000000000X1,5"));
+  TnRangeList sparse(tn("1-2000000000X1,5"));
   EXPECT_EQ(numbersOf(sparse), Numbers{5});
 }
 
 TEST(TnRangeGrammar, ParseTextAppendsAndARefusalKeepsTheEarlierNumbers) {
-  TnRangeList list(fromBytes("1-2"));
-  EXPECT_TRUE(list.parseText(fromBytes("9")));
+  TnRangeList list(tn("1-2"));
+  EXPECT_TRUE(list.parseText(tn("9")));
   EXPECT_EQ(numbersOf(list), (Numbers{1, 2, 9}));
-  EXPECT_FALSE(list.parseText(fromBytes("5,1-10000000")));
+  EXPECT_FALSE(list.parseText(tn("5,1-10000000")));
   EXPECT_EQ(numbersOf(list), (Numbers{1, 2, 9}));
-  EXPECT_TRUE(list.parseText(fromBytes("4")));
+  EXPECT_TRUE(list.parseText(tn("4")));
   EXPECT_EQ(list.result(), TnRangeResult::ok);
 }
 
 TEST(TnRangeGrammar, LongCommaListsParseInLinearTime) {
-  TnRangeList list(fromBytes(commaList(300000)));
+  TnRangeList list(tn(commaList(300000)));
   EXPECT_EQ(list.count(), 300000);
   EXPECT_EQ(list.at(299999), 300000);
 }
 
 TEST(TnRangeList, AccessSortAndContainment) {
-  TnRangeList list(fromBytes("5,1,5,3,1"));
+  TnRangeList list(tn("5,1,5,3,1"));
   EXPECT_EQ(list.typeCode(), 89);
   EXPECT_EQ(list.at(-1), 0);
   EXPECT_EQ(list.at(5), 0);
   EXPECT_TRUE(list.contains(3));
   EXPECT_FALSE(list.contains(2));
-  EXPECT_TRUE(list.containsAll(fromBytes("1,3,3,5")));
-  EXPECT_FALSE(list.containsAll(fromBytes("1-3")));
-  EXPECT_TRUE(list.containsAll(fromBytes("")));
-  EXPECT_TRUE(list.containsAll(fromBytes("x")));
-  EXPECT_FALSE(list.containsAll(fromBytes("1-10000001")));
+  EXPECT_TRUE(list.containsAll(tn("1,3,3,5")));
+  EXPECT_FALSE(list.containsAll(tn("1-3")));
+  EXPECT_TRUE(list.containsAll(tn("")));
+  EXPECT_TRUE(list.containsAll(tn("x")));
+  EXPECT_FALSE(list.containsAll(tn("1-10000001")));
   EXPECT_EQ(numbersOf(list), (Numbers{5, 1, 5, 3, 1})) << "containsAll leaves the list as it is";
   list.reverse();
   EXPECT_EQ(numbersOf(list), (Numbers{1, 3, 5, 1, 5}));
@@ -205,18 +200,18 @@ TEST(TnRangeList, AccessSortAndContainment) {
 }
 
 TEST(TnRangeList, ClearKeepsTheWidthAndAnEmptyTextLeavesIt) {
-  TnRangeList list(fromBytes("0001-3"));
+  TnRangeList list(tn("0001-3"));
   list.clear();
   EXPECT_EQ(list.count(), 0);
   EXPECT_EQ(list.width(), 4);
-  list.parse(fromBytes(" \t"));
+  list.parse(tn(" \t"));
   EXPECT_EQ(list.width(), 4);
-  list.parse(fromBytes("x"));
+  list.parse(tn("x"));
   EXPECT_EQ(list.width(), 0);
 }
 
 TEST(TnRangeList, SortsLongOrderedListsQuickly) {
-  TnRangeList list(fromBytes("1-200000,200000-1"));
+  TnRangeList list(tn("1-200000,200000-1"));
   list.sort();
   EXPECT_EQ(list.at(0), 1);
   EXPECT_EQ(list.at(399999), 200000);
@@ -243,9 +238,9 @@ Numbers subdivideWithQueue(const Numbers& items) {
 }
 
 TEST(TnRangeList, BinarySubdivide) {
-  TnRangeList ten(fromBytes("1-10"));
+  TnRangeList ten(tn("1-10"));
   EXPECT_EQ(numbersOf(binarySubdivide(ten)), (Numbers{1, 10, 5, 3, 7, 2, 4, 6, 8, 9}));
-  TnRangeList three(fromBytes("3,1,2"));
+  TnRangeList three(tn("3,1,2"));
   EXPECT_EQ(numbersOf(binarySubdivide(three)), (Numbers{3, 1, 2}));
   TnRangeList empty;
   EXPECT_EQ(binarySubdivide(empty).count(), 0);
@@ -287,7 +282,7 @@ TEST(TnRangeList, OrderModes) {
   };
   for (const Case& c : cases) {
     TnStringList out;
-    EXPECT_EQ(expandRangeText(c.order, fromBytes(c.text), out), TnRangeResult::ok);
+    EXPECT_EQ(expandRangeText(c.order, tn(c.text), out), TnRangeResult::ok);
     EXPECT_EQ(stringsOf(out), c.strings) << c.text << " in order " << c.order;
   }
 }
@@ -327,14 +322,14 @@ TEST(TnRangeExpand, PlainTextsAndPatterns) {
   };
   for (const Case& c : cases) {
     TnStringList out;
-    EXPECT_EQ(expandRangeText(c.order, fromBytes(c.text), out), TnRangeResult::ok);
+    EXPECT_EQ(expandRangeText(c.order, tn(c.text), out), TnRangeResult::ok);
     EXPECT_EQ(stringsOf(out), c.strings) << c.text;
   }
 }
 
 TEST(TnRangeExpand, PaddingBeyondThirtyDigitsStaysBounded) {
   TnStringList out;
-  expandRangeText(0, fromBytes("f[" + std::string(40, '0') + "1-2]"), out);
+  expandRangeText(0, tn("f[" + std::string(40, '0') + "1-2]"), out);
   EXPECT_EQ(stringsOf(out),
             (Strings{"f" + std::string(29, '0') + "1", "f" + std::string(29, '0') + "2"}));
 }
@@ -349,7 +344,7 @@ TEST(TnRangeExpand, RefusedExpansionsAppendNothing) {
   for (const std::string& text : refused) {
     TnStringList out;
     out.append(new TnString("keep"));
-    EXPECT_EQ(expandRangeText(0, fromBytes(text), out), TnRangeResult::tooManyFrames) << text;
+    EXPECT_EQ(expandRangeText(0, tn(text), out), TnRangeResult::tooManyFrames) << text;
     EXPECT_EQ(stringsOf(out), Strings{"keep"}) << text;
   }
 }
@@ -357,14 +352,14 @@ TEST(TnRangeExpand, RefusedExpansionsAppendNothing) {
 TEST(TnRangeExpand, LongCommaListsExpandInLinearTime) {
   TnStringList out;
   out.append(new TnString("keep"));
-  EXPECT_EQ(expandRangeText(0, fromBytes(commaList(100000)), out), TnRangeResult::ok);
+  EXPECT_EQ(expandRangeText(0, tn(commaList(100000)), out), TnRangeResult::ok);
   ASSERT_EQ(out.count(), 100001);
-  EXPECT_EQ(textOf(*out.at(0)), "keep");
-  EXPECT_EQ(textOf(*out.at(100000)), "100000");
+  EXPECT_EQ(str(*out.at(0)), "keep");
+  EXPECT_EQ(str(*out.at(100000)), "100000");
   TnStringList names;
   std::string patterns;
   for (int n = 0; n < 20000; ++n) patterns += "s" + std::to_string(n) + "[1-2],";
-  EXPECT_EQ(expandRangeText(0, fromBytes(patterns), names), TnRangeResult::ok);
+  EXPECT_EQ(expandRangeText(0, tn(patterns), names), TnRangeResult::ok);
   EXPECT_EQ(names.count(), 40000);
 }
 
@@ -375,7 +370,7 @@ TEST(TnRangeExpand, IsPlainRangeText) {
       {",1", false}, {"1\r", false},          {"a", false},  {"1-3;", false},
   };
   for (const auto& [text, plain] : cases) {
-    EXPECT_EQ(isPlainRangeText(fromBytes(text)), plain) << text;
+    EXPECT_EQ(isPlainRangeText(tn(text)), plain) << text;
   }
 }
 
@@ -410,7 +405,7 @@ TEST(TnRangeChunks, SplitIntoChunks) {
       {"-2147483647-2147483647x2147483647", 2, {"-2147483647-0x2147483647", "2147483647"}},
   };
   for (const Case& c : cases) {
-    TnRangeList list(fromBytes(c.text));
+    TnRangeList list(tn(c.text));
     TnStringList out;
     list.splitIntoChunks(c.size, out);
     EXPECT_EQ(stringsOf(out), c.chunks) << c.text << " by " << c.size;
@@ -419,13 +414,13 @@ TEST(TnRangeChunks, SplitIntoChunks) {
 
 TEST(TnRangeChunks, SplitIntoCountAndListLeftSorted) {
   TnStringList out;
-  TnRangeList ten(fromBytes("10-1"));
+  TnRangeList ten(tn("10-1"));
   ten.splitIntoCount(3, out);
   EXPECT_EQ(stringsOf(out), (Strings{"1-4", "5-8", "9-10"}));
   EXPECT_EQ(numbersOf(ten), span(1, 10));
 
   TnStringList dupes;
-  TnRangeList withDupes(fromBytes("1,1,2,3"));
+  TnRangeList withDupes(tn("1,1,2,3"));
   withDupes.splitIntoCount(2, dupes);
   EXPECT_EQ(stringsOf(dupes), (Strings{"1-2", "3"}));
 
@@ -435,7 +430,7 @@ TEST(TnRangeChunks, SplitIntoCountAndListLeftSorted) {
   EXPECT_EQ(none.count(), 0);
 
   TnStringList whole;
-  TnRangeList big(fromBytes("1-1000000"));
+  TnRangeList big(tn("1-1000000"));
   big.splitIntoCount(1, whole);
   EXPECT_EQ(stringsOf(whole), Strings{"1-1000000"});
 }
@@ -459,8 +454,8 @@ TEST(TnRangeChunks, ToText) {
       {"-2147483647-2147483647x2147483647", "-2147483647-2147483647x2147483647"},
   };
   for (const Case& c : cases) {
-    TnRangeList list(fromBytes(c.text));
-    EXPECT_EQ(textOf(list.toText()), c.compressed) << c.text;
+    TnRangeList list(tn(c.text));
+    EXPECT_EQ(str(list.toText()), c.compressed) << c.text;
   }
 }
 
@@ -509,7 +504,7 @@ TEST(TnRangeChunks, RunsMatchTheirDefinitionOnRandomLists) {
       value += 1 + static_cast<int>(random() % 3);
     }
     TnRangeList list;
-    EXPECT_EQ(textOf(fill(list, items).toText()), textByMarks(items));
+    EXPECT_EQ(str(fill(list, items).toText()), textByMarks(items));
   }
 }
 
@@ -533,7 +528,7 @@ TEST(TnRangeTriple, ParseRangeTriple) {
     int start = -7;
     int end = -7;
     int step = -7;
-    parseRangeTriple(fromBytes(c.text), start, end, step);
+    parseRangeTriple(tn(c.text), start, end, step);
     EXPECT_EQ(start, c.start) << c.text;
     EXPECT_EQ(end, c.end) << c.text;
     EXPECT_EQ(step, c.step) << c.text;

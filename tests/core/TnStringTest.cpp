@@ -1,4 +1,5 @@
 #include "core/TnString.h"
+#include "support/TnFormTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@ std::size_t __sanitizer_get_allocated_size(const volatile void*);
 #endif
 
 namespace {
-
-std::string textOf(const TnString& s) { return std::string(s.cStr(), s.length()); }
-
-TnString fromBytes(const std::string& bytes) {
-  return TnString(bytes.data(), static_cast<int32_t>(bytes.size()));
-}
 
 // Tells whether every byte of the buffer from `from` up to the capacity is zero.
 bool zeroFrom(const TnString& s, int32_t from) {
@@ -87,20 +82,20 @@ TEST(TnStringConstruct, DefaultHasNoBufferButAnEmptyText) {
 TEST(TnStringConstruct, FromBytesTextAndNumbers) {
   const TnString bytes("a\0b", 3);
   EXPECT_EQ(bytes.length(), 3);
-  EXPECT_EQ(textOf(bytes), std::string("a\0b", 3));
+  EXPECT_EQ(str(bytes), std::string("a\0b", 3));
 
-  EXPECT_EQ(textOf(TnString("hello")), "hello");
+  EXPECT_EQ(str(TnString("hello")), "hello");
   EXPECT_TRUE(TnString(static_cast<const char*>(nullptr)).isNull());
   EXPECT_TRUE(TnString("").isNull());
-  EXPECT_EQ(textOf(TnString(-42)), "-42");
-  EXPECT_EQ(textOf(TnString(-1.5)), "-1.500000");
+  EXPECT_EQ(str(TnString(-42)), "-42");
+  EXPECT_EQ(str(TnString(-1.5)), "-1.500000");
 }
 
 TEST(TnStringConstruct, CopyTakesTextAndSecureFlag) {
   TnString secret("pw");
   secret.setSecure(true);
   const TnString copy(secret);
-  EXPECT_EQ(textOf(copy), "pw");
+  EXPECT_EQ(str(copy), "pw");
   EXPECT_TRUE(copy.isSecure());
   EXPECT_NE(copy.cStr(), secret.cStr());
 }
@@ -112,7 +107,7 @@ TEST(TnStringConstruct, MoveStealsTheBuffer) {
 
   TnString target(std::move(source));
   EXPECT_EQ(target.cStr(), buffer);
-  EXPECT_EQ(textOf(target), "moved text");
+  EXPECT_EQ(str(target), "moved text");
   EXPECT_TRUE(target.isSecure());
   EXPECT_TRUE(source.isNull());  // NOLINT(bugprone-use-after-move): the moved-from state matters
   EXPECT_EQ(source.length(), 0);
@@ -120,7 +115,7 @@ TEST(TnStringConstruct, MoveStealsTheBuffer) {
   TnString other("old");
   other = std::move(target);
   EXPECT_EQ(other.cStr(), buffer);
-  EXPECT_EQ(textOf(other), "moved text");
+  EXPECT_EQ(str(other), "moved text");
   EXPECT_TRUE(target.isNull());  // NOLINT(bugprone-use-after-move)
 }
 
@@ -181,7 +176,7 @@ TEST(TnStringGrowth, ClearKeepsTheBufferForShorterText) {
   s.append("abc");
   EXPECT_EQ(s.cStr(), buffer);
   EXPECT_EQ(s.capacity(), capacity);
-  EXPECT_EQ(textOf(s), "abc");
+  EXPECT_EQ(str(s), "abc");
 }
 
 TEST(TnStringAssign, IgnoresNullAndOwnTextAndEmptiesOnNoBytes) {
@@ -192,7 +187,7 @@ TEST(TnStringAssign, IgnoresNullAndOwnTextAndEmptiesOnNoBytes) {
   s = static_cast<const TnString*>(nullptr);
   s.assign(s.cStr());
   s.assign(s.cStr(), s.length());
-  EXPECT_EQ(textOf(s), "abc");
+  EXPECT_EQ(str(s), "abc");
   EXPECT_EQ(s.cStr(), buffer);
 
   s.assign("xyz", 0);
@@ -206,30 +201,30 @@ TEST(TnStringAssign, IgnoresNullAndOwnTextAndEmptiesOnNoBytes) {
 TEST(TnStringAssign, FromInsideOwnBuffer) {
   TnString s("abcdef");
   s.assign(s.cStr() + 2);
-  EXPECT_EQ(textOf(s), "cdef");
+  EXPECT_EQ(str(s), "cdef");
   s.assign(s.cStr(), 2);
-  EXPECT_EQ(textOf(s), "cd");
+  EXPECT_EQ(str(s), "cd");
   s.assign(s.cStr() + 1, 1);
-  EXPECT_EQ(textOf(s), "d");
+  EXPECT_EQ(str(s), "d");
 }
 
 TEST(TnStringAssign, OperatorsReplaceText) {
   TnString s("old text");
   s = 12;
-  EXPECT_EQ(textOf(s), "12");
+  EXPECT_EQ(str(s), "12");
   s = 2.5;
-  EXPECT_EQ(textOf(s), "2.500000");
+  EXPECT_EQ(str(s), "2.500000");
   s.setFloat(-0.25);
-  EXPECT_EQ(textOf(s), "-0.250000");
+  EXPECT_EQ(str(s), "-0.250000");
   s.setInt(-7);
-  EXPECT_EQ(textOf(s), "-7");
+  EXPECT_EQ(str(s), "-7");
   const TnString other("other");
   s = other;
-  EXPECT_EQ(textOf(s), "other");
+  EXPECT_EQ(str(s), "other");
   s = TnString();
   EXPECT_EQ(s.length(), 0);
   s = &other;
-  EXPECT_EQ(textOf(s), "other");
+  EXPECT_EQ(str(s), "other");
 }
 
 TEST(TnStringAppend, ToItselfAcrossGrowth) {
@@ -239,14 +234,14 @@ TEST(TnStringAppend, ToItselfAcrossGrowth) {
   EXPECT_EQ(s.capacity(), 16);
   s += s;  // 24 bytes do not fit 16: the source is the buffer that growth replaces
   EXPECT_EQ(s.capacity(), 100);
-  EXPECT_EQ(textOf(s), "abcabcabcabcabcabcabcabc");
+  EXPECT_EQ(str(s), "abcabcabcabcabcabcabcabc");
 
   TnString tail;
   for (char c = 'a'; c <= 'o'; ++c) tail += c;
   ASSERT_EQ(tail.capacity(), 16);
   tail.append(tail.cStr() + 10, 5);
   EXPECT_EQ(tail.capacity(), 84);
-  EXPECT_EQ(textOf(tail), "abcdefghijklmnoklmno");
+  EXPECT_EQ(str(tail), "abcdefghijklmnoklmno");
 }
 
 TEST(TnStringAppend, IgnoresNullAndEmptySources) {
@@ -265,7 +260,7 @@ TEST(TnStringAppend, IgnoresNullAndEmptySources) {
   s += "yz";
   s += TnString("!");
   s.append("?!", 1);
-  EXPECT_EQ(textOf(s), "xyz!?");
+  EXPECT_EQ(str(s), "xyz!?");
 }
 
 TEST(TnStringAppend, NumberFormats) {
@@ -294,7 +289,7 @@ TEST(TnStringAppend, NumberFormats) {
   for (const Case& c : cases) {
     TnString s("x:");
     c.add(s);
-    EXPECT_EQ(textOf(s), "x:" + c.expected) << c.label;
+    EXPECT_EQ(str(s), "x:" + c.expected) << c.label;
   }
 }
 
@@ -302,8 +297,8 @@ TEST(TnStringAppend, FloatOfAnyMagnitudeIsComplete) {
   TnString s;
   s.appendFloat(-DBL_MAX);
   EXPECT_EQ(s.length(), 1 + 309 + 7);
-  EXPECT_EQ(textOf(s).substr(0, 8), "-1797693");
-  EXPECT_EQ(textOf(s).substr(310), ".000000");
+  EXPECT_EQ(str(s).substr(0, 8), "-1797693");
+  EXPECT_EQ(str(s).substr(310), ".000000");
 }
 
 TEST(TnStringAccess, CharAtAndSetCharAtStayInRange) {
@@ -317,14 +312,14 @@ TEST(TnStringAccess, CharAtAndSetCharAtStayInRange) {
   t.setCharAt(-1, 'X');
   t.setCharAt(3, 'X');
   t.setCharAt(1, 'X');
-  EXPECT_EQ(textOf(t), "aXc");
+  EXPECT_EQ(str(t), "aXc");
   TnString empty;
   empty.setCharAt(0, 'X');
   EXPECT_TRUE(empty.isNull());
 }
 
 TEST(TnStringAccess, DuplicateCopiesEveryByte) {
-  char* copy = fromBytes(std::string("a\0b", 3)).duplicate();
+  char* copy = tn(std::string("a\0b", 3)).duplicate();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(std::string(copy, 4), std::string("a\0b\0", 4));
   delete[] copy;
@@ -374,8 +369,8 @@ TEST(TnStringCompare, OperatorsAndCompare) {
       {std::string("a\0x", 3), "a", false, false, 0},  // same text, lengths differ
   };
   for (const Case& c : cases) {
-    const TnString a = fromBytes(c.a);
-    const TnString b = fromBytes(c.b);
+    const TnString a = tn(c.a);
+    const TnString b = tn(c.b);
     SCOPED_TRACE(testing::PrintToString(c.a) + " vs " + testing::PrintToString(c.b));
     EXPECT_EQ(a == b, c.equal);
     EXPECT_EQ(a != b, !c.equal);
@@ -406,7 +401,7 @@ TEST(TnStringCompare, EqualsModes) {
       {std::string("a\0B", 3), std::string("a\0c", 3), 0, true},   // byte-wise up to the NUL
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fromBytes(c.a).equals(fromBytes(c.b), c.mode), c.expected)
+    EXPECT_EQ(tn(c.a).equals(tn(c.b), c.mode), c.expected)
         << testing::PrintToString(c.a) << " vs " << testing::PrintToString(c.b) << " mode "
         << c.mode;
   }
@@ -432,7 +427,7 @@ TEST(TnStringSearch, Contains) {
 TEST(TnStringSearch, ByteTests) {
   EXPECT_TRUE(TnString("a=b").containsChar('='));
   EXPECT_FALSE(TnString("ab").containsChar('='));
-  EXPECT_TRUE(fromBytes(std::string("a\0b", 3)).containsChar('b'));
+  EXPECT_TRUE(tn(std::string("a\0b", 3)).containsChar('b'));
   EXPECT_FALSE(TnString().containsChar('\0'));
 
   EXPECT_TRUE(TnString("a\nb").hasLineBreak());
@@ -502,7 +497,7 @@ TEST(TnStringParse, HexByteAndHexValue) {
       {"123456789", 0x12, 0x23456789},  // the leading digit shifts out
   };
   for (const Case& c : cases) {
-    const TnString s = fromBytes(c.text);
+    const TnString s = tn(c.text);
     EXPECT_EQ(s.hexByte(), c.byte) << testing::PrintToString(c.text);
     EXPECT_EQ(s.hexValue(), c.value) << testing::PrintToString(c.text);
   }
@@ -511,8 +506,8 @@ TEST(TnStringParse, HexByteAndHexValue) {
 TEST(TnStringTransform, PrintableDropsControlAndHighBytes) {
   const char* text = "a\tb\r\n\x01\x7F\xE9 z~";
   const TnString s(text);
-  EXPECT_EQ(textOf(s.printable()), "a\tb\r\n z~");
-  EXPECT_EQ(textOf(s), text);
+  EXPECT_EQ(str(s.printable()), "a\tb\r\n z~");
+  EXPECT_EQ(str(s), text);
   EXPECT_TRUE(TnString().printable().isNull());
 }
 
@@ -530,9 +525,9 @@ TEST(TnStringTransform, ReplaceAll) {
   };
   for (const Case& c : cases) {
     const TnString s(c.text);
-    EXPECT_EQ(textOf(s.replaceAll(c.pattern, c.replacement)), c.expected)
+    EXPECT_EQ(str(s.replaceAll(c.pattern, c.replacement)), c.expected)
         << c.text << " / " << c.pattern << " / " << c.replacement;
-    EXPECT_EQ(textOf(s), c.text);
+    EXPECT_EQ(str(s), c.text);
   }
 }
 
@@ -581,7 +576,7 @@ TEST(TnStringOverflow, OversizedRequestsLeaveTheStringUnchanged) {
     TnString s("abc");
     const char* buffer = s.cStr();
     c.apply(s);
-    EXPECT_EQ(textOf(s), "abc") << c.label;
+    EXPECT_EQ(str(s), "abc") << c.label;
     EXPECT_EQ(s.capacity(), 16) << c.label;
     EXPECT_EQ(s.cStr(), buffer) << c.label;
   }
@@ -605,7 +600,7 @@ TEST_F(TnStringSecure, ShorterPlainStringZeroesTheOldBytesAndDropsTheFlag) {
   secret_ = plain;
   ASSERT_EQ(secret_.cStr(), buffer);
   EXPECT_FALSE(secret_.isSecure());
-  EXPECT_EQ(textOf(secret_), "ab");
+  EXPECT_EQ(str(secret_), "ab");
   EXPECT_TRUE(zeroFrom(secret_, 2));
 }
 
@@ -656,7 +651,7 @@ TEST_F(TnStringSecure, NoFreedBufferKeepsTheSecret) {
   }
   EXPECT_FALSE(leaked);
   EXPECT_FALSE(replaced->isSecure());
-  EXPECT_EQ(textOf(*moved), "other");
+  EXPECT_EQ(str(*moved), "other");
   delete grown;
   delete replaced;
   delete moved;

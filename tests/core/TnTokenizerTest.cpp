@@ -1,4 +1,5 @@
 #include "core/TnTokenizer.h"
+#include "support/TnFormTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +11,22 @@ namespace {
 using Pieces = std::vector<std::string>;
 using Splitter = void (*)(const TnString&, TnStringList&);
 
-TnString fromBytes(const std::string& bytes) {
-  return TnString(bytes.data(), static_cast<int32_t>(bytes.size()));
-}
-
-std::string textOf(const TnString& s) { return std::string(s.cStr(), s.length()); }
-
 Pieces piecesOf(const TnStringList& list) {
   Pieces pieces;
-  for (int i = 0; i < list.count(); ++i) pieces.push_back(textOf(*list.at(i)));
+  for (int i = 0; i < list.count(); ++i) pieces.push_back(str(*list.at(i)));
   return pieces;
 }
 
 Pieces run(Splitter split, const std::string& text) {
   TnStringList out;
-  split(fromBytes(text), out);
+  split(tn(text), out);
   return piecesOf(out);
 }
 
 // The first `keep` bytes of `full`, in a buffer that still holds the rest of `full` after the
 // terminating NUL: a reader that steps over the end finds those stale bytes and shows them.
 TnString cutShort(const std::string& full, int keep) {
-  TnString text = fromBytes(full);
+  TnString text = tn(full);
   text.assign(text.cStr(), keep);
   return text;
 }
@@ -257,9 +252,9 @@ TEST(TnTokenizer, SplitAtDot) {
   for (const DotCase& c : cases) {
     TnString before("p");
     TnString after("q");
-    splitAtDot(fromBytes(c.text), before, after);
-    EXPECT_EQ(textOf(before), c.before) << c.text;
-    EXPECT_EQ(textOf(after), c.after) << c.text;
+    splitAtDot(tn(c.text), before, after);
+    EXPECT_EQ(str(before), c.before) << c.text;
+    EXPECT_EQ(str(after), c.after) << c.text;
   }
 }
 
@@ -287,9 +282,9 @@ TEST(TnTokenizer, SplitKeyValueAndKeyColon) {
   for (const KeyCase& c : cases) {
     TnString key;
     TnString value;
-    EXPECT_EQ(c.split(fromBytes(c.text), key, value), c.found) << c.text;
-    EXPECT_EQ(textOf(key), c.key) << c.text;
-    EXPECT_EQ(textOf(value), c.value) << c.text;
+    EXPECT_EQ(c.split(tn(c.text), key, value), c.found) << c.text;
+    EXPECT_EQ(str(key), c.key) << c.text;
+    EXPECT_EQ(str(value), c.value) << c.text;
   }
 }
 
@@ -297,8 +292,8 @@ TEST(TnTokenizer, KeyAndValueAreAppendedTo) {
   TnString key("k");
   TnString value("v");
   EXPECT_TRUE(splitKeyValue("a=b", key, value));
-  EXPECT_EQ(textOf(key), "ka");
-  EXPECT_EQ(textOf(value), "vb");
+  EXPECT_EQ(str(key), "ka");
+  EXPECT_EQ(str(value), "vb");
 }
 
 }  // namespace

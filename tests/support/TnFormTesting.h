@@ -57,5 +57,10 @@ inline int readRecordText(TnPack& record, const std::string& text) {
   return readText(record, wrapped(text));
 }
 
+// A string of the bytes, NUL bytes included.
+inline TnString tn(const std::string& bytes) {
+  return TnString(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
 // The string's bytes, NUL bytes included.
 inline std::string str(const TnString& s) { return {s.cStr(), static_cast<size_t>(s.length())}; }
