@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int64_t kMinCapacity = 16;
 constexpr int kIntScratch = 32;
 // "%f" writes every integer digit: the largest double has 309, plus sign, point, six decimals
 // and the NUL.
@@ -21,10 +20,14 @@ constexpr int kFloatScratch = 320;
 constexpr int kMaxZeroPadWidth = kIntScratch - 2;
 
 // Sizes are computed in 64 bits so that a huge request shows up as too large instead of
-// wrapping around to a small buffer.
-int64_t assignGrowth(int64_t length) { return std::max(4 * length + 4, kMinCapacity); }
-int64_t charGrowth(int64_t length) { return std::max(4 * length + 8, kMinCapacity); }
-int64_t appendGrowth(int64_t newLength) { return std::max(4 * newLength + 4, kMinCapacity); }
+// wrapping around to a small buffer. An assigned text gets the room it needs, but at least twice
+// the old room, so that a string reused for ever longer texts is not copied again each time;
+// appending (building a text piece by piece) grows fourfold.
+int64_t assignGrowth(int64_t length, int64_t capacity) {
+  return std::max(length + 1, 2 * capacity);
+}
+int64_t charGrowth(int64_t length) { return 4 * length + 8; }
+int64_t appendGrowth(int64_t newLength) { return 4 * newLength + 4; }
 
 char* newBuffer(int64_t size) {
   if (size > INT32_MAX) return nullptr;
@@ -66,16 +69,7 @@ TnString::TnString(const char* text) { assign(text); }
 
 TnString::TnString(const TnString& other) : TnBase(other) { assign(other); }
 
-TnString::TnString(TnString&& other) noexcept
-    : TnBase(other),
-      buffer_(other.buffer_),
-      length_(other.length_),
-      capacity_(other.capacity_),
-      secure_(other.secure_) {
-  other.buffer_ = nullptr;
-  other.length_ = 0;
-  other.capacity_ = 0;
-}
+TnString::TnString(TnString&& other) noexcept : TnBase(other) { takeStorage(other); }
 
 TnString::TnString(int value) { setInt(value); }
 
@@ -115,8 +109,10 @@ bool TnString::assignBytes(const char* bytes, int32_t count) {
   }
   if (bytes == buffer_ && count == length_) return true;
   if (capacity_ < int64_t{count} + 1) {
-    const int64_t size = assignGrowth(count);
-    char* fresh = newBuffer(size);
+    // Only a string without a buffer gets the inline one here, so nothing of its own is
+    // overwritten by the copy.
+    const int64_t size = assignGrowth(count, capacity_);
+    char* fresh = newStorage(size);
     if (fresh == nullptr) return false;
     std::memcpy(fresh, bytes, static_cast<std::size_t>(count));
     adoptBuffer(fresh, size);
@@ -137,13 +133,7 @@ TnString& TnString::operator=(const TnString& other) {
 TnString& TnString::operator=(TnString&& other) noexcept {
   if (&other == this) return *this;
   releaseBuffer();
-  buffer_ = other.buffer_;
-  length_ = other.length_;
-  capacity_ = other.capacity_;
-  secure_ = other.secure_;
-  other.buffer_ = nullptr;
-  other.length_ = 0;
-  other.capacity_ = 0;
+  takeStorage(other);
   return *this;
 }
 
@@ -180,7 +170,7 @@ void TnString::setFloat(double value) {
 }
 
 void TnString::clear() {
-  if (buffer_ == nullptr) return;
+  if (capacity_ == 0) return;
   if (secure_) wipe();
   setLength(0);
 }
@@ -194,17 +184,17 @@ void TnString::appendChar(char c) {
 void TnString::append(const char* bytes, int32_t count) {
   if (bytes == nullptr || count <= 0) return;
   const int64_t newLength = int64_t{length_} + count;
-  char* target = buffer_;
-  int64_t size = capacity_;
-  if (capacity_ < newLength + 1) {
-    size = appendGrowth(newLength);
-    target = copyIntoNew(size);
-    if (target == nullptr) return;
+  if (capacity_ >= newLength + 1) {
+    std::memmove(buffer_ + length_, bytes, static_cast<std::size_t>(count));
+  } else {
+    const int64_t size = appendGrowth(newLength);
+    char* fresh = copyIntoNew(size);
+    if (fresh == nullptr) return;
+    // The source may lie inside the current buffer (a string appended to itself), so it is
+    // copied before that buffer is released.
+    std::memcpy(fresh + length_, bytes, static_cast<std::size_t>(count));
+    adoptBuffer(fresh, size);
   }
-  // The source may lie inside the current buffer (a string appended to itself), so it is
-  // copied before that buffer is released.
-  std::memmove(target + length_, bytes, static_cast<std::size_t>(count));
-  if (target != buffer_) adoptBuffer(target, size);
   setLength(newLength);
 }
 
@@ -305,14 +295,18 @@ TnString& TnString::setSecure(bool secure) {
 }
 
 void TnString::wipe() {
-  if (buffer_ != nullptr) zeroBytes(buffer_, static_cast<std::size_t>(capacity_));
+  if (capacity_ > 0) zeroBytes(buffer_, static_cast<std::size_t>(capacity_));
 }
 
 bool TnString::allocate(int32_t size) {
-  const int64_t wanted = std::max(int64_t{size}, kMinCapacity);
-  char* fresh = newBuffer(wanted);
-  if (fresh == nullptr) return false;
-  adoptBuffer(fresh, wanted);
+  if (size > kInlineCapacity) {
+    char* fresh = newBuffer(size);
+    if (fresh == nullptr) return false;
+    adoptBuffer(fresh, size);
+  } else {
+    releaseBuffer();
+    adoptBuffer(inline_, kInlineCapacity);
+  }
   // The old text is gone, so the length must not claim it.
   setLength(0);
   return true;
@@ -460,8 +454,14 @@ bool TnString::makeRoom(int64_t size) {
   return true;
 }
 
-char* TnString::copyIntoNew(int64_t size) const {
-  char* fresh = newBuffer(size);
+// The inline buffer when the size fits it, else a new heap block; null when memory is short.
+// Callers ask for a size that fits inline only while the string has no buffer.
+char* TnString::newStorage(int64_t size) {
+  return size <= kInlineCapacity ? inline_ : newBuffer(size);
+}
+
+char* TnString::copyIntoNew(int64_t size) {
+  char* fresh = newStorage(size);
   if (fresh != nullptr && length_ > 0) {
     std::memcpy(fresh, buffer_, static_cast<std::size_t>(length_));
   }
@@ -469,16 +469,38 @@ char* TnString::copyIntoNew(int64_t size) const {
 }
 
 void TnString::adoptBuffer(char* fresh, int64_t size) {
-  releaseBuffer();
+  if (fresh != buffer_) releaseBuffer();
   buffer_ = fresh;
-  capacity_ = static_cast<int32_t>(size);
+  capacity_ = fresh == inline_ ? kInlineCapacity : static_cast<int32_t>(size);
 }
 
+// Back to no buffer: the inline one holds the empty text again.
 void TnString::releaseBuffer() {
+  if (capacity_ == 0) return;
   if (secure_) wipe();
-  delete[] buffer_;
-  buffer_ = nullptr;
+  if (buffer_ != inline_) delete[] buffer_;
+  buffer_ = inline_;
+  inline_[0] = 0;
   capacity_ = 0;
+}
+
+// Moves the other's text here, this string having no buffer: a heap block changes hands, an
+// inline text is copied (and wiped from the other when secure). The other is left without one.
+void TnString::takeStorage(TnString& other) {
+  secure_ = other.secure_;
+  if (other.buffer_ == other.inline_) {
+    std::memcpy(inline_, other.inline_, static_cast<std::size_t>(other.length_) + 1);
+    length_ = other.length_;
+    capacity_ = other.capacity_;
+    other.releaseBuffer();
+  } else {
+    buffer_ = other.buffer_;
+    length_ = other.length_;
+    capacity_ = other.capacity_;
+    other.buffer_ = other.inline_;
+    other.capacity_ = 0;
+  }
+  other.length_ = 0;
 }
 
 void TnString::setLength(int64_t length) {

@@ -1,5 +1,6 @@
-// The library's byte string: owns a NUL-terminated heap buffer that is allocated on first use and
-// grows fourfold; in secure mode every buffer it gives up is zeroed first.
+// The library's byte string: owns a NUL-terminated buffer, made on first use. Texts up to 22 bytes
+// live inside the object; longer ones on the heap, sized to fit when assigned and grown fourfold
+// when appended to. In secure mode every buffer it gives up is zeroed first.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,8 @@ void zeroBytes(void* bytes, std::size_t count);
 class TnString : public TnBase {
  public:
   static constexpr int kTypeCode = 72;
+  // Bytes of the buffer kept inside the object: the room every short text gets.
+  static constexpr int32_t kInlineCapacity = 23;
 
   TnString();
   TnString(const char* bytes, int32_t count);
@@ -59,16 +62,17 @@ class TnString : public TnBase {
 
   int32_t length() const { return length_; }
   int32_t capacity() const { return capacity_; }
-  const char* cStr() const { return buffer_ != nullptr ? buffer_ : &emptyText_; }
+  const char* cStr() const { return buffer_; }
   char charAt(int32_t position) const;
   void setCharAt(int32_t position, char c);
   // The caller owns the result and frees it with delete[]; null only when memory is exhausted.
   char* duplicate() const;
-  bool isNull() const { return buffer_ == nullptr; }
+  bool isNull() const { return capacity_ == 0; }
   TnString& setSecure(bool secure);
   bool isSecure() const { return secure_; }
   void wipe();
-  // Replaces the buffer by a fresh one of at least `size` bytes and leaves the string empty.
+  // Replaces the buffer by a fresh one of at least `size` bytes (the inline one when that is
+  // enough) and leaves the string empty.
   // False, with nothing changed, when memory is exhausted.
   bool allocate(int32_t size);
 
@@ -103,17 +107,21 @@ class TnString : public TnBase {
  private:
   bool assignBytes(const char* bytes, int32_t count);
   bool makeRoom(int64_t size);
-  char* copyIntoNew(int64_t size) const;
+  char* newStorage(int64_t size);
+  char* copyIntoNew(int64_t size);
   void adoptBuffer(char* fresh, int64_t size);
   void releaseBuffer();
+  void takeStorage(TnString& other);
   void setLength(int64_t length);
   bool matchesAt(int32_t position, const TnString& pattern) const;
 
-  char* buffer_ = nullptr;
+  // The text: `inline_` or a heap block. Without a buffer it is `inline_` holding the empty text,
+  // so the text is never null.
+  char* buffer_ = inline_;
   int32_t length_ = 0;
-  char emptyText_ = 0;
   int32_t capacity_ = 0;
   bool secure_ = false;
+  char inline_[kInlineCapacity] = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const TnString& text);

@@ -100,14 +100,14 @@ TEST(TnStringConstruct, CopyTakesTextAndSecureFlag) {
   EXPECT_NE(copy.cStr(), secret.cStr());
 }
 
-TEST(TnStringConstruct, MoveStealsTheBuffer) {
-  TnString source("moved text");
+TEST(TnStringConstruct, MoveStealsAHeapBuffer) {
+  TnString source("moved text, too long to live inline");
   source.setSecure(true);
   const char* buffer = source.cStr();
 
   TnString target(std::move(source));
   EXPECT_EQ(target.cStr(), buffer);
-  EXPECT_EQ(str(target), "moved text");
+  EXPECT_EQ(str(target), "moved text, too long to live inline");
   EXPECT_TRUE(target.isSecure());
   EXPECT_TRUE(source.isNull());  // NOLINT(bugprone-use-after-move): the moved-from state matters
   EXPECT_EQ(source.length(), 0);
@@ -115,8 +115,23 @@ TEST(TnStringConstruct, MoveStealsTheBuffer) {
   TnString other("old");
   other = std::move(target);
   EXPECT_EQ(other.cStr(), buffer);
-  EXPECT_EQ(str(other), "moved text");
+  EXPECT_EQ(str(other), "moved text, too long to live inline");
   EXPECT_TRUE(target.isNull());  // NOLINT(bugprone-use-after-move)
+}
+
+TEST(TnStringConstruct, MoveCopiesAnInlineText) {
+  TnString source("short");
+  TnString target(std::move(source));
+  EXPECT_EQ(str(target), "short");
+  EXPECT_EQ(target.capacity(), TnString::kInlineCapacity);
+  EXPECT_TRUE(source.isNull());  // NOLINT(bugprone-use-after-move): the moved-from state matters
+  EXPECT_STREQ(source.cStr(), "");
+
+  TnString other("a text that lives on the heap");
+  other = std::move(target);
+  EXPECT_EQ(str(other), "short");
+  EXPECT_TRUE(target.isNull());  // NOLINT(bugprone-use-after-move)
+  EXPECT_STREQ(target.cStr(), "");
 }
 
 TEST(TnStringGrowth, CharByCharCapacities) {
@@ -124,7 +139,8 @@ TEST(TnStringGrowth, CharByCharCapacities) {
     int chars;
     int32_t capacity;
   };
-  const Case cases[] = {{1, 16}, {15, 16}, {16, 68}, {67, 68}, {68, 276}};
+  // Inline up to 22 bytes, then fourfold: 4 * 22 + 8 and 4 * 95 + 8.
+  const Case cases[] = {{1, 23}, {22, 23}, {23, 96}, {95, 96}, {96, 388}};
   for (const Case& c : cases) {
     TnString s;
     for (int i = 0; i < c.chars; ++i) s.appendChar(static_cast<char>('a' + i % 26));
@@ -141,22 +157,29 @@ TEST(TnStringGrowth, AssignAndAppendCapacities) {
     int32_t capacity;
   };
   const Case cases[] = {
-      {"assign 16 bytes", [](TnString& s) { s.assign("0123456789abcdef"); }, 68},
-      {"assign 3 bytes", [](TnString& s) { s.assign("abc"); }, 16},
+      {"assign 16 bytes", [](TnString& s) { s.assign("0123456789abcdef"); }, 23},
+      {"assign 3 bytes", [](TnString& s) { s.assign("abc"); }, 23},
       {"assign empty text", [](TnString& s) { s.assign(""); }, 0},
-      {"append 3 to empty", [](TnString& s) { s.append("abc"); }, 16},
+      {"assign 40 bytes", [](TnString& s) { s.assign(std::string(40, 'a').c_str()); }, 41},
+      {"assign 50 over 40: twice the old room",
+       [](TnString& s) {
+         s.assign(std::string(40, 'a').c_str());
+         s.assign(std::string(50, 'b').c_str());
+       },
+       82},
+      {"assign 30 over 3: twice the inline room",
+       [](TnString& s) {
+         s = "abc";
+         s.assign(std::string(30, 'b').c_str());
+       },
+       46},
+      {"append 3 to empty", [](TnString& s) { s.append("abc"); }, 23},
       {"append 20 to 3",
        [](TnString& s) {
          s = "abc";
          s.append("01234567890123456789");
        },
        96},
-      {"assign 16 over 3",
-       [](TnString& s) {
-         s = "abc";
-         s = "0123456789abcdef";
-       },
-       68},
   };
   for (const Case& c : cases) {
     TnString s;
@@ -231,17 +254,24 @@ TEST(TnStringAppend, ToItselfAcrossGrowth) {
   TnString s("abc");
   s += s;
   s += &s;
-  EXPECT_EQ(s.capacity(), 16);
-  s += s;  // 24 bytes do not fit 16: the source is the buffer that growth replaces
+  EXPECT_EQ(s.capacity(), 23);
+  s += s;  // 24 bytes do not fit inline: the source is the buffer that growth replaces
   EXPECT_EQ(s.capacity(), 100);
   EXPECT_EQ(str(s), "abcabcabcabcabcabcabcabc");
+  s += s;
+  s += s;
+  s += s;  // 192 bytes do not fit 100: from one heap block to the next
+  EXPECT_EQ(s.capacity(), 772);
+  std::string expected;
+  for (int i = 0; i < 64; ++i) expected += "abc";
+  EXPECT_EQ(str(s), expected);
 
   TnString tail;
-  for (char c = 'a'; c <= 'o'; ++c) tail += c;
-  ASSERT_EQ(tail.capacity(), 16);
-  tail.append(tail.cStr() + 10, 5);
-  EXPECT_EQ(tail.capacity(), 84);
-  EXPECT_EQ(str(tail), "abcdefghijklmnoklmno");
+  for (char c = 'a'; c <= 'v'; ++c) tail += c;
+  ASSERT_EQ(tail.capacity(), 23);
+  tail.append(tail.cStr() + 17, 5);
+  EXPECT_EQ(tail.capacity(), 112);
+  EXPECT_EQ(str(tail), "abcdefghijklmnopqrstuvrstuv");
 }
 
 TEST(TnStringAppend, IgnoresNullAndEmptySources) {
@@ -341,11 +371,16 @@ TEST(TnStringAccess, WipeZeroesTheWholeBufferAndKeepsIt) {
 TEST(TnStringAccess, AllocateLeavesAValidEmptyString) {
   TnString s("hello");
   ASSERT_TRUE(s.allocate(4));
-  EXPECT_EQ(s.capacity(), 16);
+  EXPECT_EQ(s.capacity(), 23);
   EXPECT_EQ(s.length(), 0);
   EXPECT_STREQ(s.cStr(), "");
   ASSERT_TRUE(s.allocate(100));
   EXPECT_EQ(s.capacity(), 100);
+  EXPECT_EQ(s.length(), 0);
+  ASSERT_TRUE(s.allocate(4));  // back inside the object
+  EXPECT_EQ(s.capacity(), 23);
+  s.append("fits");
+  EXPECT_EQ(str(s), "fits");
 }
 
 TEST(TnStringCompare, OperatorsAndCompare) {
@@ -550,13 +585,13 @@ TEST(TnStringOutput, DumpShowsSizesAndHidesSecureText) {
   testing::internal::CaptureStdout();
   s.dump();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "TnString:\n\tsize: 16\n\tlength: 3\n\tdata: 'abc'\n");
+            "TnString:\n\tsize: 23\n\tlength: 3\n\tdata: 'abc'\n");
 
   s.setSecure(true);
   testing::internal::CaptureStdout();
   s.dump();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "TnString:\n\tsize: 16\n\tlength: 3\n\tdata: <secure>\n");
+            "TnString:\n\tsize: 23\n\tlength: 3\n\tdata: <secure>\n");
 }
 
 TEST(TnStringOverflow, OversizedRequestsLeaveTheStringUnchanged) {
@@ -569,7 +604,7 @@ TEST(TnStringOverflow, OversizedRequestsLeaveTheStringUnchanged) {
   const Case cases[] = {
       {"append past int32", [](TnString& s) { s.append(kSource, INT32_MAX); }},
       {"append growth past int32", [](TnString& s) { s.append(kSource, INT32_MAX / 4); }},
-      {"assign growth past int32", [](TnString& s) { s.assign(kSource, INT32_MAX / 4 + 1); }},
+      {"assign past int32", [](TnString& s) { s.assign(kSource, INT32_MAX); }},
       {"pad past int32", [](TnString& s) { s.appendPadded(1, INT32_MAX, ' '); }},
   };
   for (const Case& c : cases) {
@@ -577,7 +612,7 @@ TEST(TnStringOverflow, OversizedRequestsLeaveTheStringUnchanged) {
     const char* buffer = s.cStr();
     c.apply(s);
     EXPECT_EQ(str(s), "abc") << c.label;
-    EXPECT_EQ(s.capacity(), 16) << c.label;
+    EXPECT_EQ(s.capacity(), 23) << c.label;
     EXPECT_EQ(s.cStr(), buffer) << c.label;
   }
 }
@@ -585,6 +620,7 @@ TEST(TnStringOverflow, OversizedRequestsLeaveTheStringUnchanged) {
 class TnStringSecure : public testing::Test {
  protected:
   static constexpr char kSecret[] = "s3cr3t-pass-phrase";
+  static constexpr char kLongSecret[] = "s3cr3t-pass-phrase-long-enough-for-the-heap";
 
   void SetUp() override {
     secret_.setSecure(true);
@@ -626,8 +662,8 @@ TEST_F(TnStringSecure, FlagFollowsTheAssignedString) {
 
 TEST_F(TnStringSecure, ObservationSeesPlainTextInFreedMemory) {
   if (!FreedBytesWatch::available()) GTEST_SKIP() << "needs the address sanitizer's free hook";
-  auto* plain = new TnString(kSecret);
-  FreedBytesWatch watch(kSecret);
+  auto* plain = new TnString(kLongSecret);
+  FreedBytesWatch watch(kLongSecret);
   delete plain;
   EXPECT_TRUE(watch.sawNeedle());
 }
@@ -635,26 +671,35 @@ TEST_F(TnStringSecure, ObservationSeesPlainTextInFreedMemory) {
 TEST_F(TnStringSecure, NoFreedBufferKeepsTheSecret) {
   if (!FreedBytesWatch::available()) GTEST_SKIP() << "needs the address sanitizer's free hook";
   const TnString longPlain(std::string(80, 'p').c_str());
-  TnString* grown = new TnString(secret_);
-  TnString* replaced = new TnString(secret_);
-  TnString* moved = new TnString(secret_);
-  TnString* destroyed = new TnString(secret_);
-  bool leaked = false;
-  {
-    FreedBytesWatch watch(kSecret);
-    for (int i = 0; i < 100; ++i) grown->appendChar('x');
-    grown->append(std::string(300, 'y').c_str());
-    *replaced = longPlain;
-    *moved = TnString("other");
-    delete destroyed;
-    leaked = watch.sawNeedle();
+  // One secret inside the object, one on the heap.
+  for (const char* text : {kSecret, kLongSecret}) {
+    TnString secret;
+    secret.setSecure(true);
+    secret.assign(text);
+    TnString* grown = new TnString(secret);
+    TnString* replaced = new TnString(secret);
+    TnString* moved = new TnString(secret);
+    TnString* destroyed = new TnString(secret);
+    TnString* movedFrom = new TnString(secret);
+    bool leaked = false;
+    {
+      FreedBytesWatch watch(text);
+      for (int i = 0; i < 100; ++i) grown->appendChar('x');
+      grown->append(std::string(300, 'y').c_str());
+      *replaced = longPlain;
+      *moved = TnString("other");
+      const TnString taken(std::move(*movedFrom));
+      delete movedFrom;
+      delete destroyed;
+      leaked = watch.sawNeedle();
+    }
+    EXPECT_FALSE(leaked) << text;
+    EXPECT_FALSE(replaced->isSecure());
+    EXPECT_EQ(str(*moved), "other");
+    delete grown;
+    delete replaced;
+    delete moved;
   }
-  EXPECT_FALSE(leaked);
-  EXPECT_FALSE(replaced->isSecure());
-  EXPECT_EQ(str(*moved), "other");
-  delete grown;
-  delete replaced;
-  delete moved;
 }
 
 }  // namespace
