@@ -20,8 +20,12 @@
 // come first.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "core/TnPack.h"
 
@@ -71,19 +75,18 @@ class TnRecord : public Base {
     });
   }
 
-  // A plain field's reader acts only on its own tag, so the tag is compared here first: each
-  // header then costs one comparison per field rather than one reader call per field.
+  // Every field's reader acts only on its own tag, so a header goes straight to the fields of
+  // its tag (in table order, until one of them takes it): a record of many fields does not try
+  // each of them for each header.
   void unpackBinary() override {
     if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackBinary();
-    forEachField([this](const auto& field) {
-      if (this->fieldConsumed()) return;
-      auto& member = self().*(field.member);
-      if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
-        member.readBinaryField(*this, field.tag);
-      } else if (field.tag == this->currentTag()) {
-        this->readBinaryValue(field.tag, member);
-      }
-    });
+    static constexpr auto kReaders = readersByTag();
+    const int tag = this->currentTag();
+    auto at = std::lower_bound(kReaders.begin(), kReaders.end(), tag,
+                               [](const BinaryReader& reader, int t) { return reader.tag < t; });
+    for (; at != kReaders.end() && at->tag == tag && !this->fieldConsumed(); ++at) {
+      at->read(self());
+    }
   }
 
   void packText() const override {
@@ -111,6 +114,41 @@ class TnRecord : public Base {
   }
 
  private:
+  struct BinaryReader {
+    int tag;
+    void (*read)(Derived&);
+  };
+
+  template <std::size_t I>
+  static void readField(Derived& record) {
+    static constexpr auto kFields = Derived::fields();
+    const auto& field = std::get<I>(kFields);
+    auto& member = record.*(field.member);
+    if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
+      member.readBinaryField(record, field.tag);
+    } else {
+      record.readBinaryValue(field.tag, member);
+    }
+  }
+
+  // One reader per field, ordered by tag; fields sharing a tag keep their table order.
+  static constexpr auto readersByTag() {
+    constexpr auto kFields = Derived::fields();
+    constexpr std::size_t kCount = std::tuple_size_v<decltype(kFields)>;
+    auto readers = [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<BinaryReader, kCount>{
+          BinaryReader{std::get<I>(kFields).tag, &readField<I>}...};
+    }
+    (std::make_index_sequence<kCount>{});
+    // Insertion sort: stable, and usable at compile time.
+    for (std::size_t i = 1; i < kCount; ++i) {
+      for (std::size_t j = i; j > 0 && readers[j - 1].tag > readers[j].tag; --j) {
+        std::swap(readers[j - 1], readers[j]);
+      }
+    }
+    return readers;
+  }
+
   template <class F>
   static void forEachField(F&& visit) {
     static constexpr auto kFields = Derived::fields();
