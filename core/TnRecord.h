@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -48,6 +49,73 @@ concept TnCustomField = requires(M& m, const M& cm, TnPack& p, const TnPack& cp)
   m.readBinaryField(p, 0);
   cm.writeTextField(cp, "");
   m.readTextField(p, "");
+};
+
+// The binary readers of a record's fields, ordered by tag (fields sharing a tag keep their table
+// order), with an index by tag: the readers of tag t are those from firstOfTag[t] up to
+// firstOfTag[t + 1]. Every field's reader acts only on its own tag, so a header is offered to
+// those alone.
+template <class Record>
+struct TnBinaryReaders {
+  struct Reader {
+    int tag;
+    void (*read)(Record&);
+  };
+
+  static constexpr auto kFields = Record::fields();
+  static constexpr std::size_t kCount = std::tuple_size_v<decltype(kFields)>;
+
+  static constexpr int largestTag() {
+    int largest = -1;
+    std::apply(
+        [&largest](const auto&... field) { ((largest = std::max(largest, field.tag)), ...); },
+        kFields);
+    return largest;
+  }
+
+  static constexpr int kMaxTag = largestTag();
+  // Tags index a table, so they stay small; the system's records use a few hundred at most.
+  static_assert(kMaxTag < 4096, "field tags of a record stay below 4096");
+
+  template <std::size_t I>
+  static void readField(Record& record) {
+    const auto& field = std::get<I>(kFields);
+    auto& member = record.*(field.member);
+    if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
+      member.readBinaryField(record, field.tag);
+    } else {
+      record.readBinaryValue(field.tag, member);
+    }
+  }
+
+  template <std::size_t... I>
+  static constexpr std::array<Reader, kCount> readersInTableOrder(std::index_sequence<I...>) {
+    return {Reader{std::get<I>(kFields).tag, &readField<I>}...};
+  }
+
+  struct Index {
+    std::array<Reader, kCount> readers;
+    std::array<uint16_t, kMaxTag + 2> firstOfTag;
+  };
+
+  static constexpr Index build() {
+    Index index{readersInTableOrder(std::make_index_sequence<kCount>{}), {}};
+    // Insertion sort: stable, and usable at compile time.
+    auto& readers = index.readers;
+    for (std::size_t i = 1; i < kCount; ++i) {
+      for (std::size_t j = i; j > 0 && readers[j - 1].tag > readers[j].tag; --j) {
+        std::swap(readers[j - 1], readers[j]);
+      }
+    }
+    std::size_t next = 0;
+    for (int tag = 0; tag <= kMaxTag + 1; ++tag) {
+      while (next < kCount && readers[next].tag < tag) ++next;
+      index.firstOfTag[static_cast<std::size_t>(tag)] = static_cast<uint16_t>(next);
+    }
+    return index;
+  }
+
+  static constexpr Index kIndex = build();
 };
 
 template <class Derived, class Base = TnPack>
@@ -80,12 +148,13 @@ class TnRecord : public Base {
   // each of them for each header.
   void unpackBinary() override {
     if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackBinary();
-    static constexpr auto kReaders = readersByTag();
+    using Readers = TnBinaryReaders<Derived>;
     const int tag = this->currentTag();
-    auto at = std::lower_bound(kReaders.begin(), kReaders.end(), tag,
-                               [](const BinaryReader& reader, int t) { return reader.tag < t; });
-    for (; at != kReaders.end() && at->tag == tag && !this->fieldConsumed(); ++at) {
-      at->read(self());
+    if (tag < 0 || tag > Readers::kMaxTag) return;
+    const auto& index = Readers::kIndex;
+    for (int i = index.firstOfTag[tag]; i < index.firstOfTag[tag + 1] && !this->fieldConsumed();
+         ++i) {
+      index.readers[i].read(self());
     }
   }
 
@@ -114,41 +183,6 @@ class TnRecord : public Base {
   }
 
  private:
-  struct BinaryReader {
-    int tag;
-    void (*read)(Derived&);
-  };
-
-  template <std::size_t I>
-  static void readField(Derived& record) {
-    static constexpr auto kFields = Derived::fields();
-    const auto& field = std::get<I>(kFields);
-    auto& member = record.*(field.member);
-    if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
-      member.readBinaryField(record, field.tag);
-    } else {
-      record.readBinaryValue(field.tag, member);
-    }
-  }
-
-  // One reader per field, ordered by tag; fields sharing a tag keep their table order.
-  static constexpr auto readersByTag() {
-    constexpr auto kFields = Derived::fields();
-    constexpr std::size_t kCount = std::tuple_size_v<decltype(kFields)>;
-    auto readers = [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return std::array<BinaryReader, kCount>{
-          BinaryReader{std::get<I>(kFields).tag, &readField<I>}...};
-    }
-    (std::make_index_sequence<kCount>{});
-    // Insertion sort: stable, and usable at compile time.
-    for (std::size_t i = 1; i < kCount; ++i) {
-      for (std::size_t j = i; j > 0 && readers[j - 1].tag > readers[j].tag; --j) {
-        std::swap(readers[j - 1], readers[j]);
-      }
-    }
-    return readers;
-  }
-
   template <class F>
   static void forEachField(F&& visit) {
     static constexpr auto kFields = Derived::fields();

@@ -161,6 +161,28 @@ TEST(TnPackBinary, ReaderRules) {
   }
 }
 
+// Two fields under one tag, told apart by their kinds.
+struct TnSharedTag : TnRecord<TnSharedTag> {
+  static constexpr int kTypeCode = 904;
+  static constexpr const char* kTypeName = "shared_tag";
+  static constexpr auto fields() {
+    return std::tuple{tnField(4, "number", &TnSharedTag::number),
+                      tnField(4, "word", &TnSharedTag::word)};
+  }
+  int32_t number = 0;
+  TnString word;
+};
+
+TEST(TnPackBinary, FieldsSharingATagAreToldApartByKind) {
+  TnSharedTag s;
+  ASSERT_EQ(readBinary(s,
+                       "00 00 00 01 00 04 00 03 00 00 00 02 68 69 00 04 00 01 00 00 00 05"
+                       " 00 05 00 01 00 00 00 06"),
+            kReadOk);
+  EXPECT_EQ(s.number, 5);
+  EXPECT_STREQ(s.word.cStr(), "hi");
+}
+
 TEST(TnPackBinary, NestedRecordEndsOnlyItsOwnBytes) {
   // The inner record holds a field of unknown kind; the outer record reads on after it.
   TnSample s;
