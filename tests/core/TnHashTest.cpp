@@ -189,6 +189,31 @@ TEST_F(TnHashTest, KeysTakeTheirSlotsAndGrowthDrawsFromTheSource) {
   }
 }
 
+// The table keeps its own copies of keys: every byte (a NUL inside included) and the secure
+// flag, so a secret key is wiped when the table lets it go, in the table and in its copies.
+TEST_F(TnHashTest, KeyCopiesKeepBytesAndSecureFlag) {
+  TnString secret("pass\0word", 9);
+  secret.setSecure(true);
+  TnIntHash table;
+  table.insertCopy(1, secret);
+  table.insertCopy(2, "");
+  TnIntHash copy(table);
+  for (const TnIntHash* t : {&table, &copy}) {
+    TnStringList keys;
+    t->borrowKeys(keys);
+    EXPECT_EQ(keys.count(), 2);
+    for (int i = 0; i < keys.count(); ++i) {
+      const TnString& key = *keys.at(i);
+      EXPECT_EQ(key.isSecure(), key.length() > 0);
+      if (key.length() > 0) {
+        EXPECT_EQ(std::string(key.cStr(), 9), std::string("pass\0word", 9));
+      }
+    }
+    keys.releaseAll();
+    EXPECT_EQ(t->find(secret), 1);
+  }
+}
+
 TEST_F(TnHashTest, InsertOfAnEqualKeyReplaces) {
   TnStringHash table;
   EXPECT_TRUE(table.insertCopy(new TnString("1"), "a"));
