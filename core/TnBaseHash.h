@@ -1,9 +1,10 @@
-// A table of values by string key: open addressing over two parallel slot arrays. The table
-// owns its keys and its values (the integer table keeps plain integers in its value slots), and
-// marks removed slots with the address of its own empty marker string. It starts with 17 slots
-// and grows, never shrinks, when a key's probes find no free slot.
+// A table of values by string key: open addressing over one array of slots, each holding a key,
+// its hash and a value. The table owns its keys and its values (the integer table keeps plain
+// integers in its slots), and marks removed slots with the address of its own empty marker
+// string. It starts with 17 slots and grows, never shrinks, when a key's probes find no free slot.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +65,7 @@ class TnBaseHash {
   static constexpr int32_t kInitialCapacity = 17;
 
   TnBaseHash() {
-    if (newSlots(kInitialCapacity, keys_, values_)) capacity_ = kInitialCapacity;
+    if (newSlots(kInitialCapacity, slots_)) capacity_ = kInitialCapacity;
   }
   TnBaseHash(const TnBaseHash& other) : TnBaseHash() { copyFrom(other); }
   TnBaseHash(TnBaseHash&& other) noexcept : TnBaseHash() { swapSlots(other); }
@@ -81,9 +82,8 @@ class TnBaseHash {
     return *this;
   }
   virtual ~TnBaseHash() {
-    clear();
-    delete[] keys_;
-    delete[] values_;
+    deleteEntries(true);
+    delete[] slots_;
   }
 
   int32_t count() const { return count_; }
@@ -116,51 +116,41 @@ class TnBaseHash {
 
   // The slot holding the key, or -1.
   int32_t slotOf(const TnString& key) const {
-    return count_ > 0 ? lookup(bytesOf(key), overflowed_).live : -1;
+    return count_ > 0 ? lookup(keyOf(key), overflowed_).live : -1;
   }
 
   // The key's value; none (0 in the integer table) when absent.
-  Value find(const TnString& key) const {
-    const int32_t slot = slotOf(key);
-    return slot >= 0 ? values_[slot] : Value{};
-  }
+  Value find(const TnString& key) const { return valueAt(slotOf(key)); }
 
   // `find` of a NUL-terminated key (null reads as the empty key), without a string built for it.
   Value find(const char* key) const {
     if (count_ <= 0) return Value{};
-    const KeyBytes bytes{key != nullptr ? key : "", key != nullptr ? lengthOf(key) : 0};
-    const int32_t slot = lookup(bytes, overflowed_).live;
-    return slot >= 0 ? values_[slot] : Value{};
+    const char* bytes = key != nullptr ? key : "";
+    const int32_t length = key != nullptr ? lengthOf(key) : 0;
+    return valueAt(lookup({bytes, length, hashBytes(bytes, length)}, overflowed_).live);
   }
 
   // One attempt to store the entry; on success the table owns value and key. An equal live key
   // is replaced where it stands, even when a removed slot comes before it.
   bool put(Value value, TnString* key) {
     if (key == nullptr || capacity_ <= 0) return false;
-    const Lookup at = lookup(bytesOf(*key), overflowed_);
-    if (at.live >= 0) {
-      replaceAt(at.live, value, key);
-    } else if (at.probeFree >= 0) {
-      storeAt(at.probeFree, value, key);
-    } else {
-      return false;
-    }
-    return true;
+    return putHashed(value, key, hash(*key));
   }
 
   // Stores the entry, growing as needed; the table then owns value and key. False, with both
   // left to the caller, for a missing key or when memory for the slots cannot be had.
   bool insert(Value value, TnString* key) {
     if (key == nullptr || capacity_ <= 0) return false;
-    while (!put(value, key)) {
-      if (crowded(*key) || !grow()) return placeInRun(value, key);
+    const uint32_t h = hash(*key);
+    while (!putHashed(value, key, h)) {
+      if (crowded(h) || !grow()) return placeInRun(value, key, h);
     }
     return true;
   }
 
   // `insert` with a copy of the key; the caller keeps its own key.
   bool insertCopy(Value value, const TnString& key) {
-    auto* copy = new TnString(key);
+    TnString* copy = keyCopy(key);
     if (insert(value, copy)) return true;
     delete copy;
     return false;
@@ -171,24 +161,21 @@ class TnBaseHash {
   // with the table unchanged, when it may not grow (int32 limit, or slots far beyond the entries)
   // or memory is short. Entries that growth cannot separate go to the linear run.
   bool grow() {
-    const Saved old{keys_, values_, capacity_, count_, overflowed_};
+    const Saved old{slots_, capacity_, count_, overflowed_};
     for (int32_t tried = old.capacity; mayGrowFrom(tried, old.count);) {
       const int32_t next = tried * 4 + 1 + growthDraw();
-      if (!newSlots(next, keys_, values_)) break;
+      if (!newSlots(next, slots_)) break;
       capacity_ = next;
       count_ = 0;
       overflowed_ = false;
       if (storeAll(old)) {
-        delete[] old.keys;
-        delete[] old.values;
+        delete[] old.slots;
         return true;
       }
-      delete[] keys_;
-      delete[] values_;
+      delete[] slots_;
       tried = next;
     }
-    keys_ = old.keys;
-    values_ = old.values;
+    slots_ = old.slots;
     capacity_ = old.capacity;
     count_ = old.count;
     overflowed_ = old.overflowed;
@@ -199,10 +186,9 @@ class TnBaseHash {
   Value take(const TnString& key) {
     const int32_t slot = slotOf(key);
     if (slot < 0) return Value{};
-    const Value value = values_[slot];
-    delete keys_[slot];
-    keys_[slot] = &marker_;
-    values_[slot] = Value{};
+    const Value value = slots_[slot].value;
+    delete slots_[slot].key;
+    slots_[slot] = {&marker_, 0, Value{}};
     --count_;
     return value;
   }
@@ -237,14 +223,11 @@ class TnBaseHash {
   // as in the other table. False, with this table unchanged, when memory is short.
   bool copyFrom(const TnBaseHash& other) {
     if (&other == this) return true;
-    TnString** keys = nullptr;
-    Value* values = nullptr;
-    if (!newSlots(other.capacity_, keys, values)) return false;
-    clear();
-    delete[] keys_;
-    delete[] values_;
-    keys_ = keys;
-    values_ = values;
+    Slot* slots = nullptr;
+    if (!newSlots(other.capacity_, slots)) return false;
+    deleteEntries(true);
+    delete[] slots_;
+    slots_ = slots;
     capacity_ = other.capacity_;
     count_ = other.count_;
     overflowed_ = other.overflowed_;
@@ -257,7 +240,7 @@ class TnBaseHash {
   template <class F>
   void forEachLive(F&& visit) const {
     for (int32_t i = 0; i < capacity_; ++i) {
-      if (isLive(keys_[i])) visit(keys_[i], values_[i]);
+      if (isLive(slots_[i].key)) visit(slots_[i].key, slots_[i].value);
     }
   }
 
@@ -268,6 +251,9 @@ class TnBaseHash {
   // Growth stops once the slots would outnumber the entries by this much; keys that still
   // collide then go to the linear run.
   static constexpr int64_t kSlotsPerEntry = 64;
+  // Keys lie in memory in the order they were made, not in slot order, so deleting them in slot
+  // order waits on memory for each; asking for the key this many slots ahead hides most of it.
+  static constexpr int32_t kDeleteAhead = 16;
   static constexpr int32_t kMaxGrowable = (std::numeric_limits<int32_t>::max() - 100) / 4;
 
   // Where a key is, and where it could go: among its probes, or on the linear run from its
@@ -278,13 +264,23 @@ class TnBaseHash {
     int32_t runFree = -1;
   };
 
-  // A key's bytes, from a string or from a NUL-terminated text.
-  struct KeyBytes {
+  // A key's bytes, from a string or from a NUL-terminated text, with their hash.
+  struct Key {
     const char* bytes;
     int32_t length;
+    uint32_t hash;
   };
 
-  static KeyBytes bytesOf(const TnString& key) { return {key.cStr(), key.length()}; }
+  static Key keyOf(const TnString& key) { return {key.cStr(), key.length(), hash(key)}; }
+  static Key keyOf(const TnString& key, uint32_t h) { return {key.cStr(), key.length(), h}; }
+
+  // Empty (no key), removed (the marker) or live. The hash beside the key lets a probe pass
+  // over other keys without reading them, and growth place every key without hashing it again.
+  struct Slot {
+    TnString* key;
+    uint32_t hash;
+    Value value;
+  };
 
   // A text too long for a string reads as the empty key, as a string built from it would.
   static int32_t lengthOf(const char* text) {
@@ -295,8 +291,7 @@ class TnBaseHash {
   }
 
   struct Saved {
-    TnString** keys;
-    Value* values;
+    Slot* slots;
     int32_t capacity;
     int32_t count;
     bool overflowed;
@@ -329,14 +324,13 @@ class TnBaseHash {
   // Follows the probes, passing over removed slots, to an empty slot or an equal live key.
   // A key is on the run only when all its probes were taken as it was stored, and slots never
   // become empty again one by one, so an empty probe also ends the search of the run.
-  Lookup lookup(KeyBytes key, bool followRun) const {
+  Lookup lookup(Key key, bool followRun) const {
     Lookup at;
-    const uint32_t h = hashBytes(key.bytes, key.length);
     for (int32_t i = 0; i < capacity_ / 2; ++i) {
-      if (examine(probeSlot(h, i), key, at.probeFree, at)) return at;
+      if (examine(probeSlot(key.hash, i), key, at.probeFree, at)) return at;
     }
     if (!followRun) return at;
-    const int32_t home = probeSlot(h, 0);
+    const int32_t home = probeSlot(key.hash, 0);
     for (int32_t j = 1; j < capacity_; ++j) {
       const auto slot = static_cast<int32_t>((int64_t{home} + j) % capacity_);
       if (examine(slot, key, at.runFree, at)) return at;
@@ -345,55 +339,72 @@ class TnBaseHash {
   }
 
   // One step of a search: true when it ends here.
-  bool examine(int32_t slot, KeyBytes key, int32_t& firstFree, Lookup& at) const {
-    const TnString* stored = keys_[slot];
-    if (!isLive(stored)) {
+  bool examine(int32_t slot, Key key, int32_t& firstFree, Lookup& at) const {
+    const Slot& stored = slots_[slot];
+    if (!isLive(stored.key)) {
       if (firstFree < 0) firstFree = slot;
-      return stored == nullptr;
+      return stored.key == nullptr;
     }
-    if (!sameBytes(*stored, key)) return false;
+    if (stored.hash != key.hash || !sameBytes(*stored.key, key)) return false;
     at.live = slot;
     return true;
   }
 
   // Keys match on every byte, as the hash reads them: a string's own comparison stops at a NUL,
   // which would let two keys that differ after one share a table, and a copy keep only one.
-  static bool sameBytes(const TnString& a, KeyBytes b) {
+  static bool sameBytes(const TnString& a, Key b) {
     return a.length() == b.length &&
            std::memcmp(a.cStr(), b.bytes, static_cast<size_t>(b.length)) == 0;
   }
 
-  void storeAt(int32_t slot, Value value, TnString* key) {
-    keys_[slot] = key;
-    values_[slot] = value;
+  Value valueAt(int32_t slot) const { return slot >= 0 ? slots_[slot].value : Value{}; }
+
+  // `put` of a key whose hash is known.
+  bool putHashed(Value value, TnString* key, uint32_t h) {
+    const Lookup at = lookup(keyOf(*key, h), overflowed_);
+    if (at.live >= 0) {
+      replaceAt(at.live, value, key);
+    } else if (at.probeFree >= 0) {
+      storeAt(at.probeFree, value, key, h);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void storeAt(int32_t slot, Value value, TnString* key, uint32_t h) {
+    slots_[slot] = {key, h, value};
     ++count_;
   }
 
+  // The stored key is equal to the new one, so the slot's hash stays.
   void replaceAt(int32_t slot, Value value, TnString* key) {
-    if (values_[slot] != value) Values::destroy(values_[slot]);
-    if (keys_[slot] != key) delete keys_[slot];
-    keys_[slot] = key;
-    values_[slot] = value;
+    Slot& stored = slots_[slot];
+    if (stored.value != value) Values::destroy(stored.value);
+    if (stored.key != key) delete stored.key;
+    stored.key = key;
+    stored.value = value;
   }
 
   // Stores a key whose probes are all live on the linear run from its home slot.
-  bool placeInRun(Value value, TnString* key) {
-    const Lookup at = lookup(bytesOf(*key), true);
+  bool placeInRun(Value value, TnString* key, uint32_t h) {
+    const Lookup at = lookup(keyOf(*key, h), true);
     if (at.live >= 0) {
       replaceAt(at.live, value, key);
       return true;
     }
     if (at.runFree < 0) return false;
-    storeAt(at.runFree, value, key);
+    storeAt(at.runFree, value, key, h);
     overflowed_ = true;
     return true;
   }
 
-  // True when so many live keys share the key's hash that no capacity gives it a probe.
-  bool crowded(const TnString& key) const {
-    const uint32_t h = hash(key);
+  // True when so many live keys share the hash that no capacity gives another a probe.
+  bool crowded(uint32_t h) const {
     int32_t same = 0;
-    forEachLive([&](TnString* stored, const Value&) { same += hash(*stored) == h ? 1 : 0; });
+    for (int32_t i = 0; i < capacity_; ++i) {
+      same += isLive(slots_[i].key) && slots_[i].hash == h ? 1 : 0;
+    }
     return same >= kDistinctProbes;
   }
 
@@ -410,42 +421,67 @@ class TnBaseHash {
   // no place and a larger table could still give it one.
   bool storeAll(const Saved& old) {
     for (int32_t i = 0; i < old.capacity; ++i) {
-      TnString* key = old.keys[i];
-      if (!isLive(key) || put(old.values[i], key)) continue;
-      if (mayGrowFrom(capacity_, old.count) && !crowded(*key)) return false;
-      placeInRun(old.values[i], key);
+      const Slot& entry = old.slots[i];
+      if (!isLive(entry.key) || placeAmongProbes(entry)) continue;
+      if (mayGrowFrom(capacity_, old.count) && !crowded(entry.hash)) return false;
+      placeInRun(entry.value, entry.key, entry.hash);
     }
     return true;
   }
 
-  void emptySlots(bool deleteValues) {
-    for (int32_t i = 0; i < capacity_; ++i) {
-      if (isLive(keys_[i])) {
-        delete keys_[i];
-        if (deleteValues) Values::destroy(values_[i]);
-      }
-      keys_[i] = nullptr;
-      values_[i] = Value{};
+  // A stored key never changes, so its copy gets a buffer of its exact size, not the room to
+  // grow that a copied string is given.
+  static TnString* keyCopy(const TnString& key) {
+    auto* copy = new TnString();
+    copy->setSecure(key.isSecure());
+    if (key.length() > 0 && copy->allocate(key.length() + 1)) {
+      copy->append(key.cStr(), key.length());
     }
+    return copy;
+  }
+
+  // Keys in a table are unique (a put finds an equal key wherever it stands among the probes),
+  // so an entry moving to fresh slots needs no comparison, only the first empty probe.
+  bool placeAmongProbes(const Slot& entry) {
+    for (int32_t i = 0; i < capacity_ / 2; ++i) {
+      const int32_t slot = probeSlot(entry.hash, i);
+      if (slots_[slot].key != nullptr) continue;
+      storeAt(slot, entry.value, entry.key, entry.hash);
+      return true;
+    }
+    return false;
+  }
+
+  // Deletes the live keys, and the values too when asked, leaving the slots as they are.
+  void deleteEntries(bool deleteValues) {
+    for (int32_t i = 0; i < capacity_; ++i) {
+      if (i + kDeleteAhead < capacity_) __builtin_prefetch(slots_[i + kDeleteAhead].key);
+      if (!isLive(slots_[i].key)) continue;
+      delete slots_[i].key;
+      if (deleteValues) Values::destroy(slots_[i].value);
+    }
+  }
+
+  void emptySlots(bool deleteValues) {
+    deleteEntries(deleteValues);
+    std::fill_n(slots_, capacity_, Slot{});
     count_ = 0;
     overflowed_ = false;
   }
 
   void copySlot(const TnBaseHash& other, int32_t i) {
-    const TnString* key = other.keys_[i];
-    if (key == nullptr) return;
-    if (!other.isLive(key)) {
-      keys_[i] = &marker_;
+    const Slot& source = other.slots_[i];
+    if (source.key == nullptr) return;
+    if (!other.isLive(source.key)) {
+      slots_[i].key = &marker_;
       return;
     }
-    keys_[i] = new TnString(*key);
-    values_[i] = Values::copy(other.values_[i]);
+    slots_[i] = {keyCopy(*source.key), source.hash, Values::copy(source.value)};
   }
 
   // Exchanges all slots with the other table; removed slots then point at the right marker.
   void swapSlots(TnBaseHash& other) {
-    std::swap(keys_, other.keys_);
-    std::swap(values_, other.values_);
+    std::swap(slots_, other.slots_);
     std::swap(capacity_, other.capacity_);
     std::swap(count_, other.count_);
     std::swap(overflowed_, other.overflowed_);
@@ -455,27 +491,20 @@ class TnBaseHash {
 
   void adoptMarker(const TnString& previous) {
     for (int32_t i = 0; i < capacity_; ++i) {
-      if (keys_[i] == &previous) keys_[i] = &marker_;
+      if (slots_[i].key == &previous) slots_[i].key = &marker_;
     }
   }
 
-  // Fresh arrays of `capacity` empty slots; false, with nothing allocated, when memory is short.
-  static bool newSlots(int32_t capacity, TnString**& keys, Value*& values) {
-    auto* freshKeys = new (std::nothrow) TnString*[static_cast<std::size_t>(capacity)]();
-    auto* freshValues = new (std::nothrow) Value[static_cast<std::size_t>(capacity)]();
-    if (freshKeys == nullptr || freshValues == nullptr) {
-      delete[] freshKeys;
-      delete[] freshValues;
-      return false;
-    }
-    keys = freshKeys;
-    values = freshValues;
+  // A fresh array of `capacity` empty slots; false, with nothing allocated, when memory is short.
+  static bool newSlots(int32_t capacity, Slot*& slots) {
+    Slot* fresh = new (std::nothrow) Slot[static_cast<std::size_t>(capacity)]();
+    if (fresh == nullptr) return false;
+    slots = fresh;
     return true;
   }
 
-  TnString** keys_ = nullptr;
+  Slot* slots_ = nullptr;
   TnString marker_;
-  Value* values_ = nullptr;
   int32_t capacity_ = 0;
   int32_t count_ = 0;
   // Some key lives on the linear run, so searches that miss among the probes go on along it.

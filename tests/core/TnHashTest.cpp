@@ -71,7 +71,8 @@ std::string keyAtHome(int slot) {
   }
 }
 
-std::vector<std::string> keysOf(const TnBaseHash<TnString>& table) {
+template <class T>
+std::vector<std::string> keysOf(const TnBaseHash<T>& table) {
   TnStringList list;
   table.keys(list);
   std::vector<std::string> keys;
@@ -188,6 +189,31 @@ TEST_F(TnHashTest, KeysTakeTheirSlotsAndGrowthDrawsFromTheSource) {
   }
 }
 
+// The table keeps its own copies of keys: every byte (a NUL inside included) and the secure
+// flag, so a secret key is wiped when the table lets it go, in the table and in its copies.
+TEST_F(TnHashTest, KeyCopiesKeepBytesAndSecureFlag) {
+  TnString secret("pass\0word", 9);
+  secret.setSecure(true);
+  TnIntHash table;
+  table.insertCopy(1, secret);
+  table.insertCopy(2, "");
+  TnIntHash copy(table);
+  for (const TnIntHash* t : {&table, &copy}) {
+    TnStringList keys;
+    t->borrowKeys(keys);
+    EXPECT_EQ(keys.count(), 2);
+    for (int i = 0; i < keys.count(); ++i) {
+      const TnString& key = *keys.at(i);
+      EXPECT_EQ(key.isSecure(), key.length() > 0);
+      if (key.length() > 0) {
+        EXPECT_EQ(std::string(key.cStr(), 9), std::string("pass\0word", 9));
+      }
+    }
+    keys.releaseAll();
+    EXPECT_EQ(t->find(secret), 1);
+  }
+}
+
 TEST_F(TnHashTest, InsertOfAnEqualKeyReplaces) {
   TnStringHash table;
   EXPECT_TRUE(table.insertCopy(new TnString("1"), "a"));
@@ -282,6 +308,125 @@ TEST_F(TnHashTest, KeysOfOneHashBeyondTheProbesStayFindable) {
     }
     for (int i = 0; i < 300; ++i) EXPECT_EQ(t->find(("n" + std::to_string(i)).c_str()), -i - 1);
   }
+}
+
+// Where entries go, written out the long way: the hash, the probes, one `put` and growth that
+// re-puts the live entries in slot order. The table must agree with it slot for slot, since the
+// order of the slots is the order of both forms.
+class SlotModel {
+ public:
+  void insert(const std::string& key, int value) {
+    while (!put(key, value)) grow();
+  }
+
+  void take(const std::string& key) {
+    Slot* slot = search(key);
+    if (slot != nullptr) slot->state = kRemoved;
+  }
+
+  int find(const std::string& key) {
+    const Slot* slot = search(key);
+    return slot != nullptr ? slot->value : 0;
+  }
+
+  uint32_t capacity() const { return capacity_; }
+
+  std::vector<std::string> liveKeys() const {
+    std::vector<std::string> live;
+    for (const Slot& slot : slots_) {
+      if (slot.state == kLive) live.push_back(slot.key);
+    }
+    return live;
+  }
+
+  // The growth draws the table is given: a fixed walk through 0..99.
+  static int draw(int n) { return (n * 37 + 11) % 100; }
+
+ private:
+  enum State { kEmpty, kRemoved, kLive };
+  struct Slot {
+    State state = kEmpty;
+    std::string key;
+    int value = 0;
+  };
+
+  uint32_t probe(const std::string& key, uint32_t i) const {
+    uint32_t h = 0;
+    uint32_t power = 1;
+    for (char c : key) {
+      h += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))) * power;
+      power *= 7;
+    }
+    return (h + (i == 0 ? 0u : 2u << (i % 32))) % capacity_;
+  }
+
+  Slot* search(const std::string& key) {
+    for (uint32_t i = 0; i < capacity_ / 2; ++i) {
+      Slot& slot = slots_[probe(key, i)];
+      if (slot.state == kEmpty) return nullptr;
+      if (slot.state == kLive && slot.key == key) return &slot;
+    }
+    return nullptr;
+  }
+
+  // An equal live key is replaced where it stands; otherwise the first free probe takes it.
+  bool put(const std::string& key, int value) {
+    Slot* target = search(key);
+    for (uint32_t i = 0; target == nullptr && i < capacity_ / 2; ++i) {
+      Slot& slot = slots_[probe(key, i)];
+      if (slot.state != kLive) target = &slot;
+    }
+    if (target == nullptr) return false;
+    *target = {kLive, key, value};
+    return true;
+  }
+
+  void grow() {
+    const std::vector<Slot> old = slots_;
+    bool placed = false;
+    while (!placed) {
+      capacity_ = capacity_ * 4 + 1 + static_cast<uint32_t>(draw(draws_++));
+      slots_.assign(capacity_, Slot{});
+      placed = true;
+      for (const Slot& slot : old) {
+        if (slot.state == kLive && !put(slot.key, slot.value)) placed = false;
+      }
+    }
+  }
+
+  uint32_t capacity_ = 17;
+  std::vector<Slot> slots_ = std::vector<Slot>(17);
+  int draws_ = 0;
+};
+
+int modelDraws = 0;
+int drawLikeTheModel() { return SlotModel::draw(modelDraws++); }
+
+// Thousands of work names through several growths, removals and re-insertions, some of which
+// land in removed slots.
+TEST_F(TnHashTest, SlotsFollowTheModelThroughGrowthAndRemoval) {
+  modelDraws = 0;
+  setHashGrowthRandom(drawLikeTheModel);
+  TnIntHash table;
+  SlotModel model;
+  auto name = [](int i) { return std::to_string(240000 + i / 50) + ":sh" + std::to_string(i); };
+  auto insertBoth = [&](int i, int value) {
+    table.insertCopy(value, name(i).c_str());
+    model.insert(name(i), value);
+  };
+  for (int i = 0; i < 3000; ++i) insertBoth(i, i + 1);
+  for (int i = 0; i < 3000; i += 5) {
+    table.take(name(i).c_str());
+    model.take(name(i));
+  }
+  for (int i = 0; i < 6000; i += 3) insertBoth(i, -i);
+
+  EXPECT_EQ(static_cast<uint32_t>(table.capacity()), model.capacity());
+  const std::vector<std::string> expected = model.liveKeys();
+  EXPECT_EQ(table.count(), static_cast<int>(expected.size()));
+  EXPECT_EQ(keysOf(table), expected);
+  for (const std::string& key : expected)
+    EXPECT_EQ(table.find(key.c_str()), model.find(key)) << key;
 }
 
 TEST_F(TnHashTest, CopiesAreDeepAndKeepEverySlot) {
