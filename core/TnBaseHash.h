@@ -150,7 +150,7 @@ class TnBaseHash {
 
   // `insert` with a copy of the key; the caller keeps its own key.
   bool insertCopy(Value value, const TnString& key) {
-    TnString* copy = keyCopy(key);
+    auto* copy = new TnString(key);
     if (insert(value, copy)) return true;
     delete copy;
     return false;
@@ -429,17 +429,6 @@ class TnBaseHash {
     return true;
   }
 
-  // A stored key never changes, so its copy gets a buffer of its exact size, not the room to
-  // grow that a copied string is given.
-  static TnString* keyCopy(const TnString& key) {
-    auto* copy = new TnString();
-    copy->setSecure(key.isSecure());
-    if (key.length() > 0 && copy->allocate(key.length() + 1)) {
-      copy->append(key.cStr(), key.length());
-    }
-    return copy;
-  }
-
   // Keys in a table are unique (a put finds an equal key wherever it stands among the probes),
   // so an entry moving to fresh slots needs no comparison, only the first empty probe.
   bool placeAmongProbes(const Slot& entry) {
@@ -476,7 +465,7 @@ class TnBaseHash {
       slots_[i].key = &marker_;
       return;
     }
-    slots_[i] = {keyCopy(*source.key), source.hash, Values::copy(source.value)};
+    slots_[i] = {new TnString(*source.key), source.hash, Values::copy(source.value)};
   }
 
   // Exchanges all slots with the other table; removed slots then point at the right marker.
