@@ -85,7 +85,7 @@ void TnString::assign(const TnString& other) {
   secure_ = secure_ || other.secure_;
   bool replaced = true;
   if (other.length_ > 0) {
-    replaced = assignBytes(other.buffer_, other.length_);
+    replaced = assignBytes(other.data(), other.length_);
   } else {
     clear();
   }
@@ -107,7 +107,7 @@ bool TnString::assignBytes(const char* bytes, int32_t count) {
     clear();
     return true;
   }
-  if (bytes == buffer_ && count == length_) return true;
+  if (bytes == data() && count == length_) return true;
   if (capacity_ < int64_t{count} + 1) {
     // Only a string without a buffer gets the inline one here, so nothing of its own is
     // overwritten by the copy.
@@ -118,8 +118,8 @@ bool TnString::assignBytes(const char* bytes, int32_t count) {
     adoptBuffer(fresh, size);
   } else {
     // The source may be a later part of this very text.
-    std::memmove(buffer_, bytes, static_cast<std::size_t>(count));
-    if (secure_) zeroBytes(buffer_ + count, static_cast<std::size_t>(capacity_ - count));
+    std::memmove(data(), bytes, static_cast<std::size_t>(count));
+    if (secure_) zeroBytes(data() + count, static_cast<std::size_t>(capacity_ - count));
   }
   setLength(count);
   return true;
@@ -177,7 +177,7 @@ void TnString::clear() {
 
 void TnString::appendChar(char c) {
   if (capacity_ < int64_t{length_} + 2 && !makeRoom(charGrowth(length_))) return;
-  buffer_[length_] = c;
+  data()[length_] = c;
   setLength(int64_t{length_} + 1);
 }
 
@@ -185,7 +185,7 @@ void TnString::append(const char* bytes, int32_t count) {
   if (bytes == nullptr || count <= 0) return;
   const int64_t newLength = int64_t{length_} + count;
   if (capacity_ >= newLength + 1) {
-    std::memmove(buffer_ + length_, bytes, static_cast<std::size_t>(count));
+    std::memmove(data() + length_, bytes, static_cast<std::size_t>(count));
   } else {
     const int64_t size = appendGrowth(newLength);
     char* fresh = copyIntoNew(size);
@@ -240,8 +240,8 @@ void TnString::appendPadded(int value, int width, char pad) {
   const int64_t newLength = int64_t{length_} + padCount + count;
   // One growth for padding and digits together, so a huge width is refused up front.
   if (capacity_ < newLength + 1 && !makeRoom(appendGrowth(newLength))) return;
-  std::memset(buffer_ + length_, pad, static_cast<std::size_t>(padCount));
-  std::memcpy(buffer_ + length_ + padCount, digits, static_cast<std::size_t>(count));
+  std::memset(data() + length_, pad, static_cast<std::size_t>(padCount));
+  std::memcpy(data() + length_ + padCount, digits, static_cast<std::size_t>(count));
   setLength(newLength);
 }
 
@@ -257,7 +257,7 @@ TnString& TnString::operator+=(char c) {
 }
 
 TnString& TnString::operator+=(const TnString& other) {
-  append(other.buffer_, other.length_);
+  append(other.data(), other.length_);
   return *this;
 }
 
@@ -273,18 +273,18 @@ TnString& TnString::operator+=(const char* text) {
 
 char TnString::charAt(int32_t position) const {
   if (position < 0 || position >= length_) return 0;
-  return buffer_[position];
+  return data()[position];
 }
 
 void TnString::setCharAt(int32_t position, char c) {
   if (position < 0 || position >= length_) return;
-  buffer_[position] = c;
+  data()[position] = c;
 }
 
 char* TnString::duplicate() const {
   char* copy = new (std::nothrow) char[static_cast<std::size_t>(length_) + 1];
   if (copy == nullptr) return nullptr;
-  if (length_ > 0) std::memcpy(copy, buffer_, static_cast<std::size_t>(length_));
+  if (length_ > 0) std::memcpy(copy, data(), static_cast<std::size_t>(length_));
   copy[length_] = 0;
   return copy;
 }
@@ -295,7 +295,7 @@ TnString& TnString::setSecure(bool secure) {
 }
 
 void TnString::wipe() {
-  if (capacity_ > 0) zeroBytes(buffer_, static_cast<std::size_t>(capacity_));
+  if (capacity_ > 0) zeroBytes(data(), static_cast<std::size_t>(capacity_));
 }
 
 bool TnString::allocate(int32_t size) {
@@ -317,48 +317,52 @@ bool TnString::equals(const TnString& other, int mode) const {
   if (length_ == 0) return true;
   if (mode == 0) return *this == other;
   if (mode != 1) return false;
+  const char* mine = data();
+  const char* theirs = other.data();
   for (int32_t i = 0; i < length_; ++i) {
-    if (lowerAscii(buffer_[i]) != lowerAscii(other.buffer_[i])) return false;
+    if (lowerAscii(mine[i]) != lowerAscii(theirs[i])) return false;
   }
   return true;
 }
 
 bool TnString::operator==(const TnString& other) const {
   if (length_ != other.length_) return false;
-  return length_ == 0 || std::strcmp(buffer_, other.buffer_) == 0;
+  return length_ == 0 || std::strcmp(data(), other.data()) == 0;
 }
 
 int TnString::compare(const TnString& other) const {
   if (length_ == 0) return other.length_ == 0 ? 0 : -1;
   if (other.length_ == 0) return 1;
-  const int order = std::strcmp(buffer_, other.buffer_);
+  const int order = std::strcmp(data(), other.data());
   return (order > 0) - (order < 0);
 }
 
 bool TnString::operator<(const TnString& other) const {
   if (other.length_ == 0) return false;
   if (length_ == 0) return true;
-  return std::strcmp(buffer_, other.buffer_) < 0;
+  return std::strcmp(data(), other.data()) < 0;
 }
 
 bool TnString::matchesAt(int32_t position, const TnString& pattern) const {
   // Like operator== on the run of pattern-length bytes at `position`: the run must be complete,
   // and the bytes are compared up to the first NUL.
   if (int64_t{position} + pattern.length_ > length_) return false;
-  return std::strncmp(buffer_ + position, pattern.buffer_,
+  return std::strncmp(data() + position, pattern.data(),
                       static_cast<std::size_t>(pattern.length_)) == 0;
 }
 
 bool TnString::contains(const TnString& needle) const {
   if (needle.length_ == 0) return true;
+  const char* text = data();
+  const char first = needle.data()[0];
   for (int32_t i = 0; i < length_; ++i) {
-    if (buffer_[i] == needle.buffer_[0] && matchesAt(i, needle)) return true;
+    if (text[i] == first && matchesAt(i, needle)) return true;
   }
   return false;
 }
 
 bool TnString::containsChar(char c) const {
-  return length_ > 0 && std::memchr(buffer_, c, static_cast<std::size_t>(length_)) != nullptr;
+  return length_ > 0 && std::memchr(data(), c, static_cast<std::size_t>(length_)) != nullptr;
 }
 
 bool TnString::hasLineBreak() const { return containsChar('\n') || containsChar('\r'); }
@@ -369,19 +373,21 @@ bool TnString::hasWhitespace() const {
 
 bool TnString::isInteger() const {
   if (length_ == 0) return false;
-  if (!isDigit(buffer_[0]) && buffer_[0] != '-') return false;
-  return std::all_of(buffer_ + 1, buffer_ + length_, isDigit);
+  const char* text = data();
+  if (!isDigit(text[0]) && text[0] != '-') return false;
+  return std::all_of(text + 1, text + length_, isDigit);
 }
 
 bool TnString::isNumber() const {
   if (length_ == 0) return false;
-  const char first = buffer_[0];
+  const char* text = data();
+  const char first = text[0];
   if (!isDigit(first) && first != '-' && first != '+' && first != '.') return false;
   int points = first == '.' ? 1 : 0;
   for (int32_t i = 1; i < length_; ++i) {
-    if (buffer_[i] == '.') {
+    if (text[i] == '.') {
       ++points;
-    } else if (!isDigit(buffer_[i])) {
+    } else if (!isDigit(text[i])) {
       return false;
     }
   }
@@ -398,21 +404,24 @@ double TnString::toDouble() const { return std::strtod(cStr(), nullptr); }
 
 uint8_t TnString::hexByte() const {
   if (length_ == 0) return 0;
-  if (length_ == 1) return static_cast<uint8_t>(hexDigitValue(buffer_[0]));
-  return static_cast<uint8_t>((hexDigitValue(buffer_[0]) << 4) | hexDigitValue(buffer_[1]));
+  const char* text = data();
+  if (length_ == 1) return static_cast<uint8_t>(hexDigitValue(text[0]));
+  return static_cast<uint8_t>((hexDigitValue(text[0]) << 4) | hexDigitValue(text[1]));
 }
 
 uint32_t TnString::hexValue() const {
   uint32_t value = 0;
-  for (int32_t i = 0; i < length_; ++i) value = (value << 4) | hexDigitValue(buffer_[i]);
+  const char* text = data();
+  for (int32_t i = 0; i < length_; ++i) value = (value << 4) | hexDigitValue(text[i]);
   return value;
 }
 
 TnString TnString::printable() const {
   TnString result;
   result.setSecure(secure_);
+  const char* text = data();
   for (int32_t i = 0; i < length_; ++i) {
-    if (isPrintableByte(buffer_[i])) result.appendChar(buffer_[i]);
+    if (isPrintableByte(text[i])) result.appendChar(text[i]);
   }
   return result;
 }
@@ -421,16 +430,18 @@ TnString TnString::replaceAll(const TnString& pattern, const TnString& replaceme
   TnString result;
   result.setSecure(secure_);
   if (pattern.length_ == 0) {
-    result.append(buffer_, length_);
+    result.append(data(), length_);
     return result;
   }
+  const char* text = data();
+  const char first = pattern.data()[0];
   int32_t i = 0;
   while (i < length_) {
-    if (buffer_[i] == pattern.buffer_[0] && matchesAt(i, pattern)) {
+    if (text[i] == first && matchesAt(i, pattern)) {
       result += replacement;
       i += pattern.length_;
     } else {
-      result.appendChar(buffer_[i]);
+      result.appendChar(text[i]);
       ++i;
     }
   }
@@ -463,23 +474,28 @@ char* TnString::newStorage(int64_t size) {
 char* TnString::copyIntoNew(int64_t size) {
   char* fresh = newStorage(size);
   if (fresh != nullptr && length_ > 0) {
-    std::memcpy(fresh, buffer_, static_cast<std::size_t>(length_));
+    std::memcpy(fresh, data(), static_cast<std::size_t>(length_));
   }
   return fresh;
 }
 
+// Takes the fresh buffer (the inline one only while there is none yet), after the text the
+// caller wanted kept was copied into it.
 void TnString::adoptBuffer(char* fresh, int64_t size) {
-  if (fresh != buffer_) releaseBuffer();
-  buffer_ = fresh;
-  capacity_ = fresh == inline_ ? kInlineCapacity : static_cast<int32_t>(size);
+  if (fresh == inline_) {
+    capacity_ = kInlineCapacity;
+    return;
+  }
+  releaseBuffer();
+  heap_ = fresh;
+  capacity_ = static_cast<int32_t>(size);
 }
 
 // Back to no buffer: the inline one holds the empty text again.
 void TnString::releaseBuffer() {
   if (capacity_ == 0) return;
   if (secure_) wipe();
-  if (buffer_ != inline_) delete[] buffer_;
-  buffer_ = inline_;
+  if (onHeap()) delete[] heap_;
   inline_[0] = 0;
   capacity_ = 0;
 }
@@ -488,24 +504,22 @@ void TnString::releaseBuffer() {
 // inline text is copied (and wiped from the other when secure). The other is left without one.
 void TnString::takeStorage(TnString& other) {
   secure_ = other.secure_;
-  if (other.buffer_ == other.inline_) {
-    std::memcpy(inline_, other.inline_, static_cast<std::size_t>(other.length_) + 1);
-    length_ = other.length_;
-    capacity_ = other.capacity_;
-    other.releaseBuffer();
-  } else {
-    buffer_ = other.buffer_;
-    length_ = other.length_;
-    capacity_ = other.capacity_;
-    other.buffer_ = other.inline_;
+  length_ = other.length_;
+  capacity_ = other.capacity_;
+  if (other.onHeap()) {
+    heap_ = other.heap_;
+    other.inline_[0] = 0;
     other.capacity_ = 0;
+  } else {
+    std::memcpy(inline_, other.inline_, static_cast<std::size_t>(other.length_) + 1);
+    other.releaseBuffer();
   }
   other.length_ = 0;
 }
 
 void TnString::setLength(int64_t length) {
   length_ = static_cast<int32_t>(length);
-  buffer_[length_] = 0;
+  data()[length_] = 0;
 }
 
 std::ostream& operator<<(std::ostream& out, const TnString& text) { return out << text.cStr(); }

@@ -1,4 +1,4 @@
-// The library's byte string: owns a NUL-terminated buffer, made on first use. Texts up to 22 bytes
+// The library's byte string: owns a NUL-terminated buffer, made on first use. Texts up to 31 bytes
 // live inside the object; longer ones on the heap, sized to fit when assigned and grown fourfold
 // when appended to. In secure mode every buffer it gives up is zeroed first.
 #pragma once
@@ -16,7 +16,7 @@ class TnString : public TnBase {
  public:
   static constexpr int kTypeCode = 72;
   // Bytes of the buffer kept inside the object: the room every short text gets.
-  static constexpr int32_t kInlineCapacity = 23;
+  static constexpr int32_t kInlineCapacity = 32;
 
   TnString();
   TnString(const char* bytes, int32_t count);
@@ -61,15 +61,15 @@ class TnString : public TnBase {
   TnString& operator+=(const char* text);
 
   int32_t length() const { return length_; }
-  int32_t capacity() const { return capacity_; }
-  const char* cStr() const { return buffer_; }
+  int32_t capacity() const { return static_cast<int32_t>(capacity_); }
+  const char* cStr() const { return onHeap() ? heap_ : inline_; }
   char charAt(int32_t position) const;
   void setCharAt(int32_t position, char c);
   // The caller owns the result and frees it with delete[]; null only when memory is exhausted.
   char* duplicate() const;
   bool isNull() const { return capacity_ == 0; }
   TnString& setSecure(bool secure);
-  bool isSecure() const { return secure_; }
+  bool isSecure() const { return secure_ != 0; }
   void wipe();
   // Replaces the buffer by a fresh one of at least `size` bytes (the inline one when that is
   // enough) and leaves the string empty.
@@ -105,6 +105,9 @@ class TnString : public TnBase {
   void dump() const;
 
  private:
+  bool onHeap() const { return capacity() > kInlineCapacity; }
+  char* data() { return onHeap() ? heap_ : inline_; }
+  const char* data() const { return cStr(); }
   bool assignBytes(const char* bytes, int32_t count);
   bool makeRoom(int64_t size);
   char* newStorage(int64_t size);
@@ -115,13 +118,17 @@ class TnString : public TnBase {
   void setLength(int64_t length);
   bool matchesAt(int32_t position, const TnString& pattern) const;
 
-  // The text: `inline_` or a heap block. Without a buffer it is `inline_` holding the empty text,
-  // so the text is never null.
-  char* buffer_ = inline_;
   int32_t length_ = 0;
-  int32_t capacity_ = 0;
-  bool secure_ = false;
-  char inline_[kInlineCapacity] = {};
+  // Capacity and flag share one word, so that the object stays at 48 bytes with 32 of them for
+  // the text; a capacity never exceeds the int32 range.
+  uint32_t capacity_ : 31 = 0;
+  uint32_t secure_ : 1 = 0;
+  // The text: in `inline_` while the capacity is at most kInlineCapacity, else in the heap
+  // block. Without a buffer `inline_` holds the empty text, so the text is never null.
+  union {
+    char* heap_;
+    char inline_[kInlineCapacity] = {};
+  };
 };
 
 std::ostream& operator<<(std::ostream& out, const TnString& text);

@@ -127,7 +127,7 @@ TEST(TnStringConstruct, MoveCopiesAnInlineText) {
   EXPECT_TRUE(source.isNull());  // NOLINT(bugprone-use-after-move): the moved-from state matters
   EXPECT_STREQ(source.cStr(), "");
 
-  TnString other("a text that lives on the heap");
+  TnString other("a text long enough to live on the heap");
   other = std::move(target);
   EXPECT_EQ(str(other), "short");
   EXPECT_TRUE(target.isNull());  // NOLINT(bugprone-use-after-move)
@@ -139,8 +139,8 @@ TEST(TnStringGrowth, CharByCharCapacities) {
     int chars;
     int32_t capacity;
   };
-  // Inline up to 22 bytes, then fourfold: 4 * 22 + 8 and 4 * 95 + 8.
-  const Case cases[] = {{1, 23}, {22, 23}, {23, 96}, {95, 96}, {96, 388}};
+  // Inline up to 31 bytes, then fourfold: 4 * 31 + 8 and 4 * 131 + 8.
+  const Case cases[] = {{1, 32}, {31, 32}, {32, 132}, {131, 132}, {132, 532}};
   for (const Case& c : cases) {
     TnString s;
     for (int i = 0; i < c.chars; ++i) s.appendChar(static_cast<char>('a' + i % 26));
@@ -157,8 +157,8 @@ TEST(TnStringGrowth, AssignAndAppendCapacities) {
     int32_t capacity;
   };
   const Case cases[] = {
-      {"assign 16 bytes", [](TnString& s) { s.assign("0123456789abcdef"); }, 23},
-      {"assign 3 bytes", [](TnString& s) { s.assign("abc"); }, 23},
+      {"assign 16 bytes", [](TnString& s) { s.assign("0123456789abcdef"); }, 32},
+      {"assign 3 bytes", [](TnString& s) { s.assign("abc"); }, 32},
       {"assign empty text", [](TnString& s) { s.assign(""); }, 0},
       {"assign 40 bytes", [](TnString& s) { s.assign(std::string(40, 'a').c_str()); }, 41},
       {"assign 50 over 40: twice the old room",
@@ -167,19 +167,19 @@ TEST(TnStringGrowth, AssignAndAppendCapacities) {
          s.assign(std::string(50, 'b').c_str());
        },
        82},
-      {"assign 30 over 3: twice the inline room",
+      {"assign 40 over 3: twice the inline room",
        [](TnString& s) {
          s = "abc";
-         s.assign(std::string(30, 'b').c_str());
+         s.assign(std::string(40, 'b').c_str());
        },
-       46},
-      {"append 3 to empty", [](TnString& s) { s.append("abc"); }, 23},
-      {"append 20 to 3",
+       64},
+      {"append 3 to empty", [](TnString& s) { s.append("abc"); }, 32},
+      {"append 30 to 3",
        [](TnString& s) {
          s = "abc";
-         s.append("01234567890123456789");
+         s.append(std::string(30, 'b').c_str());
        },
-       96},
+       136},
   };
   for (const Case& c : cases) {
     TnString s;
@@ -251,27 +251,27 @@ TEST(TnStringAssign, OperatorsReplaceText) {
 }
 
 TEST(TnStringAppend, ToItselfAcrossGrowth) {
-  TnString s("abc");
+  TnString s("abcd");
   s += s;
   s += &s;
-  EXPECT_EQ(s.capacity(), 23);
-  s += s;  // 24 bytes do not fit inline: the source is the buffer that growth replaces
-  EXPECT_EQ(s.capacity(), 100);
-  EXPECT_EQ(str(s), "abcabcabcabcabcabcabcabc");
+  EXPECT_EQ(s.capacity(), 32);
+  s += s;  // 32 bytes and the NUL do not fit inline: the source is the buffer that growth replaces
+  EXPECT_EQ(s.capacity(), 132);
+  EXPECT_EQ(str(s), "abcdabcdabcdabcdabcdabcdabcdabcd");
   s += s;
   s += s;
-  s += s;  // 192 bytes do not fit 100: from one heap block to the next
-  EXPECT_EQ(s.capacity(), 772);
+  s += s;  // 256 bytes do not fit 132: from one heap block to the next
+  EXPECT_EQ(s.capacity(), 1028);
   std::string expected;
-  for (int i = 0; i < 64; ++i) expected += "abc";
+  for (int i = 0; i < 64; ++i) expected += "abcd";
   EXPECT_EQ(str(s), expected);
 
   TnString tail;
-  for (char c = 'a'; c <= 'v'; ++c) tail += c;
-  ASSERT_EQ(tail.capacity(), 23);
-  tail.append(tail.cStr() + 17, 5);
-  EXPECT_EQ(tail.capacity(), 112);
-  EXPECT_EQ(str(tail), "abcdefghijklmnopqrstuvrstuv");
+  for (int i = 0; i < 30; ++i) tail += static_cast<char>('a' + i % 26);
+  ASSERT_EQ(tail.capacity(), 32);
+  tail.append(tail.cStr() + 25, 5);
+  EXPECT_EQ(tail.capacity(), 144);
+  EXPECT_EQ(str(tail), "abcdefghijklmnopqrstuvwxyzabcdzabcd");
 }
 
 TEST(TnStringAppend, IgnoresNullAndEmptySources) {
@@ -371,14 +371,14 @@ TEST(TnStringAccess, WipeZeroesTheWholeBufferAndKeepsIt) {
 TEST(TnStringAccess, AllocateLeavesAValidEmptyString) {
   TnString s("hello");
   ASSERT_TRUE(s.allocate(4));
-  EXPECT_EQ(s.capacity(), 23);
+  EXPECT_EQ(s.capacity(), 32);
   EXPECT_EQ(s.length(), 0);
   EXPECT_STREQ(s.cStr(), "");
   ASSERT_TRUE(s.allocate(100));
   EXPECT_EQ(s.capacity(), 100);
   EXPECT_EQ(s.length(), 0);
   ASSERT_TRUE(s.allocate(4));  // back inside the object
-  EXPECT_EQ(s.capacity(), 23);
+  EXPECT_EQ(s.capacity(), 32);
   s.append("fits");
   EXPECT_EQ(str(s), "fits");
 }
@@ -585,13 +585,13 @@ TEST(TnStringOutput, DumpShowsSizesAndHidesSecureText) {
   testing::internal::CaptureStdout();
   s.dump();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "TnString:\n\tsize: 23\n\tlength: 3\n\tdata: 'abc'\n");
+            "TnString:\n\tsize: 32\n\tlength: 3\n\tdata: 'abc'\n");
 
   s.setSecure(true);
   testing::internal::CaptureStdout();
   s.dump();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "TnString:\n\tsize: 23\n\tlength: 3\n\tdata: <secure>\n");
+            "TnString:\n\tsize: 32\n\tlength: 3\n\tdata: <secure>\n");
 }
 
 TEST(TnStringOverflow, OversizedRequestsLeaveTheStringUnchanged) {
@@ -612,7 +612,7 @@ TEST(TnStringOverflow, OversizedRequestsLeaveTheStringUnchanged) {
     const char* buffer = s.cStr();
     c.apply(s);
     EXPECT_EQ(str(s), "abc") << c.label;
-    EXPECT_EQ(s.capacity(), 23) << c.label;
+    EXPECT_EQ(s.capacity(), 32) << c.label;
     EXPECT_EQ(s.cStr(), buffer) << c.label;
   }
 }
