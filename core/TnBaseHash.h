@@ -1,7 +1,8 @@
 // A table of values by string key: open addressing over one array of slots, each holding a key,
 // its hash and a value. The table owns its keys and its values (the integer table keeps plain
-// integers in its slots), and marks removed slots with the address of its own empty marker
-// string. It starts with 17 slots and grows, never shrinks, when a key's probes find no free slot.
+// integers in its slots), and marks removed slots with the address of one empty marker string
+// that all tables share. It starts with 17 slots and grows, never shrinks, when a key's probes find
+// no free slot.
 #pragma once
 
 #include <algorithm>
@@ -188,7 +189,7 @@ class TnBaseHash {
     if (slot < 0) return Value{};
     const Value value = slots_[slot].value;
     delete slots_[slot].key;
-    slots_[slot] = {&marker_, 0, Value{}};
+    slots_[slot] = {&removedMarker_, 0, Value{}};
     --count_;
     return value;
   }
@@ -297,7 +298,7 @@ class TnBaseHash {
     bool overflowed;
   };
 
-  bool isLive(const TnString* key) const { return key != nullptr && key != &marker_; }
+  bool isLive(const TnString* key) const { return key != nullptr && key != &removedMarker_; }
 
   static constexpr int32_t kHashBlock = 32;
 
@@ -462,26 +463,18 @@ class TnBaseHash {
     const Slot& source = other.slots_[i];
     if (source.key == nullptr) return;
     if (!other.isLive(source.key)) {
-      slots_[i].key = &marker_;
+      slots_[i].key = &removedMarker_;
       return;
     }
     slots_[i] = {new TnString(*source.key), source.hash, Values::copy(source.value)};
   }
 
-  // Exchanges all slots with the other table; removed slots then point at the right marker.
+  // Exchanges all slots with the other table.
   void swapSlots(TnBaseHash& other) {
     std::swap(slots_, other.slots_);
     std::swap(capacity_, other.capacity_);
     std::swap(count_, other.count_);
     std::swap(overflowed_, other.overflowed_);
-    adoptMarker(other.marker_);
-    other.adoptMarker(marker_);
-  }
-
-  void adoptMarker(const TnString& previous) {
-    for (int32_t i = 0; i < capacity_; ++i) {
-      if (slots_[i].key == &previous) slots_[i].key = &marker_;
-    }
   }
 
   // A fresh array of `capacity` empty slots; false, with nothing allocated, when memory is short.
@@ -492,8 +485,11 @@ class TnBaseHash {
     return true;
   }
 
+  // Removed slots point at this string, which is never a key; only its address is used, so
+  // every table of the kind shares it and a moved table's slots stay valid as they are.
+  static inline TnString removedMarker_;
+
   Slot* slots_ = nullptr;
-  TnString marker_;
   int32_t capacity_ = 0;
   int32_t count_ = 0;
   // Some key lives on the linear run, so searches that miss among the probes go on along it.

@@ -456,7 +456,7 @@ TEST_F(TnHashTest, CopiesAreDeepAndKeepEverySlot) {
   EXPECT_EQ(assigned.count(), 3);
 }
 
-// A removed slot points at its table's own marker; a move must carry that over.
+// Removed slots stay removed when a table moves.
 TEST_F(TnHashTest, MovesKeepRemovedSlotsRemoved) {
   const auto chain = keysWithHashOf("xyz", 2);
   TnStringHash moved;
