@@ -56,6 +56,7 @@ class ExpansionPlan {
 
   TnRangeResult appendTo(TnStringList& out) const {
     const int start = out.count();
+    if (!out.reserve(start + total_)) return TnRangeResult::outOfMemory;
     for (int i = 0; i < pieces_.count(); ++i) {
       if (!appendPiece(*pieces_.at(i), out)) {
         while (out.count() > start) delete out.pop();
@@ -84,10 +85,14 @@ class ExpansionPlan {
 
   static bool appendPiece(const PlannedPiece& piece, TnStringList& out) {
     if (!piece.hasRange) return appendOwned(out, new TnString(piece.prefix));
-    const int width = piece.padded ? piece.frames.width() : 0;
+    const int width = piece.frames.width();
     for (int i = 0; i < piece.frames.count(); ++i) {
       auto* name = new TnString(piece.prefix);
-      name->appendZeroPadded(piece.frames.at(i), width);
+      if (piece.padded) {
+        name->appendZeroPadded(piece.frames.at(i), width);
+      } else {
+        name->appendInt(piece.frames.at(i));
+      }
       *name += piece.suffix;
       if (!appendOwned(out, name)) return false;
     }
