@@ -10,7 +10,8 @@ namespace {
 // Digits keep accumulating past int32 only up to here; the value is clamped afterwards, so any
 // run of digits, however long, reads as the nearest int32 without overflowing on the way.
 constexpr int64_t kMagnitudeCeiling = int64_t{1} << 32;
-// So many digits fit an int64 whatever they are, so the common short number needs no ceiling.
+// So many digits fit an int32, or an int64, whatever they are.
+constexpr int32_t kInt32Digits = 9;
 constexpr int32_t kUncheckedDigits = 18;
 
 // The first capacity the number array takes, so that short lists grow only once or twice.
@@ -30,23 +31,23 @@ int64_t distanceBetween(int first, int last) {
 
 // The scanning steps proper. They have internal linkage so that the parse loop gets them
 // inlined and keeps its cursor in registers; the member steps only forward to them.
-void skipBlanksAt(TnRangeCursor& at) {
+// Returns the byte the blanks end at, 0 at the end of the text.
+char skipBlanksAt(TnRangeCursor& at) {
   const char* next = at.next;
   while (next != at.end && isRangeBlank(*next)) ++next;
   at.next = next;
+  return at.peek();
 }
 
 bool takeMark(TnRangeCursor& at, char mark) {
-  skipBlanksAt(at);
-  if (at.peek() != mark) return false;
+  if (skipBlanksAt(at) != mark) return false;
   ++at.next;
   return true;
 }
 
 // 1 for 'x', 2 for 'X' (both consumed), 0 for anything else.
 int takeStepMark(TnRangeCursor& at) {
-  skipBlanksAt(at);
-  const char mark = at.peek();
+  const char mark = skipBlanksAt(at);
   if (mark != 'x' && mark != 'X') return 0;
   ++at.next;
   return mark == 'x' ? 1 : 2;
@@ -55,22 +56,24 @@ int takeStepMark(TnRangeCursor& at) {
 // The value of a digit, or more than 9 for any other byte.
 unsigned digitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
-// The digits in [digits, end) read again with the ceiling, for a run too long to be exact in
-// 64 bits.
-int64_t saturatedMagnitude(const char* digits, const char* end) {
-  int64_t magnitude = 0;
-  for (const char* p = digits; p != end; ++p) {
-    magnitude = std::min(magnitude * 10 + digitValue(*p), kMagnitudeCeiling);
+// The value of a run of more than nine digits, clamped to int32. `magnitude` is exact for runs
+// that fit 64 bits; longer ones are read again with the ceiling.
+int32_t clampedValue(const char* digits, const char* end, uint64_t magnitude, bool negative) {
+  int64_t wide = static_cast<int64_t>(magnitude);
+  if (end - digits > kUncheckedDigits) {
+    wide = 0;
+    for (const char* p = digits; p != end; ++p) {
+      wide = std::min(wide * 10 + digitValue(*p), kMagnitudeCeiling);
+    }
   }
-  return magnitude;
+  return clampToInt32(negative ? -wide : wide);
 }
 
 // An optional '-' and a run of digits: the count of digits read, with `value` set, or -1 with
 // `value` untouched at the end of the text.
 inline int32_t scanNumber(TnRangeCursor& at, int& value) {
-  skipBlanksAt(at);
+  const bool negative = skipBlanksAt(at) == '-';
   if (at.atEnd()) return -1;
-  const bool negative = at.peek() == '-';
   if (negative) ++at.next;
   const char* const digits = at.next;
   const char* const end = at.end;
@@ -80,9 +83,12 @@ inline int32_t scanNumber(TnRangeCursor& at, int& value) {
   for (; p != end && digitValue(*p) <= 9; ++p) magnitude = magnitude * 10 + digitValue(*p);
   const auto count = static_cast<int32_t>(p - digits);
   at.next = p;
-  const int64_t exact =
-      count <= kUncheckedDigits ? static_cast<int64_t>(magnitude) : saturatedMagnitude(digits, p);
-  value = clampToInt32(negative ? -exact : exact);
+  if (count <= kInt32Digits) {
+    const auto exact = static_cast<int32_t>(magnitude);
+    value = negative ? -exact : exact;
+  } else {
+    value = clampedValue(digits, p, magnitude, negative);
+  }
   return count;
 }
 
