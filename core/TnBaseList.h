@@ -43,6 +43,15 @@ class TnBaseList {
     return true;
   }
 
+  // Makes room for `total` elements in all, so that a caller who knows how many are coming grows
+  // the array once; appends past it grow as usual. False (list unchanged) when it cannot.
+  bool reserve(int64_t total) {
+    const int64_t slots = first_ + total;
+    if (slots <= capacity_) return true;
+    if (slots > std::numeric_limits<int>::max()) return false;
+    return growTo(static_cast<int>(slots));
+  }
+
   T* at(int position) const {
     if (position < 0 || position > last_ - first_) return nullptr;
     return items_[first_ + position];
@@ -125,7 +134,10 @@ class TnBaseList {
  private:
   bool grow() {
     if (capacity_ > (std::numeric_limits<int>::max() - 1) / 2) return false;
-    const int capacity = capacity_ * 2 + 1;
+    return growTo(capacity_ * 2 + 1);
+  }
+
+  bool growTo(int capacity) {
     T** items = new (std::nothrow) T*[static_cast<size_t>(capacity)];
     if (items == nullptr) return false;
     for (int i = first_; i <= last_; ++i) items[i] = items_[i];

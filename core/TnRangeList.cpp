@@ -10,14 +10,15 @@ namespace {
 // Digits keep accumulating past int32 only up to here; the value is clamped afterwards, so any
 // run of digits, however long, reads as the nearest int32 without overflowing on the way.
 constexpr int64_t kMagnitudeCeiling = int64_t{1} << 32;
+// So many digits fit an int32, or an int64, whatever they are.
+constexpr int32_t kInt32Digits = 9;
+constexpr int32_t kUncheckedDigits = 18;
 
 // The first capacity the number array takes, so that short lists grow only once or twice.
 constexpr int64_t kInitialCapacity = 16;
 
 // Range texts do not count a carriage return as a blank.
-bool isRangeBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isRangeBlank(char c) { return c <= ' ' && (c == ' ' || c == '\t' || c == '\n'); }
 
 int32_t clampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -28,43 +29,169 @@ int64_t distanceBetween(int first, int last) {
   return distance < 0 ? -distance : distance;
 }
 
+// The scanning steps proper. They have internal linkage so that the parse loop gets them
+// inlined and keeps its cursor in registers; the member steps only forward to them.
+// Returns the byte the blanks end at, 0 at the end of the text.
+char skipBlanksAt(TnRangeCursor& at) {
+  const char* next = at.next;
+  while (next != at.end && isRangeBlank(*next)) ++next;
+  at.next = next;
+  return at.peek();
+}
+
+bool takeMark(TnRangeCursor& at, char mark) {
+  if (skipBlanksAt(at) != mark) return false;
+  ++at.next;
+  return true;
+}
+
+// 1 for 'x', 2 for 'X' (both consumed), 0 for anything else.
+int takeStepMark(TnRangeCursor& at) {
+  const char mark = skipBlanksAt(at);
+  if (mark != 'x' && mark != 'X') return 0;
+  ++at.next;
+  return mark == 'x' ? 1 : 2;
+}
+
+// The value of a digit, or more than 9 for any other byte.
+unsigned digitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+// The value of a run of more than nine digits, clamped to int32. `magnitude` is exact for runs
+// that fit 64 bits; longer ones are read again with the ceiling.
+int32_t clampedValue(const char* digits, const char* end, uint64_t magnitude, bool negative) {
+  int64_t wide = static_cast<int64_t>(magnitude);
+  if (end - digits > kUncheckedDigits) {
+    wide = 0;
+    for (const char* p = digits; p != end; ++p) {
+      wide = std::min(wide * 10 + digitValue(*p), kMagnitudeCeiling);
+    }
+  }
+  return clampToInt32(negative ? -wide : wide);
+}
+
+// An optional '-' and a run of digits: the count of digits read, with `value` set, or -1 with
+// `value` untouched at the end of the text.
+inline int32_t scanNumber(TnRangeCursor& at, int& value) {
+  const bool negative = skipBlanksAt(at) == '-';
+  if (at.atEnd()) return -1;
+  if (negative) ++at.next;
+  const char* const digits = at.next;
+  const char* const end = at.end;
+  const char* p = digits;
+  // Unsigned, so that a run too long for 64 bits wraps harmlessly until it is read again.
+  uint64_t magnitude = 0;
+  for (; p != end && digitValue(*p) <= 9; ++p) magnitude = magnitude * 10 + digitValue(*p);
+  const auto count = static_cast<int32_t>(p - digits);
+  at.next = p;
+  if (count <= kInt32Digits) {
+    const auto exact = static_cast<int32_t>(magnitude);
+    value = negative ? -exact : exact;
+  } else {
+    value = clampedValue(digits, p, magnitude, negative);
+  }
+  return count;
+}
+
+// One item of a range text, as read before any of its frames is made.
+struct RangeItem {
+  int first = 0;
+  int last = 0;
+  int64_t step = 1;
+  bool single = true;
+  bool allBut = false;
+  // The digits of the first number; -1 when the text ended before it.
+  int32_t firstDigits = -1;
+};
+
+// One item N, N-M, N-MxS or N-MXS. False when none is there: the text ended or the item is
+// malformed.
+bool readItem(TnRangeCursor& at, RangeItem& item) {
+  item.firstDigits = scanNumber(at, item.first);
+  if (item.firstDigits <= 0) return false;
+  item.single = !takeMark(at, '-');
+  if (item.single) return true;
+  if (scanNumber(at, item.last) <= 0) return false;
+  const int mark = takeStepMark(at);
+  item.step = 1;
+  item.allBut = mark == 2;
+  if (mark == 0) return true;
+  int stepRead = 0;
+  if (scanNumber(at, stepRead) <= 0) return false;
+  // Only the size of the step counts, and a step of 0 is taken as 1.
+  item.step = std::max<int64_t>(distanceBetween(stepRead, 0), 1);
+  return true;
+}
+
 void appendWide(TnString& text, int64_t value) {
   char scratch[24];
   const char* end = std::to_chars(scratch, scratch + sizeof scratch, value).ptr;
   text.append(scratch, static_cast<int32_t>(end - scratch));
 }
 
-void appendText(TnStringList& out, TnString&& text) {
-  auto* owned = new TnString(std::move(text));
-  if (!out.append(owned)) delete owned;
+void appendText(TnStringList& out, TnString* text) {
+  if (!out.append(text)) delete text;
 }
 
-// A chunk from `first` to `last`: one number, or first-last with "x" and the step above 1.
-void appendChunk(TnStringList& out, int64_t first, int64_t last, int64_t step) {
-  TnString chunk;
-  appendWide(chunk, first);
+char* writeNumber(char* at, char* end, int value) { return std::to_chars(at, end, value).ptr; }
+
+// A chunk from `first` to `last`: one number, or first-last with "x" and the step above 1. It is
+// written into a scratch first, so that each chunk string is allocated once, at its final size.
+// Steps fit 32 bits: three frames a step apart span it twice.
+void appendChunk(TnStringList& out, int first, int last, int step) {
+  // Room for three numbers of 11 characters and two marks; a number never takes the last byte,
+  // so that a mark always fits after it.
+  char text[40];
+  char* const textEnd = text + sizeof text - 1;
+  char* end = writeNumber(text, textEnd, first);
   if (first != last) {
-    chunk += '-';
-    appendWide(chunk, last);
+    *end++ = '-';
+    end = writeNumber(end, textEnd, last);
     if (step > 1) {
-      chunk += 'x';
-      appendWide(chunk, step);
+      *end++ = 'x';
+      end = writeNumber(end, textEnd, step);
     }
   }
-  appendText(out, std::move(chunk));
+  appendText(out, new TnString(text, static_cast<int32_t>(end - text)));
 }
 
-// Cuts a run into chunks of n frames; the last chunk takes what remains.
-void appendRunChunks(TnStringList& out, int64_t first, int64_t last, int64_t step, int n) {
-  int64_t chunkStart = first;
-  int64_t taken = 0;
-  for (int64_t v = first; v < last; v += step) {
-    if (++taken < n) continue;
-    appendChunk(out, chunkStart, v, step);
-    taken = 0;
-    chunkStart = v + step;
+// Cuts a run into chunks of n frames; the last chunk takes what remains. A step times a chunk
+// size fits 64 bits, and every chunk bound lies within the run.
+void appendRunChunks(TnStringList& out, int first, int last, int step, int n) {
+  const int64_t chunkSpan = int64_t{step} * n;
+  int64_t start = first;
+  for (; last - start >= chunkSpan; start += chunkSpan) {
+    appendChunk(out, static_cast<int>(start), static_cast<int>(start + chunkSpan - step), step);
   }
-  appendChunk(out, chunkStart, last, step);
+  appendChunk(out, static_cast<int>(start), last, step);
+}
+
+// True when every number is above the one before it: sorted and without duplicates. There is no
+// early exit, so that the compiler compares many numbers at once.
+bool isStrictlyAscending(const int32_t* items, int32_t count) {
+  int32_t descents = 0;
+  for (int32_t k = 1; k < count; ++k) descents |= items[k - 1] >= items[k] ? 1 : 0;
+  return descents == 0;
+}
+
+// The step from the number before position k, in a sorted list without duplicates: between 1 and
+// 2^32 - 1, so exact as a 32-bit unsigned difference, which packs more steps into one compare.
+uint32_t stepBefore(const int32_t* items, int32_t k) {
+  return static_cast<uint32_t>(items[k]) - static_cast<uint32_t>(items[k - 1]);
+}
+
+// The last position of the run that goes on with `step` past position `end`. Whole blocks are
+// compared without an early exit first, which the compiler turns into a few wide compares.
+int32_t runEnd(const int32_t* items, int32_t count, int32_t end, uint32_t step) {
+  constexpr int32_t kBlock = 64;
+  for (; count - end > kBlock; end += kBlock) {
+    int32_t breaks = 0;
+    for (int32_t k = end + 1; k <= end + kBlock; ++k) {
+      breaks |= stepBefore(items, k) != step ? 1 : 0;
+    }
+    if (breaks != 0) break;
+  }
+  while (end + 1 < count && stepBefore(items, end + 1) == step) ++end;
+  return end;
 }
 
 // Appends the midpoints of the intervals `depth` levels below [lo, hi], left to right, and says
@@ -111,7 +238,15 @@ bool TnRangeList::parseText(const TnString& text) {
   result_ = TnRangeResult::ok;
   const int32_t before = count_;
   TnRangeCursor at(text);
-  while (parseItem(at) && readComma(at)) {
+  RangeItem item;
+  for (;;) {
+    const bool fromStart = at.atStart();
+    const bool read = readItem(at, item);
+    if (fromStart && item.firstDigits >= 0) width_ = item.firstDigits;
+    if (!read) break;
+    const bool kept = item.single ? append(item.first)
+                                  : appendRange(item.first, item.last, item.step, item.allBut);
+    if (!kept || !takeMark(at, ',')) break;
   }
   if (result_ == TnRangeResult::ok) return true;
   count_ = before;
@@ -142,12 +277,6 @@ bool TnRangeList::containsAll(const TnString& text) const {
                        wanted.items_ + wanted.count_);
 }
 
-bool TnRangeList::append(int n) {
-  if (!reserve(int64_t{count_} + 1)) return false;
-  items_[count_++] = n;
-  return true;
-}
-
 void TnRangeList::sort() {
   if (count_ > 1) std::sort(items_, items_ + count_);
 }
@@ -158,7 +287,9 @@ void TnRangeList::reverse() {
 
 TnRangeList& TnRangeList::sortUnique() {
   if (count_ == 0) return *this;
-  // Lists from ranges mostly come in ascending order already; checking costs one pass.
+  // Lists from ranges mostly come strictly ascending already; checking costs one pass that
+  // writes nothing.
+  if (isStrictlyAscending(items_, count_)) return *this;
   if (!std::is_sorted(items_, items_ + count_)) sort();
   count_ = static_cast<int32_t>(std::unique(items_, items_ + count_) - items_);
   return *this;
@@ -169,16 +300,14 @@ TnRangeList& TnRangeList::sortUnique() {
 // single numbers between them.
 template <class Visit>
 void TnRangeList::forEachSpan(Visit visit) const {
-  const auto stepBefore = [this](int32_t k) { return int64_t{items_[k]} - items_[k - 1]; };
   for (int32_t i = 0; i < count_;) {
-    if (i + 2 >= count_ || stepBefore(i + 1) != stepBefore(i + 2)) {
+    if (i + 2 >= count_ || stepBefore(items_, i + 1) != stepBefore(items_, i + 2)) {
       visit(Span{items_[i], items_[i], 1, false});
       ++i;
       continue;
     }
-    const int64_t step = stepBefore(i + 1);
-    int32_t end = i + 2;
-    while (end + 1 < count_ && stepBefore(end + 1) == step) ++end;
+    const uint32_t step = stepBefore(items_, i + 1);
+    const int32_t end = runEnd(items_, count_, i + 2, step);
     visit(Span{items_[i], items_[end], step, true});
     i = end + 1;
   }
@@ -221,11 +350,11 @@ void TnRangeList::splitIntoChunks(int n, TnStringList& out) {
     appendChunk(out, items_[0], items_[0], 1);
     appendChunk(out, items_[1], items_[1], 1);
   } else if (count_ == 2) {
-    appendChunk(out, items_[0], items_[1], int64_t{items_[1]} - items_[0]);
+    appendChunk(out, items_[0], items_[1], items_[1] - items_[0]);
   } else {
     forEachSpan([&out, n](const Span& span) {
       if (span.run) {
-        appendRunChunks(out, span.first, span.last, std::max<int64_t>(span.step, 1), n);
+        appendRunChunks(out, span.first, span.last, static_cast<int>(span.step), n);
       } else {
         appendChunk(out, span.first, span.first, 1);
       }
@@ -239,70 +368,24 @@ void TnRangeList::splitIntoCount(int parts, TnStringList& out) {
   splitIntoChunks(static_cast<int>(size), out);
 }
 
-// The scanners below step a local position and store it back once: the cursor's position could
-// otherwise be re-read after every byte, since the compiler must assume a char may alias it.
-void TnRangeList::skipBlanks(TnRangeCursor& at) const {
-  int32_t position = at.position;
-  while (position < at.length && isRangeBlank(at.bytes[position])) ++position;
-  at.position = position;
-}
+void TnRangeList::skipBlanks(TnRangeCursor& at) const { skipBlanksAt(at); }
 
 bool TnRangeList::readNumber(TnRangeCursor& at, int& value) {
-  const bool fromStart = at.position == 0;
-  skipBlanks(at);
-  if (at.atEnd()) return false;
-  const bool negative = at.peek() == '-';
-  if (negative) ++at.position;
-  int64_t magnitude = 0;
-  const int32_t firstDigit = at.position;
-  int32_t position = firstDigit;
-  for (; position < at.length && isDigit(at.bytes[position]); ++position) {
-    magnitude = std::min(magnitude * 10 + (at.bytes[position] - '0'), kMagnitudeCeiling);
-  }
-  at.position = position;
-  const int32_t digits = position - firstDigit;
-  value = clampToInt32(negative ? -magnitude : magnitude);
+  const bool fromStart = at.atStart();
+  const int32_t digits = scanNumber(at, value);
+  if (digits < 0) return false;
   if (fromStart) width_ = digits;
   return digits > 0;
 }
 
-bool TnRangeList::readDash(TnRangeCursor& at) const {
-  skipBlanks(at);
-  if (at.peek() != '-') return false;
-  ++at.position;
-  return true;
-}
+bool TnRangeList::readDash(TnRangeCursor& at) const { return takeMark(at, '-'); }
 
-bool TnRangeList::readComma(TnRangeCursor& at) const {
-  skipBlanks(at);
-  if (at.peek() != ',') return false;
-  ++at.position;
-  return true;
-}
+bool TnRangeList::readComma(TnRangeCursor& at) const { return takeMark(at, ','); }
 
-int TnRangeList::readStepMark(TnRangeCursor& at) const {
-  skipBlanks(at);
-  const char mark = at.peek();
-  if (mark != 'x' && mark != 'X') return 0;
-  ++at.position;
-  return mark == 'x' ? 1 : 2;
-}
+int TnRangeList::readStepMark(TnRangeCursor& at) const { return takeStepMark(at); }
 
-// One item N, N-M, N-MxS or N-MXS. False when parsing stops here: a malformed item (dropped) or a
-// refusal (told by result_).
-bool TnRangeList::parseItem(TnRangeCursor& at) {
-  int first = 0;
-  if (!readNumber(at, first)) return false;
-  if (!readDash(at)) return append(first);
-  int last = 0;
-  if (!readNumber(at, last)) return false;
-  const int mark = readStepMark(at);
-  if (mark == 0) return appendEvery(first, last, 1);
-  int stepRead = 0;
-  if (!readNumber(at, stepRead)) return false;
-  // Only the size of the step counts, and a step of 0 is taken as 1.
-  const int64_t step = std::max<int64_t>(distanceBetween(stepRead, 0), 1);
-  return mark == 1 ? appendEvery(first, last, step) : appendAllBut(first, last, step);
+bool TnRangeList::appendRange(int first, int last, int64_t step, bool allBut) {
+  return allBut ? appendAllBut(first, last, step) : appendEvery(first, last, step);
 }
 
 // first, first±step, ... up to last when it is reached exactly.

@@ -36,17 +36,18 @@ inline constexpr int TN_RANGE_ORDER_DESCENDING = 3;
 inline constexpr int TN_RANGE_ORDER_BINARY_AS_GIVEN = 4;  // binary subdivision of the given order
 inline constexpr int TN_RANGE_ORDER_REVERSED = 5;
 
-// A read position in a range text. Reading at or past the end yields the byte 0, which matches
-// nothing.
+// A read position in a range text. Reading at the end yields the byte 0, which matches nothing.
 struct TnRangeCursor {
-  explicit TnRangeCursor(const TnString& text) : bytes(text.cStr()), length(text.length()) {}
+  explicit TnRangeCursor(const TnString& text)
+      : start(text.cStr()), next(start), end(start + text.length()) {}
 
-  bool atEnd() const { return position >= length; }
-  char peek() const { return atEnd() ? 0 : bytes[position]; }
+  bool atStart() const { return next == start; }
+  bool atEnd() const { return next == end; }
+  char peek() const { return atEnd() ? 0 : *next; }
 
-  const char* bytes;
-  int32_t length;
-  int32_t position = 0;
+  const char* start;
+  const char* next;
+  const char* end;
 };
 
 class TnRangeList : public TnBase {
@@ -83,8 +84,15 @@ class TnRangeList : public TnBase {
   // True when every number of the text is in this list (also when the text has none); false
   // when the text is refused.
   bool containsAll(const TnString& text) const;
-  // False, with the list unchanged, when it is full or memory runs out.
-  bool append(int n);
+  // False, with the list unchanged, when it is full or memory runs out. Inline, so that a long
+  // comma list is read without a call per number.
+  bool append(int n) {
+    if ((count_ >= capacity_ || count_ >= frameLimit_) && !reserve(int64_t{count_} + 1)) {
+      return false;
+    }
+    items_[count_++] = n;
+    return true;
+  }
 
   void sort();
   void reverse();
@@ -122,7 +130,8 @@ class TnRangeList : public TnBase {
     bool run;
   };
 
-  bool parseItem(TnRangeCursor& at);
+  // N-M, N-MxS (allBut false) or N-MXS (allBut true).
+  bool appendRange(int first, int last, int64_t step, bool allBut);
   bool appendEvery(int first, int last, int64_t step);
   bool appendAllBut(int first, int last, int64_t step);
   bool reserve(int64_t total);

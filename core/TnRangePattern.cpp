@@ -1,6 +1,7 @@
 #include "core/TnRangePattern.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <utility>
 
@@ -15,16 +16,17 @@ bool isRangeMark(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == ',' || c == 'x' || c == 'X';
 }
 
-// One piece of an expansion: a text taken as it stands, or the frames of a range, each to be
-// written between a prefix and a suffix.
+// One piece of an expansion: a text taken as it stands, the frames of a plain range text, or the
+// frames of a pattern, each written zero-padded between a prefix and a suffix.
 struct PlannedPiece {
+  enum class Kind { text, numbers, pattern };
+
+  Kind kind = Kind::text;
   TnString prefix;
   TnString suffix;
   TnRangeList frames;
-  bool hasRange = false;
-  bool padded = false;
 
-  int64_t size() const { return hasRange ? frames.count() : 1; }
+  int64_t size() const { return kind == Kind::text ? 1 : frames.count(); }
 };
 
 // Every range of a call is parsed and counted before any string is made, so an expansion past
@@ -40,22 +42,22 @@ class ExpansionPlan {
     return keep(piece);
   }
 
+  TnRangeResult addNumbers(int order, const TnString& range) {
+    return keep(newFramesPiece(PlannedPiece::Kind::numbers, order, range));
+  }
+
   // In a pattern the number is zero-padded to the digit count written in the range.
-  TnRangeResult addRange(int order, const TnString& range, const TnString& prefix,
-                         const TnString& suffix, bool padded) {
-    auto* piece = new PlannedPiece;
-    piece->frames.setFrameLimit(limit_ - total_);
-    piece->frames.parse(range);
-    applyRangeOrder(piece->frames, order);
+  TnRangeResult addPattern(int order, const TnString& range, const TnString& prefix,
+                           const TnString& suffix) {
+    auto* piece = newFramesPiece(PlannedPiece::Kind::pattern, order, range);
     piece->prefix = prefix;
     piece->suffix = suffix;
-    piece->hasRange = true;
-    piece->padded = padded;
     return keep(piece);
   }
 
   TnRangeResult appendTo(TnStringList& out) const {
     const int start = out.count();
+    if (!out.reserve(start + total_)) return TnRangeResult::outOfMemory;
     for (int i = 0; i < pieces_.count(); ++i) {
       if (!appendPiece(*pieces_.at(i), out)) {
         while (out.count() > start) delete out.pop();
@@ -82,12 +84,43 @@ class ExpansionPlan {
     return result;
   }
 
+  PlannedPiece* newFramesPiece(PlannedPiece::Kind kind, int order, const TnString& range) const {
+    auto* piece = new PlannedPiece;
+    piece->kind = kind;
+    piece->frames.setFrameLimit(limit_ - total_);
+    piece->frames.parse(range);
+    applyRangeOrder(piece->frames, order);
+    return piece;
+  }
+
   static bool appendPiece(const PlannedPiece& piece, TnStringList& out) {
-    if (!piece.hasRange) return appendOwned(out, new TnString(piece.prefix));
-    const int width = piece.padded ? piece.frames.width() : 0;
+    switch (piece.kind) {
+      case PlannedPiece::Kind::text:
+        return appendOwned(out, new TnString(piece.prefix));
+      case PlannedPiece::Kind::numbers:
+        return appendNumbers(piece.frames, out);
+      case PlannedPiece::Kind::pattern:
+        return appendNames(piece, out);
+    }
+    return false;
+  }
+
+  // Each number is written into a scratch and becomes one string of its final size.
+  static bool appendNumbers(const TnRangeList& frames, TnStringList& out) {
+    for (int i = 0; i < frames.count(); ++i) {
+      char digits[16];
+      const char* end = std::to_chars(digits, digits + sizeof digits, frames.at(i)).ptr;
+      if (!appendOwned(out, new TnString(digits, static_cast<int32_t>(end - digits)))) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  static bool appendNames(const PlannedPiece& piece, TnStringList& out) {
     for (int i = 0; i < piece.frames.count(); ++i) {
       auto* name = new TnString(piece.prefix);
-      name->appendZeroPadded(piece.frames.at(i), width);
+      name->appendZeroPadded(piece.frames.at(i), piece.frames.width());
       *name += piece.suffix;
       if (!appendOwned(out, name)) return false;
     }
@@ -119,7 +152,7 @@ TnRangeResult planPattern(ExpansionPlan& plan, int order, const TnString& piece)
   TnString suffix;
   for (int i = 0; i < open; ++i) prefix += *tokens.at(i);
   for (int i = rangeAt + 2; i < tokens.count(); ++i) suffix += *tokens.at(i);
-  return plan.addRange(order, *tokens.at(rangeAt), prefix, suffix, true);
+  return plan.addPattern(order, *tokens.at(rangeAt), prefix, suffix);
 }
 
 }  // namespace
@@ -127,7 +160,7 @@ TnRangeResult planPattern(ExpansionPlan& plan, int order, const TnString& piece)
 TnRangeResult expandRangeText(int order, const TnString& text, TnStringList& out, int64_t limit) {
   ExpansionPlan plan(limit);
   if (isPlainRangeText(text)) {
-    const TnRangeResult result = plan.addRange(order, text, TnString(), TnString(), false);
+    const TnRangeResult result = plan.addNumbers(order, text);
     if (result != TnRangeResult::ok) return result;
   } else {
     TnStringList pieces;

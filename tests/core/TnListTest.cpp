@@ -44,6 +44,22 @@ TEST(TnBaseList, GrowsToTwicePlusOneAndKeepsItsArray) {
   EXPECT_EQ(list.capacity(), 15);
 }
 
+TEST(TnBaseList, ReserveGrowsOnceAndAppendsPastItGrowAsUsual) {
+  TnStringList list = strings({"a", "b", "c"});
+  delete list.listNext();
+  ASSERT_TRUE(list.reserve(10));
+  EXPECT_EQ(list.capacity(), 11);  // the slot given up by listNext still counts
+  EXPECT_TRUE(list.reserve(4));
+  EXPECT_EQ(list.capacity(), 11);
+  while (list.count() < 10) list.append(new TnString("x"));
+  EXPECT_EQ(list.capacity(), 11);
+  list.append(new TnString("y"));
+  EXPECT_EQ(list.capacity(), 23);
+  EXPECT_EQ(joined(list), "b|c|x|x|x|x|x|x|x|x|y");
+  EXPECT_FALSE(list.reserve(int64_t{INT32_MAX} + 1));
+  EXPECT_EQ(list.count(), 11);
+}
+
 TEST(TnBaseList, PositionsAndOwnership) {
   TnStringList list = strings({"a", "b", "c"});
   EXPECT_EQ(list.at(-1), nullptr);

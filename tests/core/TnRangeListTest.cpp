@@ -116,6 +116,11 @@ TEST(TnRangeGrammar, NumbersAtAndBeyondTheInt32Limits) {
       {"2147483647--2147483648x2147483647", {INT_MAX, 0, -2147483647}},
       {"1-5x-2147483648", {1}},
       {"1-3x99999999999", {1}},
+      {"00000000000000000000000000000000000000007", {7}},
+      {"-000000000000000000000000000000002147483648", {INT_MIN}},
+      {"9223372036854775807", {INT_MAX}},
+      {"18446744073709551617", {INT_MAX}},
+      {"-18446744073709551617", {INT_MIN}},
   };
   for (const Case& c : cases) {
     TnRangeList list(tn(c.text));
@@ -459,15 +464,17 @@ TEST(TnRangeChunks, ToText) {
   }
 }
 
-// Runs found the way they are defined: marks per position, set from the left.
-std::string textByMarks(const Numbers& items) {
+// Runs found the way they are defined: marks per position, set from the left. A single number
+// is a span with first == last.
+struct MarkedSpan {
+  int first;
+  int last;
+  int64_t step;
+};
+
+std::vector<MarkedSpan> spansByMarks(const Numbers& items) {
   enum Mark { none, start, inside, end };
   const int n = static_cast<int>(items.size());
-  if (n <= 2) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += (i > 0 ? "," : "") + std::to_string(items[i]);
-    return text;
-  }
   std::vector<Mark> marks(items.size(), none);
   const auto d = [&items](int k) { return int64_t{items[k]} - items[k - 1]; };
   for (int i = 0; i + 2 < n; ++i) {
@@ -477,34 +484,86 @@ std::string textByMarks(const Numbers& items) {
       marks[i + 2] = end;
     }
   }
-  std::string text;
+  std::vector<MarkedSpan> spans;
   for (int i = 0; i < n; ++i) {
-    if (!text.empty()) text += ",";
     if (marks[i] != start) {
-      text += std::to_string(items[i]);
+      spans.push_back({items[i], items[i], 1});
       continue;
     }
     int last = i;
     while (marks[last] != end) ++last;
-    text += std::to_string(items[i]) + "-" + std::to_string(items[last]);
-    if (d(last) > 1) text += "x" + std::to_string(d(last));
+    spans.push_back({items[i], items[last], d(last)});
     i = last;
   }
+  return spans;
+}
+
+std::string textByMarks(const Numbers& items) {
+  const int n = static_cast<int>(items.size());
+  if (n <= 2) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += (i > 0 ? "," : "") + std::to_string(items[i]);
+    return text;
+  }
+  std::string text;
+  for (const MarkedSpan& s : spansByMarks(items)) {
+    if (!text.empty()) text += ",";
+    text += std::to_string(s.first);
+    if (s.first == s.last) continue;
+    text += "-" + std::to_string(s.last);
+    if (s.step > 1) text += "x" + std::to_string(s.step);
+  }
   return text;
+}
+
+// Chunks of at least three numbers cut frame by frame, the way they are defined.
+Strings chunksByDefinition(const Numbers& items, int n) {
+  Strings chunks;
+  const auto chunk = [&chunks](int64_t c, int64_t v, int64_t s) {
+    std::string text = std::to_string(c);
+    if (c != v) text += "-" + std::to_string(v) + (s > 1 ? "x" + std::to_string(s) : "");
+    chunks.push_back(text);
+  };
+  for (const MarkedSpan& s : spansByMarks(items)) {
+    int64_t c = s.first;
+    int j = 0;
+    for (int64_t v = s.first; v < s.last; v += s.step) {
+      if (++j < n) continue;
+      chunk(c, v, s.step);
+      j = 0;
+      c = v + s.step;
+    }
+    chunk(c, s.last, s.step);
+  }
+  return chunks;
+}
+
+// Short lists with all kinds of steps, and long runs with rare breaks, so that a break falls
+// anywhere within the stretches that are compared at once.
+Numbers randomFrames(std::mt19937& random, bool longRuns) {
+  Numbers items;
+  int value = static_cast<int>(random() % 5);
+  const int count = static_cast<int>(random() % (longRuns ? 400 : 16));
+  int step = 1 + static_cast<int>(random() % 3);
+  for (int i = 0; i < count; ++i) {
+    items.push_back(value);
+    if (!longRuns || random() % 20 == 0) step = 1 + static_cast<int>(random() % 3);
+    value += step;
+  }
+  return items;
 }
 
 TEST(TnRangeChunks, RunsMatchTheirDefinitionOnRandomLists) {
   std::mt19937 random(12345);
   for (int round = 0; round < 2000; ++round) {
-    Numbers items;
-    int value = static_cast<int>(random() % 5);
-    const int count = static_cast<int>(random() % 16);
-    for (int i = 0; i < count; ++i) {
-      items.push_back(value);
-      value += 1 + static_cast<int>(random() % 3);
-    }
+    const Numbers items = randomFrames(random, round % 4 == 3);
     TnRangeList list;
     EXPECT_EQ(str(fill(list, items).toText()), textByMarks(items));
+    if (items.size() < 3) continue;
+    const int n = 1 + static_cast<int>(random() % 12);
+    TnStringList chunks;
+    list.splitIntoChunks(n, chunks);
+    EXPECT_EQ(stringsOf(chunks), chunksByDefinition(items, n)) << textByMarks(items) << " by " << n;
   }
 }
 
