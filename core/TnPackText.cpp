@@ -2,9 +2,10 @@
 // each record takes its fields by name.
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "core/TnPack.h"
 #include "core/TnTextElement.h"
@@ -12,42 +13,44 @@
 namespace {
 
 // Records nest a few levels deep; a text nesting objects deeper than this is refused as
-// malformed rather than risking the stack when the tree is read or freed.
+// malformed rather than risking the stack when the tree is read.
 constexpr int kMaxObjectDepth = 1000;
 
 struct TextParse {
   XML_Parser parser = nullptr;
-  TnElementStack stack;
+  TnTextTree tree;
   bool tooDeep = false;
 };
 
+// Called for every tag, so the first byte settles most of them without a call.
+bool isObject(const XML_Char* name) { return name[0] == 'o' && std::strcmp(name, "object") == 0; }
+
 void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
   auto* parse = static_cast<TextParse*>(data);
-  if (std::strcmp(name, "object") != 0) {
-    parse->stack.top()->openField(name);
+  if (!isObject(name)) {
+    parse->tree.openField(name);
     return;
   }
-  if (parse->stack.count() > kMaxObjectDepth) {
+  if (parse->tree.openCount() > kMaxObjectDepth) {
     parse->tooDeep = true;
     XML_StopParser(parse->parser, XML_FALSE);
     return;
   }
-  parse->stack.append(new TnTextElement());
+  parse->tree.openObject();
 }
 
+// Every </object> closes an element opened by its <object>, so the root stays open below.
 void XMLCALL endElement(void* data, const XML_Char* name) {
   auto* parse = static_cast<TextParse*>(data);
-  if (std::strcmp(name, "object") != 0) {
-    parse->stack.top()->closeField();
-    return;
+  if (isObject(name)) {
+    parse->tree.closeObject();
+  } else {
+    parse->tree.closeField();
   }
-  // Every </object> closes an element pushed by its <object>, so the root stays below.
-  TnTextElement* closed = parse->stack.pop();
-  parse->stack.top()->adoptObject(closed);
 }
 
 void XMLCALL characterData(void* data, const XML_Char* bytes, int count) {
-  if (count != 0) static_cast<TextParse*>(data)->stack.top()->appendText(bytes, count);
+  if (count != 0) static_cast<TextParse*>(data)->tree.appendText(bytes, count);
 }
 
 // Parses the whole text, in pieces when it is longer than one parser call takes.
@@ -64,13 +67,18 @@ bool parseAll(XML_Parser parser, const char* text, int64_t length) {
   return true;
 }
 
+// What atoi reads, saturated instead of overflowing, as the string class converts.
+int textToInt(std::string_view text) {
+  const long value = std::strtol(text.data(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
 }  // namespace
 
 int TnPack::fromText(const char* text, int64_t length) {
   TextParse parse;
   parse.parser = XML_ParserCreate(nullptr);
   if (parse.parser == nullptr) return kReadNoRoot;
-  parse.stack.append(new TnTextElement());
   XML_SetUserData(parse.parser, &parse);
   XML_SetElementHandler(parse.parser, startElement, endElement);
   XML_SetCharacterDataHandler(parse.parser, characterData);
@@ -78,12 +86,11 @@ int TnPack::fromText(const char* text, int64_t length) {
   XML_ParserFree(parse.parser);
   if (!parsed || parse.tooDeep) return kReadMalformedText;
 
-  std::unique_ptr<TnTextElement> root(parse.stack.pop());
-  if (!root) return kReadNoRoot;
-  const TnString* version = root->values().find("version");
-  if (version == nullptr) return kReadTooShort;
-  if (version->toInt() != 1) return kReadWrongVersion;
-  unpackTextElement(root->objects().find(TnTextElement::kAfterScalar));
+  TnTextElement* root = parse.tree.finish();
+  const std::optional<std::string_view> version = root->findValue("version");
+  if (!version) return kReadTooShort;
+  if (textToInt(*version) != 1) return kReadWrongVersion;
+  unpackTextElement(root->findObject(TnTextTree::kAfterScalar));
   return kReadOk;
 }
 
@@ -95,37 +102,47 @@ void TnPack::unpackTextElement(TnTextElement* element) {
   element_ = outer;
 }
 
-const TnString* TnPack::textValue(const char* name) const {
-  return element_ != nullptr ? element_->values().find(name) : nullptr;
+std::optional<std::string_view> TnPack::textValue(const char* name) const {
+  if (element_ == nullptr) return std::nullopt;
+  return element_->findValue(name);
 }
 
 bool TnPack::hasTextField(const char* name) const {
   return element_ != nullptr &&
-         (element_->values().find(name) != nullptr || element_->objects().find(name) != nullptr);
+         (element_->findValue(name).has_value() || element_->findObject(name) != nullptr);
 }
 
+// As assigning a string would: the old text goes as a secret would if it was one, and the value
+// read is not one.
 void TnPack::readTextString(const char* name, TnString& value) {
-  if (const TnString* found = textValue(name)) value = *found;
+  const std::optional<std::string_view> found = textValue(name);
+  if (!found) return;
+  value.assign(found->data(), static_cast<int32_t>(found->size()));
+  value.setSecure(false);
 }
 
 void TnPack::readTextInt(const char* name, int32_t& value) {
-  if (const TnString* found = textValue(name)) value = found->toInt();
+  if (const std::optional<std::string_view> found = textValue(name)) value = textToInt(*found);
 }
 
 void TnPack::readTextChar(const char* name, char& value) {
-  const TnString* found = textValue(name);
-  if (found != nullptr && found->length() > 0) value = static_cast<char>(found->toInt());
+  const std::optional<std::string_view> found = textValue(name);
+  if (found && !found->empty()) value = static_cast<char>(textToInt(*found));
 }
 
 void TnPack::readTextBool(const char* name, bool& value) {
-  if (const TnString* found = textValue(name)) value = found->toInt() != 0;
+  if (const std::optional<std::string_view> found = textValue(name)) {
+    value = textToInt(*found) != 0;
+  }
 }
 
 void TnPack::readTextFloat(const char* name, float& value) {
-  if (const TnString* found = textValue(name)) value = static_cast<float>(found->toDouble());
+  if (const std::optional<std::string_view> found = textValue(name)) {
+    value = static_cast<float>(std::strtod(found->data(), nullptr));
+  }
 }
 
 void TnPack::readTextObject(const char* name, TnPack& record) {
   if (element_ == nullptr || &record == this) return;
-  record.unpackTextElement(element_->objects().find(name));
+  record.unpackTextElement(element_->findObject(name));
 }
