@@ -4,9 +4,10 @@
 // the element does not hold yet among its values (or, apart from them, among its objects).
 //
 // The tree keeps everything in a few flat arrays that it owns: every distinct name once, every
-// value in one byte store, every element's fields side by side in the order they closed. So a
-// document costs a handful of allocations however many fields it holds, and a record that reads
-// its fields in the order they were written finds each one next to the last without hashing.
+// value in one byte store, every field in one array, chained element by element in the order the
+// fields closed. So a document costs a handful of allocations however many fields it holds, and
+// a record that reads its fields in the order they were written finds each one next to the last
+// without hashing.
 #pragma once
 
 #include <cstddef>
@@ -31,56 +32,62 @@ class TnTextElement : public TnBase {
   std::optional<std::string_view> findValue(const char* name);
   // The nested record element stored under the name, or none.
   TnTextElement* findObject(const char* name);
+  // Whether the name stands for a value or a nested element.
+  bool holds(const char* name) { return find(name, kValues | kObjects) != kNoField; }
 
  private:
   friend class TnTextTree;
 
-  // A value or a nested element found directly inside an element.
-  struct Field {
-    uint32_t name;
-    bool object;
-    std::size_t value;  // the offset of the value in the tree's bytes, or the nested element's id
-    std::size_t length;
-  };
+  // The kinds of field a lookup takes, as a mask over the low bit of a field's key.
+  static constexpr uint32_t kValues = 1;
+  static constexpr uint32_t kObjects = 2;
+  static constexpr uint32_t kNoField = UINT32_MAX;
 
-  TnTextElement(TnTextTree* tree, uint32_t id) : tree_(tree), id_(id) {}
+  TnTextElement(TnTextTree* tree, uint32_t id);
 
-  const Field* find(const char* name, bool object);
-  bool matches(const Field& field, const char* name, bool object) const;
+  // The index in the tree of the field of one of the kinds under the name, or kNoField.
+  uint32_t find(const char* name, uint32_t kinds);
+  bool matches(uint32_t field, const char* name, uint32_t kinds) const;
 
   TnTextTree* tree_;
   uint32_t id_;
+  uint32_t firstField_;
   uint32_t fieldCount_ = 0;
-  std::size_t firstField_ = 0;
-  // Just after the last name found: where the next name asked for usually stands.
-  uint32_t expected_ = 0;
+  // The last field found: the next name asked for usually stands just after it.
+  uint32_t lastFound_;
   bool placed_ = false;
 };
 
-// A parsed text: built by the parser's handlers, then read through its root element.
+// A parsed text, read through its root element.
 class TnTextTree {
  public:
+  enum class Parse { kParsed, kMalformed, kNoParser };
+
   // The name a field takes once a scalar has closed: the top-level record is stored under it.
   static constexpr const char* kAfterScalar = "undef_obj";
+  // Records nest a few levels deep; a text nesting objects deeper than this is refused as
+  // malformed rather than risking the stack when the tree is read.
+  static constexpr std::size_t kMaxObjectDepth = 1000;
 
-  // Opens the root element.
   TnTextTree();
 
-  // Handlers of the parser. Fields open and close inside the innermost open element; a closed
-  // object becomes a field of the element around it, under that element's current name.
-  void openObject();
-  void closeObject();
-  void openField(const char* name);
-  void appendText(const char* bytes, int count);
-  void closeField();
-  // Open elements, the root included.
-  std::size_t openCount() const { return frames_.size(); }
-
-  // Closes the root and gives it. REQUIRES: every object opened since was closed.
-  TnTextElement* finish();
+  // Parses the whole text with expat, once: kNoParser when no parser can be had, kMalformed when
+  // the text is missing, not well-formed or nests objects too deep.
+  Parse parse(const char* text, int64_t length);
+  // REQUIRES: parse gave kParsed.
+  TnTextElement* root() { return &elements_.front(); }
 
  private:
   friend class TnTextElement;
+  struct Handlers;
+
+  // A value or a nested element found directly inside an element.
+  struct Field {
+    std::size_t value;  // the offset of the value in bytes_, or the nested element's id
+    std::size_t length;
+    uint32_t key;   // name id * 2, plus 1 for a nested element
+    uint32_t next;  // the element's next field, or none
+  };
 
   // Which element holds a name among its values (or its objects), as far as the open elements
   // go, and the next number worth trying when the name repeats there (0: never repeated). Names
@@ -100,54 +107,59 @@ class TnTextTree {
 
   // What a name's holder was before an open element took the name; put back when it closes.
   struct Undo {
-    uint32_t name;
-    bool object;
+    uint32_t key;
     Holder previous;
   };
 
-  // An open element. Its fields so far in pending_, its text so far in text_ and its entries in
-  // undo_ all start at its own marks, above those of the elements around it.
+  // An open element. The innermost one collects its text at the end of bytes_; the others keep
+  // theirs in suspended_ until the elements inside them close.
   struct Frame {
     uint32_t element;
     uint32_t currentName;
-    std::size_t firstPending;
+    uint32_t lastField;
     std::size_t textStart;
+    std::size_t suspendedStart;
     std::size_t firstUndo;
   };
 
   // Where a name stands among the fields of a large element, once a lookup has missed there.
   struct Placement {
     uint32_t element;
-    uint32_t key;  // name id * 2, plus 1 among objects
-    uint32_t ordinal;
+    uint32_t key;
+    uint32_t field;
   };
 
+  // The parser's events, for the innermost open element.
+  void openObject();
+  void closeObject();
+  void openField(const char* name);
+  void appendText(const char* bytes, int count) { bytes_.append(bytes, count); }
+  void closeField();
+
+  void addField(Frame& frame, bool object, std::size_t value, std::size_t length);
+  uint32_t uniqueName(uint32_t element, uint32_t key);
+  void hold(uint32_t key, uint32_t element);
+  Holder& holderOf(uint32_t key) { return names_[key >> 1].holders[key & 1]; }
+  uint32_t numberedName(uint32_t name, uint32_t suffix);
   uint32_t openedName(const char* name);
   uint32_t internName(const char* bytes, std::size_t length, uint32_t hash);
   std::optional<uint32_t> findName(const char* bytes, std::size_t length, uint32_t hash) const;
-  void addField(Frame& frame, bool object, std::size_t value, std::size_t length);
-  uint32_t uniqueName(uint32_t element, uint32_t name, bool object);
-  void hold(uint32_t name, bool object, uint32_t element);
-  uint32_t numberedName(uint32_t name, uint32_t suffix);
-  void seal(const Frame& frame);
   bool nameIs(uint32_t name, const char* text) const;
-  std::optional<uint32_t> ordinalOf(TnTextElement& element, const char* name, bool object);
-  void placeFields(TnTextElement& element);
+  uint32_t search(TnTextElement& element, const char* name, uint32_t kinds);
+  void placeFields(const TnTextElement& element);
   std::optional<uint32_t> findPlacement(uint32_t element, uint32_t key) const;
   void addPlacement(const Placement& placement);
 
-  // Every name and every value, each followed by a NUL.
+  // Every name and every value, each followed by a NUL; the text of the innermost open element
+  // at the end.
   std::string bytes_;
+  std::string suspended_;
   std::vector<Name> names_;
   std::vector<uint32_t> nameSlots_;  // name id + 1; 0 is free
   std::vector<TnTextElement> elements_;
-  std::vector<TnTextElement::Field> fields_;
-  // Fields of the open elements, innermost last; an element's fields move to fields_ as it closes.
-  std::vector<TnTextElement::Field> pending_;
+  std::vector<Field> fields_;
   std::vector<Frame> frames_;
   std::vector<Undo> undo_;
-  // Character data of the open elements, innermost last.
-  std::string text_;
   std::string scratch_;
   std::vector<Placement> placements_;
   std::size_t placementCount_ = 0;
