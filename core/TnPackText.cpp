@@ -1,6 +1,7 @@
 // Reading of the text form: expat parses the text into a tree of text elements, from which
 // each record takes its fields by name.
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -9,9 +10,13 @@
 
 namespace {
 
-// What atoi reads, saturated instead of overflowing, as the string class converts.
+// What atoi reads, saturated instead of overflowing, as the string class converts. Plain
+// decimal numbers, the usual values, are read without the locale-aware library call.
 int textToInt(std::string_view text) {
-  const long value = std::strtol(text.data(), nullptr, 10);
+  long value = 0;
+  const std::from_chars_result plain =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (plain.ec != std::errc()) value = std::strtol(text.data(), nullptr, 10);
   return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 

@@ -103,6 +103,8 @@ TnTextTree::TnTextTree() : nameSlots_(kInitialNameSlots, 0) {
 TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (parser == nullptr) return Parse::kNoParser;
+  // Names and values take no more room than the text that holds them, short of entities.
+  if (length > 0) bytes_.reserve(static_cast<std::size_t>(length));
   Handlers handlers{*this, parser};
   XML_SetUserData(parser, &handlers);
   XML_SetElementHandler(parser, Handlers::start, Handlers::end);
@@ -202,11 +204,23 @@ void TnTextTree::hold(uint32_t key, uint32_t element) {
 }
 
 uint32_t TnTextTree::numberedName(uint32_t name, uint32_t suffix) {
+  if (names_[name].numbered == kNone) {
+    names_[name].numbered = static_cast<uint32_t>(numbered_.size());
+    numbered_.emplace_back();
+  }
+  const uint32_t entry = names_[name].numbered;
+  if (suffix < numbered_[entry].size() && numbered_[entry][suffix] != kNone) {
+    return numbered_[entry][suffix];
+  }
   char digits[16];
   char* end = std::to_chars(digits, digits + sizeof digits, suffix).ptr;
   scratch_.assign(bytes_, names_[name].offset, names_[name].length);
   scratch_.append(digits, end);
-  return internName(scratch_.data(), scratch_.size(), hashName(scratch_.data(), scratch_.size()));
+  const uint32_t id =
+      internName(scratch_.data(), scratch_.size(), hashName(scratch_.data(), scratch_.size()));
+  if (suffix >= numbered_[entry].size()) numbered_[entry].resize(suffix + std::size_t{1}, kNone);
+  numbered_[entry][suffix] = id;
+  return id;
 }
 
 // ---- Names ----
@@ -239,7 +253,7 @@ uint32_t TnTextTree::internName(const char* bytes, std::size_t length, uint32_t 
     nameSlots_.swap(grown);
   }
   const auto id = static_cast<uint32_t>(names_.size());
-  names_.push_back(Name{bytes_.size(), length, hash, {{kNone, 0}, {kNone, 0}}, kNone});
+  names_.push_back(Name{bytes_.size(), length, hash, {{kNone, 0}, {kNone, 0}}, kNone, kNone});
   bytes_.append(bytes, length);
   bytes_.push_back('\0');
   const std::size_t mask = nameSlots_.size() - 1;

@@ -103,6 +103,7 @@ class TnTextTree {
     uint32_t hash;
     Holder holders[2];  // among values, among objects
     uint32_t next;      // the name opened after this one last time, or none
+    uint32_t numbered;  // its entry in numbered_ once it has repeated, or none
   };
 
   // What a name's holder was before an open element took the name; put back when it closes.
@@ -161,6 +162,9 @@ class TnTextTree {
   std::vector<Frame> frames_;
   std::vector<Undo> undo_;
   std::string scratch_;
+  // For each name that repeated: the ids of name1, name2, ... by number (none until made), so
+  // that every list after the first finds its numbered names without building them.
+  std::vector<std::vector<uint32_t>> numbered_;
   std::vector<Placement> placements_;
   std::size_t placementCount_ = 0;
   uint32_t emptyName_;
