@@ -103,8 +103,6 @@ TnTextTree::TnTextTree() : nameSlots_(kInitialNameSlots, 0) {
 TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (parser == nullptr) return Parse::kNoParser;
-  // Names and values take no more room than the text that holds them, short of entities.
-  if (length > 0) bytes_.reserve(static_cast<std::size_t>(length));
   Handlers handlers{*this, parser};
   XML_SetUserData(parser, &handlers);
   XML_SetElementHandler(parser, Handlers::start, Handlers::end);
@@ -118,7 +116,7 @@ TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
 
 // The text the element around has collected so far waits in suspended_ meanwhile.
 void TnTextTree::openObject() {
-  std::size_t suspendedStart = suspended_.size();
+  const std::size_t suspendedStart = suspended_.size();
   if (!frames_.empty()) {
     const Frame& outer = frames_.back();
     suspended_.append(bytes_, outer.textStart);

@@ -51,10 +51,11 @@ class TnTextElement : public TnBase {
 
   TnTextTree* tree_;
   uint32_t id_;
-  uint32_t firstField_;
+  uint32_t firstField_;  // the others follow through Field::next
   uint32_t fieldCount_ = 0;
   // The last field found: the next name asked for usually stands just after it.
   uint32_t lastFound_;
+  // Whether the tree holds placements of this element's fields.
   bool placed_ = false;
 };
 
@@ -70,6 +71,9 @@ class TnTextTree {
   static constexpr std::size_t kMaxObjectDepth = 1000;
 
   TnTextTree();
+  // Its elements point back at it.
+  TnTextTree(const TnTextTree&) = delete;
+  TnTextTree& operator=(const TnTextTree&) = delete;
 
   // Parses the whole text with expat, once: kNoParser when no parser can be had, kMalformed when
   // the text is missing, not well-formed or nests objects too deep.
