@@ -4,8 +4,6 @@
 // entry. Concrete tables derive from TnTypedHash and give a type code and name.
 #pragma once
 
-#include <cstdio>
-
 #include "core/TnBaseHash.h"
 #include "core/TnPack.h"
 
@@ -55,16 +53,16 @@ class TnHash : public TnBaseHash<T>, public TnPack {
   // Repeated names read back as key/element, key1/element1, ...; the first absent key name
   // ends the table, and an absent element leaves the value default.
   void unpackText() override {
-    char keyName[24] = "key";
-    char valueName[24] = "element";
-    for (int n = 1; hasTextField(keyName); ++n) {
+    TnNumberedName keyName("key");
+    TnNumberedName valueName("element");
+    for (int n = 1; hasTextField(keyName.cStr()); ++n) {
       auto* key = new TnString();
-      readTextString(keyName, *key);
+      readTextString(keyName.cStr(), *key);
       Value value = Values::makeDefault();
-      readTextValue(valueName, Values::ref(value));
+      readTextValue(valueName.cStr(), Values::ref(value));
       keep(value, key);
-      std::snprintf(keyName, sizeof keyName, "key%d", n);
-      std::snprintf(valueName, sizeof valueName, "element%d", n);
+      keyName.setNumber(n);
+      valueName.setNumber(n);
     }
   }
 

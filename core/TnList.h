@@ -3,8 +3,6 @@
 // field per element. Concrete lists derive from TnTypedList and give a type code and name.
 #pragma once
 
-#include <cstdio>
-
 #include "core/TnBaseList.h"
 #include "core/TnPack.h"
 
@@ -38,12 +36,12 @@ class TnList : public TnBaseList<T>, public TnPack {
 
   // Repeated names read back as item, item1, item2, ...; the first absent name ends the list.
   void unpackText() override {
-    char name[24] = "item";
-    for (int n = 1; hasTextField(name); ++n) {
+    TnNumberedName name("item");
+    for (int n = 1; hasTextField(name.cStr()); ++n) {
       T* element = new T();
-      readTextValue(name, *element);
+      readTextValue(name.cStr(), *element);
       this->append(element);
-      std::snprintf(name, sizeof name, "item%d", n);
+      name.setNumber(n);
     }
   }
 };

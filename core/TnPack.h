@@ -3,8 +3,11 @@
 // the writers of the indented text form.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
@@ -36,6 +39,26 @@ enum TnReadResult : int {
 // Big-endian reads of unaligned bytes. REQUIRES: 2 (or 4) readable bytes at p.
 uint16_t readNetShort(const void* p);
 uint32_t readNetLong(const void* p);
+
+// The names under which the text form reads back a repeated field: base, base1, base2, ...
+class TnNumberedName {
+ public:
+  // REQUIRES: a base of at most kMaxBase bytes.
+  explicit TnNumberedName(const char* base) : baseLength_(std::strlen(base)) {
+    std::memcpy(text_, base, baseLength_ + 1);
+  }
+
+  const char* cStr() const { return text_; }
+  void setNumber(int number) {
+    *std::to_chars(text_ + baseLength_, text_ + sizeof text_ - 1, number).ptr = '\0';
+  }
+
+  static constexpr std::size_t kMaxBase = 12;
+
+ private:
+  char text_[kMaxBase + 12];
+  std::size_t baseLength_;
+};
 
 class TnPack : public TnBase {
  public:
@@ -181,7 +204,7 @@ class TnPack : public TnBase {
   void writeStringField(int tag, const char* bytes, int64_t length) const;
   void writeTextLine(const char* name, const char* value, int64_t valueLength) const;
   void appendLine(int tabs, std::initializer_list<std::string_view> pieces) const;
-  const TnString* textValue(const char* name) const;
+  std::optional<std::string_view> textValue(const char* name) const;
   void appendRecordText(int depth) const;
   void lendBuffer(const TnPack& record) const;
   bool startField(int tag, int kind) const;

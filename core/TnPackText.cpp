@@ -1,89 +1,42 @@
 // Reading of the text form: expat parses the text into a tree of text elements, from which
 // each record takes its fields by name.
-#include <expat.h>
-
+#include <algorithm>
+#include <charconv>
 #include <climits>
-#include <cstring>
-#include <memory>
+#include <cstdlib>
 
 #include "core/TnPack.h"
 #include "core/TnTextElement.h"
 
 namespace {
 
-// Records nest a few levels deep; a text nesting objects deeper than this is refused as
-// malformed rather than risking the stack when the tree is read or freed.
-constexpr int kMaxObjectDepth = 1000;
-
-struct TextParse {
-  XML_Parser parser = nullptr;
-  TnElementStack stack;
-  bool tooDeep = false;
-};
-
-void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
-  auto* parse = static_cast<TextParse*>(data);
-  if (std::strcmp(name, "object") != 0) {
-    parse->stack.top()->openField(name);
-    return;
-  }
-  if (parse->stack.count() > kMaxObjectDepth) {
-    parse->tooDeep = true;
-    XML_StopParser(parse->parser, XML_FALSE);
-    return;
-  }
-  parse->stack.append(new TnTextElement());
-}
-
-void XMLCALL endElement(void* data, const XML_Char* name) {
-  auto* parse = static_cast<TextParse*>(data);
-  if (std::strcmp(name, "object") != 0) {
-    parse->stack.top()->closeField();
-    return;
-  }
-  // Every </object> closes an element pushed by its <object>, so the root stays below.
-  TnTextElement* closed = parse->stack.pop();
-  parse->stack.top()->adoptObject(closed);
-}
-
-void XMLCALL characterData(void* data, const XML_Char* bytes, int count) {
-  if (count != 0) static_cast<TextParse*>(data)->stack.top()->appendText(bytes, count);
-}
-
-// Parses the whole text, in pieces when it is longer than one parser call takes.
-bool parseAll(XML_Parser parser, const char* text, int64_t length) {
-  constexpr int64_t kPiece = INT_MAX / 2;
-  do {
-    const int64_t piece = length < kPiece ? length : kPiece;
-    length -= piece;
-    if (XML_Parse(parser, text, static_cast<int>(piece), length == 0) != XML_STATUS_OK) {
-      return false;
-    }
-    text += piece;
-  } while (length > 0);
-  return true;
+// What atoi reads, saturated instead of overflowing, as the string class converts. Plain
+// decimal numbers, the usual values, are read without the locale-aware library call.
+int textToInt(std::string_view text) {
+  long value = 0;
+  const std::from_chars_result plain =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (plain.ec != std::errc()) value = std::strtol(text.data(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 }  // namespace
 
 int TnPack::fromText(const char* text, int64_t length) {
-  TextParse parse;
-  parse.parser = XML_ParserCreate(nullptr);
-  if (parse.parser == nullptr) return kReadNoRoot;
-  parse.stack.append(new TnTextElement());
-  XML_SetUserData(parse.parser, &parse);
-  XML_SetElementHandler(parse.parser, startElement, endElement);
-  XML_SetCharacterDataHandler(parse.parser, characterData);
-  const bool parsed = text != nullptr && length >= 0 && parseAll(parse.parser, text, length);
-  XML_ParserFree(parse.parser);
-  if (!parsed || parse.tooDeep) return kReadMalformedText;
-
-  std::unique_ptr<TnTextElement> root(parse.stack.pop());
-  if (!root) return kReadNoRoot;
-  const TnString* version = root->values().find("version");
-  if (version == nullptr) return kReadTooShort;
-  if (version->toInt() != 1) return kReadWrongVersion;
-  unpackTextElement(root->objects().find(TnTextElement::kAfterScalar));
+  TnTextTree tree;
+  switch (tree.parse(text, length)) {
+    case TnTextTree::Parse::kNoParser:
+      return kReadNoRoot;
+    case TnTextTree::Parse::kMalformed:
+      return kReadMalformedText;
+    case TnTextTree::Parse::kParsed:
+      break;
+  }
+  TnTextElement* root = tree.root();
+  const std::optional<std::string_view> version = root->findValue("version");
+  if (!version) return kReadTooShort;
+  if (textToInt(*version) != 1) return kReadWrongVersion;
+  unpackTextElement(root->findObject(TnTextTree::kAfterScalar));
   return kReadOk;
 }
 
@@ -95,37 +48,47 @@ void TnPack::unpackTextElement(TnTextElement* element) {
   element_ = outer;
 }
 
-const TnString* TnPack::textValue(const char* name) const {
-  return element_ != nullptr ? element_->values().find(name) : nullptr;
+std::optional<std::string_view> TnPack::textValue(const char* name) const {
+  if (element_ == nullptr) return std::nullopt;
+  return element_->findValue(name);
 }
 
 bool TnPack::hasTextField(const char* name) const {
-  return element_ != nullptr &&
-         (element_->values().find(name) != nullptr || element_->objects().find(name) != nullptr);
+  return element_ != nullptr && element_->holds(name);
 }
 
+// As assigning a string would: the old text goes as a secret would if it was one, and the value
+// read is not one.
 void TnPack::readTextString(const char* name, TnString& value) {
-  if (const TnString* found = textValue(name)) value = *found;
+  const std::optional<std::string_view> found = textValue(name);
+  if (!found) return;
+  value.assign(found->data(),
+               static_cast<int32_t>(std::min<std::size_t>(found->size(), INT32_MAX)));
+  value.setSecure(false);
 }
 
 void TnPack::readTextInt(const char* name, int32_t& value) {
-  if (const TnString* found = textValue(name)) value = found->toInt();
+  if (const std::optional<std::string_view> found = textValue(name)) value = textToInt(*found);
 }
 
 void TnPack::readTextChar(const char* name, char& value) {
-  const TnString* found = textValue(name);
-  if (found != nullptr && found->length() > 0) value = static_cast<char>(found->toInt());
+  const std::optional<std::string_view> found = textValue(name);
+  if (found && !found->empty()) value = static_cast<char>(textToInt(*found));
 }
 
 void TnPack::readTextBool(const char* name, bool& value) {
-  if (const TnString* found = textValue(name)) value = found->toInt() != 0;
+  if (const std::optional<std::string_view> found = textValue(name)) {
+    value = textToInt(*found) != 0;
+  }
 }
 
 void TnPack::readTextFloat(const char* name, float& value) {
-  if (const TnString* found = textValue(name)) value = static_cast<float>(found->toDouble());
+  if (const std::optional<std::string_view> found = textValue(name)) {
+    value = static_cast<float>(std::strtod(found->data(), nullptr));
+  }
 }
 
 void TnPack::readTextObject(const char* name, TnPack& record) {
   if (element_ == nullptr || &record == this) return;
-  record.unpackTextElement(element_->objects().find(name));
+  record.unpackTextElement(element_->findObject(name));
 }

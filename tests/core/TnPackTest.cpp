@@ -320,6 +320,34 @@ TEST(TnPackText, LenientValues) {
   EXPECT_STREQ(s.name.cStr(), "x");
 }
 
+// Int values read as atoi reads them, saturated at the ends of the range.
+TEST(TnPackText, IntValuesReadAsAtoiDoes) {
+  struct Case {
+    const char* value;
+    int32_t count;
+  } cases[] = {
+      {"42", 42},
+      {" 12", 12},
+      {"+5", 5},
+      {"12abc", 12},
+      {"abc", 0},
+      {"-", 0},
+      {"007", 7},
+      {"\n-3", -3},
+      {"2147483648", INT32_MAX},
+      {"-99999999999", INT32_MIN},
+      {"99999999999999999999999", INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    TnSample s;
+    s.count = 9;
+    ASSERT_EQ(readText(s, std::string("<pack><version>1</version><object><count>") + c.value +
+                              "</count></object></pack>"),
+              kReadOk);
+    EXPECT_EQ(s.count, c.count) << c.value;
+  }
+}
+
 TEST(TnPackText, ObjectBeforeVersionReadsNothing) {
   TnSample s;
   EXPECT_EQ(readText(s, "<pack><object><count>3</count></object><version>1</version></pack>"),
