@@ -3,6 +3,7 @@
 // the writers of the indented text form.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -43,9 +44,10 @@ uint32_t readNetLong(const void* p);
 // The names under which the text form reads back a repeated field: base, base1, base2, ...
 class TnNumberedName {
  public:
-  // REQUIRES: a base of at most kMaxBase bytes.
-  explicit TnNumberedName(const char* base) : baseLength_(std::strlen(base)) {
-    std::memcpy(text_, base, baseLength_ + 1);
+  // The bases are the form's own short names; a longer one is cut at kMaxBase bytes.
+  explicit TnNumberedName(const char* base) : baseLength_(std::min(std::strlen(base), kMaxBase)) {
+    std::memcpy(text_, base, baseLength_);
+    text_[baseLength_] = '\0';
   }
 
   const char* cStr() const { return text_; }
