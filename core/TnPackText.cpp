@@ -62,9 +62,10 @@ bool TnPack::hasTextField(const char* name) const {
 void TnPack::readTextString(const char* name, TnString& value) {
   const std::optional<std::string_view> found = textValue(name);
   if (!found) return;
+  // As the binary reader does, the field keeps its secure flag: a secret read from a text is
+  // still wiped when it is given up.
   value.assign(found->data(),
                static_cast<int32_t>(std::min<std::size_t>(found->size(), INT32_MAX)));
-  value.setSecure(false);
 }
 
 void TnPack::readTextInt(const char* name, int32_t& value) {

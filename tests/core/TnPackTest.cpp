@@ -283,6 +283,25 @@ TEST(TnPackText, RoundTripsEveryKindAndEscapedValues) {
   EXPECT_EQ(back.ratio, 1.5f);
 }
 
+// A secret field (a drive-map password, say) stays secure whichever form it is read from.
+TEST(TnPackForms, ReadingKeepsAFieldSecure) {
+  TnSample original = filledSample();
+  original.name = "user:secret@share";
+  for (const bool binary : {true, false}) {
+    TnSample back;
+    back.name.setSecure(true);
+    if (binary) {
+      original.toBinary();
+      ASSERT_EQ(back.fromBinary(original.buffer(), original.length()), kReadOk);
+    } else {
+      original.toText();
+      ASSERT_EQ(readText(back, wrapped(original.buffer())), kReadOk);
+    }
+    EXPECT_STREQ(back.name.cStr(), "user:secret@share") << binary;
+    EXPECT_TRUE(back.name.isSecure()) << binary;
+  }
+}
+
 TEST(TnPackText, WholeDocumentResults) {
   struct Case {
     const char* text;
