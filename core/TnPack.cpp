@@ -59,15 +59,22 @@ const char* entityFor(char c) {
   }
 }
 
-// Written without branches so that the compiler checks many bytes at a time: most values have
-// nothing to escape.
+bool isSpecial(char c) { return (c == '&') | (c == '<') | (c == '>') | (c == '\r'); }
+
+// Whole blocks are checked without branches, so that the compiler compares a block's bytes at
+// once: most values have nothing to escape.
 bool needsEscaping(const char* value, int64_t length) {
-  unsigned char found = 0;
-  for (int64_t i = 0; i < length; ++i) {
-    const char c = value[i];
-    found |= static_cast<unsigned char>((c == '&') | (c == '<') | (c == '>') | (c == '\r'));
+  constexpr int64_t kBlock = 16;
+  int64_t i = 0;
+  for (; i + kBlock <= length; i += kBlock) {
+    bool found = false;
+    for (int64_t k = 0; k < kBlock; ++k) found |= isSpecial(value[i + k]);
+    if (found) return true;
   }
-  return found != 0;
+  for (; i < length; ++i) {
+    if (isSpecial(value[i])) return true;
+  }
+  return false;
 }
 
 // The length of the value once its special characters are written as entities.
