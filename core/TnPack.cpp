@@ -262,43 +262,45 @@ int TnPack::fromBinary(const void* bytes, int64_t size) {
 
 void TnPack::unpackBinaryFields(const void* bytes, int64_t count) {
   clearBuffer();
-  cursor_ = static_cast<const unsigned char*>(bytes);
-  remaining_ = bytes != nullptr && count > 0 ? count : 0;
+  BinaryReading here{static_cast<const unsigned char*>(bytes),
+                     bytes != nullptr && count > 0 ? count : 0};
+  BinaryReading* const outer = std::exchange(reading_, &here);
   while (nextBinaryField()) {
     unpackBinary();
     skipUnreadField();
   }
-  cursor_ = nullptr;
-  remaining_ = 0;
+  reading_ = outer;
 }
 
 bool TnPack::nextBinaryField() {
-  if (remaining_ < 4) return false;
-  currentTag_ = readNetShort(cursor_);
-  currentKind_ = readNetShort(cursor_ + 2);
-  consumed_ = false;
-  cursor_ += 4;
-  remaining_ -= 4;
+  if (reading_ == nullptr || reading_->remaining < 4) return false;
+  reading_->tag = readNetShort(reading_->cursor);
+  reading_->kind = readNetShort(reading_->cursor + 2);
+  reading_->consumed = false;
+  reading_->cursor += 4;
+  reading_->remaining -= 4;
   return true;
 }
 
 void TnPack::dropRest() {
-  cursor_ += remaining_;
-  remaining_ = 0;
+  if (reading_ == nullptr) return;
+  reading_->cursor += reading_->remaining;
+  reading_->remaining = 0;
 }
 
 bool TnPack::startField(int tag, int kind) const {
-  return !consumed_ && currentTag_ == tag && currentKind_ == kind;
+  return reading_ != nullptr && !reading_->consumed && reading_->tag == tag &&
+         reading_->kind == kind;
 }
 
 bool TnPack::takeNet32(uint32_t& value) {
-  if (remaining_ < 4) {
+  if (reading_->remaining < 4) {
     dropRest();
     return false;
   }
-  value = readNetLong(cursor_);
-  cursor_ += 4;
-  remaining_ -= 4;
+  value = readNetLong(reading_->cursor);
+  reading_->cursor += 4;
+  reading_->remaining -= 4;
   return true;
 }
 
@@ -306,41 +308,41 @@ void TnPack::readBinaryInt(int tag, int32_t& value) {
   uint32_t raw;
   if (!startField(tag, kKindInt) || !takeNet32(raw)) return;
   value = static_cast<int32_t>(raw);
-  consumed_ = true;
+  reading_->consumed = true;
 }
 
 void TnPack::readBinaryFloat(int tag, float& value) {
   uint32_t raw;
   if (!startField(tag, kKindFloat) || !takeNet32(raw)) return;
   std::memcpy(&value, &raw, sizeof value);
-  consumed_ = true;
+  reading_->consumed = true;
 }
 
 void TnPack::readBinaryChar(int tag, char& value) {
   if (!startField(tag, kKindChar)) return;
-  if (remaining_ < 1) return dropRest();
-  value = static_cast<char>(*cursor_++);
-  --remaining_;
-  consumed_ = true;
+  if (reading_->remaining < 1) return dropRest();
+  value = static_cast<char>(*reading_->cursor++);
+  --reading_->remaining;
+  reading_->consumed = true;
 }
 
 void TnPack::readBinaryBool(int tag, bool& value) {
   if (!startField(tag, kKindBool)) return;
-  if (remaining_ < 1) return dropRest();
-  value = *cursor_++ != 0;
-  --remaining_;
-  consumed_ = true;
+  if (reading_->remaining < 1) return dropRest();
+  value = *reading_->cursor++ != 0;
+  --reading_->remaining;
+  reading_->consumed = true;
 }
 
 void TnPack::readBinaryString(int tag, TnString& value) {
   uint32_t raw;
   if (!startField(tag, kKindString) || !takeNet32(raw)) return;
   const int32_t n = static_cast<int32_t>(raw);
-  if (n < 0 || n > remaining_) return dropRest();
-  if (n > 0) value.assign(reinterpret_cast<const char*>(cursor_), n);
-  cursor_ += n;
-  remaining_ -= n;
-  consumed_ = true;
+  if (n < 0 || n > reading_->remaining) return dropRest();
+  if (n > 0) value.assign(reinterpret_cast<const char*>(reading_->cursor), n);
+  reading_->cursor += n;
+  reading_->remaining -= n;
+  reading_->consumed = true;
 }
 
 bool TnPack::takeObjectCode(int tag, int32_t& typeCode) {
@@ -352,20 +354,21 @@ bool TnPack::takeObjectCode(int tag, int32_t& typeCode) {
 
 bool TnPack::readObjectBody(TnPack& record) {
   uint32_t raw;
+  if (reading_ == nullptr) return false;
   if (&record == this) {
     dropRest();
     return false;
   }
   if (!takeNet32(raw)) return false;
   const int32_t n = static_cast<int32_t>(raw);
-  if (n < 0 || n > remaining_) {
+  if (n < 0 || n > reading_->remaining) {
     dropRest();
     return false;
   }
-  record.unpackBinaryFields(cursor_, n);
-  cursor_ += n;
-  remaining_ -= n;
-  consumed_ = true;
+  record.unpackBinaryFields(reading_->cursor, n);
+  reading_->cursor += n;
+  reading_->remaining -= n;
+  reading_->consumed = true;
   return true;
 }
 
@@ -381,42 +384,42 @@ void TnPack::skipBinaryObject(int tag) {
   uint32_t raw;
   if (!startField(tag, kKindObject) || !takeNet32(type) || !takeNet32(raw)) return;
   const int32_t n = static_cast<int32_t>(raw);
-  if (n < 0 || n > remaining_) return dropRest();
-  cursor_ += n;
-  remaining_ -= n;
-  consumed_ = true;
+  if (n < 0 || n > reading_->remaining) return dropRest();
+  reading_->cursor += n;
+  reading_->remaining -= n;
+  reading_->consumed = true;
 }
 
 // An unread field is passed over by its kind; a field of no known kind ends the record.
 void TnPack::skipUnreadField() {
-  if (consumed_) return;
+  if (reading_ == nullptr || reading_->consumed) return;
   int32_t scratchInt = 0;
   char scratchChar = 0;
   bool scratchBool = false;
   float scratchFloat = 0;
-  switch (currentKind_) {
+  switch (reading_->kind) {
     case kKindInt:
-      return readBinaryInt(currentTag_, scratchInt);
+      return readBinaryInt(reading_->tag, scratchInt);
     case kKindObject:
-      return skipBinaryObject(currentTag_);
+      return skipBinaryObject(reading_->tag);
     case kKindString: {
       uint32_t raw;
       if (!takeNet32(raw)) return;
       const int32_t n = static_cast<int32_t>(raw);
-      if (n < 0 || n > remaining_) return dropRest();
-      cursor_ += n;
-      remaining_ -= n;
-      consumed_ = true;
+      if (n < 0 || n > reading_->remaining) return dropRest();
+      reading_->cursor += n;
+      reading_->remaining -= n;
+      reading_->consumed = true;
       return;
     }
     case kKindChar:
-      return readBinaryChar(currentTag_, scratchChar);
+      return readBinaryChar(reading_->tag, scratchChar);
     case kKindBool:
-      return readBinaryBool(currentTag_, scratchBool);
+      return readBinaryBool(reading_->tag, scratchBool);
     case kKindFloat:
-      return readBinaryFloat(currentTag_, scratchFloat);
+      return readBinaryFloat(reading_->tag, scratchFloat);
     default:
-      remaining_ = 0;
+      reading_->remaining = 0;
   }
 }
 

@@ -123,9 +123,9 @@ class TnPack : public TnBase {
   bool takeObjectCode(int tag, int32_t& typeCode);
   bool readObjectBody(TnPack& record);
   void dropRest();
-  bool fieldConsumed() const { return consumed_; }
-  int currentTag() const { return currentTag_; }
-  int currentKind() const { return currentKind_; }
+  bool fieldConsumed() const { return reading_ != nullptr && reading_->consumed; }
+  int currentTag() const { return reading_ != nullptr ? reading_->tag : 0; }
+  int currentKind() const { return reading_ != nullptr ? reading_->kind : 0; }
 
   // Text writers: one element per field at the current depth.
   void writeTextHeader() const {}
@@ -218,12 +218,17 @@ class TnPack : public TnBase {
   mutable int32_t outCapacity_ = 0;
   mutable int32_t depth_ = 0;
 
-  // Read state: a cursor into the caller's bytes, valid during unpackBinaryFields only.
-  const unsigned char* cursor_ = nullptr;
-  int64_t remaining_ = 0;
-  int32_t currentTag_ = 0;
-  int32_t currentKind_ = 0;
-  bool consumed_ = false;
+  // Where reading the binary form stands: a cursor into the caller's bytes and the header of the
+  // current field. It lives on the stack of unpackBinaryFields, so a record carries only a
+  // pointer to it, set while the record is being read; the readers do nothing without one.
+  struct BinaryReading {
+    const unsigned char* cursor = nullptr;
+    int64_t remaining = 0;
+    int32_t tag = 0;
+    int32_t kind = 0;
+    bool consumed = false;
+  };
+  BinaryReading* reading_ = nullptr;
 
  protected:
   TnTextElement* element_ = nullptr;
