@@ -12,7 +12,8 @@ namespace {
 using Kind = TnDefinitionToken::Kind;
 
 // What creating a section and storing an entry cost against a parse's byte budget, beyond their
-// texts. A copied string keeps room for four times its text, so text costs that much.
+// texts. Text is charged at four times its length, which keeps the budget's bound on memory on
+// the safe side whatever the strings keep beyond their text.
 constexpr int64_t kSectionCost = 512;
 constexpr int64_t kEntryCost = 128;
 constexpr int64_t kTextCostFactor = 4;
