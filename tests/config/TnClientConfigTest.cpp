@@ -5,13 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "config/TnDefaults.h"
 #include "support/TnFormTesting.h"
+#include "support/TnSavedEnvironment.h"
 
 namespace {
 
@@ -34,25 +34,13 @@ class ClientConfigTest : public testing::Test {
     configFolder_ = root_ + "/etc";
     dataFolder_ = root_ + "/data";
     std::filesystem::create_directories(configFolder_);
-    for (const char* name : {"TN_DIR", "TN_SUPERVISOR", "TN_DOMAIN", "tn_supervisor",
-                             "TN_SYSTEM_VERSION", "TN_CONFIG_FOLDER", "TN_COMMON_DATA_FOLDER"}) {
-      const char* value = getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(name);
-    }
+    environment_.unsetAll();
     setenv("TN_CONFIG_FOLDER", configFolder_.c_str(), 1);
     setenv("TN_COMMON_DATA_FOLDER", dataFolder_.c_str(), 1);
     resetInstallDirectory();
   }
 
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
     resetInstallDirectory();
     std::filesystem::remove_all(root_);
   }
@@ -66,7 +54,8 @@ class ClientConfigTest : public testing::Test {
   std::string dataFolder_;
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  SavedEnvironment environment_{{"TN_DIR", "TN_SUPERVISOR", "TN_DOMAIN", "tn_supervisor",
+                                 "TN_SYSTEM_VERSION", "TN_CONFIG_FOLDER", "TN_COMMON_DATA_FOLDER"}};
 };
 
 TEST_F(ClientConfigTest, WithoutFileOrVariablesEverySettingIsItsDefault) {

@@ -1,5 +1,6 @@
 #include "config/TnDefaults.h"
 #include "support/TnFormTesting.h"
+#include "support/TnSavedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -29,27 +29,12 @@ int countOf(const std::string& text, const std::string& piece) {
   return count;
 }
 
-const char* const kVariables[] = {"TN_CONFIG_FOLDER",
-                                  "TN_COMMON_DATA_FOLDER",
-                                  "TN_LOCAL_DATA_FOLDER",
-                                  "TN_SYSTEM_VERSION",
-                                  "TMPDIR",
-                                  "TN_SECRET_KEY",
-                                  "TN_DATABASE_USER",
-                                  "TN_DATABASE_PASSWORD",
-                                  "XDG_DATA_HOME",
-                                  "HOME"};
-
 // Every folder points into a fresh temporary tree, the installation directory starts as in a new
 // process, and the environment gets its values back afterwards.
 class TnDefaultsTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : kVariables) {
-      const char* value = getenv(name);
-      saved_[name] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(name);
-    }
+    environment_.unsetAll();
     std::string pattern = (fs::temp_directory_path() / "tndefaults-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
@@ -64,13 +49,6 @@ class TnDefaultsTest : public testing::Test {
   void TearDown() override {
     resetInstallDirectory();
     fs::remove_all(root_);
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
   }
 
   std::string config() const { return root_ + "/etc"; }
@@ -158,7 +136,10 @@ class TnDefaultsTest : public testing::Test {
     };
   }
 
-  std::map<std::string, std::optional<std::string>> saved_;
+  SavedEnvironment environment_{{"TN_CONFIG_FOLDER", "TN_COMMON_DATA_FOLDER",
+                                 "TN_LOCAL_DATA_FOLDER", "TN_SYSTEM_VERSION", "TMPDIR",
+                                 "TN_SECRET_KEY", "TN_DATABASE_USER", "TN_DATABASE_PASSWORD",
+                                 "XDG_DATA_HOME", "HOME"}};
   std::string root_;
 };
 

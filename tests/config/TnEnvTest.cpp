@@ -7,13 +7,13 @@
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/PlatformEnv.h"
 #include "support/TnFormTesting.h"
+#include "support/TnSavedEnvironment.h"
 #include "support/TnTempFolder.h"
 
 namespace {
@@ -48,26 +48,11 @@ TnEnv parsed(const std::string& text) {
 // Restores the named variables of the process environment, and the fed drive table, at the end.
 class ProcessState {
  public:
-  explicit ProcessState(std::vector<std::string> names) {
-    for (auto& name : names) {
-      const char* value = getenv(name.c_str());
-      saved_.emplace_back(std::move(name),
-                          value ? std::optional<std::string>(value) : std::nullopt);
-    }
-  }
-  ~ProcessState() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    setPlatformDrivesForTest({});
-  }
+  explicit ProcessState(std::vector<std::string> names) : environment_(std::move(names)) {}
+  ~ProcessState() { setPlatformDrivesForTest({}); }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  SavedEnvironment environment_;
 };
 
 TEST(TnEnvCapture, TakesVariablesExactlyAndOnceAndTheWorkingFolder) {

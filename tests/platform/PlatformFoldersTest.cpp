@@ -1,4 +1,5 @@
 #include "platform/PlatformFolders.h"
+#include "support/TnSavedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,30 +10,17 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kVariables[] = {"TN_CONFIG_FOLDER",
-                                  "TN_COMMON_DATA_FOLDER",
-                                  "TN_LOCAL_DATA_FOLDER",
-                                  "XDG_DATA_HOME",
-                                  "HOME",
-                                  "TN_SYSTEM_VERSION",
-                                  "TMPDIR"};
-
 // Every variable the folders read starts unset and gets its value back afterwards.
 class PlatformFoldersTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : kVariables) {
-      const char* value = getenv(name);
-      saved_[name] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(name);
-    }
+    environment_.unsetAll();
     std::string pattern = (fs::temp_directory_path() / "tnfolders-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
@@ -40,18 +28,13 @@ class PlatformFoldersTest : public testing::Test {
   void TearDown() override {
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(root_);
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
   }
   static void set(const char* name, const char* value) { setenv(name, value, 1); }
   std::string privateFolder() const { return root_ + "/tn-" + std::to_string(geteuid()); }
 
-  std::map<std::string, std::optional<std::string>> saved_;
+  SavedEnvironment environment_{{"TN_CONFIG_FOLDER", "TN_COMMON_DATA_FOLDER",
+                                 "TN_LOCAL_DATA_FOLDER", "XDG_DATA_HOME", "HOME",
+                                 "TN_SYSTEM_VERSION", "TMPDIR"}};
   std::string root_;
 };
 
