@@ -173,7 +173,10 @@ TnPack* createNested(int typeCode) {
 
 }  // namespace
 
-void fuzzSetUp() { setHashGrowthRandom(fixedGrowthDraw); }
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setHashGrowthRandom(fixedGrowthDraw);
+  return 0;
+}
 
 const std::vector<int>& registeredTypeCodes() {
   static const std::vector<int> codes = [] {

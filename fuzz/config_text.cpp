@@ -45,11 +45,6 @@ bool allWritable(const TnConfig& config) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TnString text = fuzzString(data, size);
   TnConfig first;

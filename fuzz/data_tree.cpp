@@ -2,11 +2,6 @@
 #include "core/TnDataTree.h"
 #include "fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TnDataTree first;
   if (!first.parse(fuzzString(data, size))) return 0;

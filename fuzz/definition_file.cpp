@@ -3,11 +3,6 @@
 #include "config/TnDefinitionFile.h"
 #include "fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TnDefinitionFile file;
   file.parse(fuzzString(data, size));

@@ -42,11 +42,6 @@ bool sameMap(const TnStringHash& a, const TnStringHash& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto* bytes = reinterpret_cast<const char*>(data);
   const auto* nul = static_cast<const char*>(std::memchr(bytes, 0, size));

@@ -30,11 +30,6 @@ void readTagForm(const char* text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The parsers take NUL-terminated texts.
   const std::string text(reinterpret_cast<const char*>(data), size);

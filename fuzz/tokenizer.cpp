@@ -2,11 +2,6 @@
 #include "core/TnTokenizer.h"
 #include "fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TnString text = fuzzString(data, size);
   TnStringList out;
