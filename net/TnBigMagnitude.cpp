@@ -4,10 +4,9 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
-
-#include "core/TnString.h"
 
 namespace {
 
@@ -29,8 +28,13 @@ uint32_t* newWords(uint64_t count) {
   return words;
 }
 
+// Zeroes words about to be freed or left unused. The empty assembly statement that may read all
+// memory keeps the compiler from dropping the stores as dead, as it could drop a plain memset
+// before delete[]; the stores themselves stay whole-word and vectorisable.
 void wipeWords(uint32_t* words, uint32_t count) {
-  if (words != nullptr) zeroBytes(words, size_t{count} * sizeof(uint32_t));
+  if (words == nullptr || count == 0) return;
+  std::memset(words, 0, size_t{count} * sizeof(uint32_t));
+  asm volatile("" : : "r"(words) : "memory");
 }
 
 uint32_t lowHalf(uint64_t value) { return static_cast<uint32_t>(value); }
