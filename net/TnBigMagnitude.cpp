@@ -212,6 +212,16 @@ void TnBigMagnitude::shiftRight(uint32_t bits) {
   trim();
 }
 
+void TnBigMagnitude::keepLowBits(uint32_t bits) {
+  const uint32_t whole = bits / 32;
+  if (whole >= used_) return;
+  const uint32_t partial = bits % 32;
+  const uint32_t kept = whole + (partial != 0 ? 1 : 0);
+  if (partial != 0) words_[whole] &= (uint32_t{1} << partial) - 1;
+  wipeWords(words_ + kept, used_ - kept);
+  trim();
+}
+
 void TnBigMagnitude::multiplySmall(uint32_t factor, uint32_t addend) {
   growTo(used_ + 1);
   uint64_t carry = addend;
@@ -239,17 +249,21 @@ void TnBigMagnitude::multiplyLow(const TnBigMagnitude& a, const TnBigMagnitude& 
   const uint32_t count = bits / 32 + (bits % 32 != 0 ? 1 : 0);
   setZero();
   growTo(count);
+  uint32_t* out = words_;
+  const uint32_t* bWords = b.words_;
   for (uint32_t i = 0; i < a.used_ && i < count; ++i) {
-    uint64_t carry = 0;
     const uint64_t factor = a.words_[i];
-    uint32_t j = 0;
-    for (; j < b.used_ && i + j < count; ++j) {
-      const uint64_t sum = factor * b.words_[j] + words_[i + j] + carry;
-      words_[i + j] = lowHalf(sum);
+    // Row i reaches word i + b.used_ - 1, and no further than the result's top word.
+    const uint32_t columns = std::min(b.used_, count - i);
+    uint32_t* row = out + i;
+    uint64_t carry = 0;
+    for (uint32_t j = 0; j < columns; ++j) {
+      const uint64_t sum = factor * bWords[j] + row[j] + carry;
+      row[j] = lowHalf(sum);
       carry = highHalf(sum);
     }
-    // Row i has not reached word i + j yet: no earlier row wrote that far.
-    if (i + j < count) words_[i + j] = static_cast<uint32_t>(carry);
+    // No earlier row wrote as far as word i + columns.
+    if (i + columns < count) row[columns] = static_cast<uint32_t>(carry);
   }
   if (bits % 32 != 0 && count > 0) words_[count - 1] &= (uint32_t{1} << (bits % 32)) - 1;
   used_ = count;

@@ -50,6 +50,8 @@ class TnBigMagnitude {
   void shiftRight1() { shiftRight(1); }
   void shiftLeft(uint32_t bits);
   void shiftRight(uint32_t bits);
+  // value = value mod 2^bits.
+  void keepLowBits(uint32_t bits);
   // value = value * factor + addend.
   void multiplySmall(uint32_t factor, uint32_t addend);
 

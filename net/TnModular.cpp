@@ -77,8 +77,32 @@ TnMontgomery::TnMontgomery(const TnBigInt& modulus) : modulus_(modulus) {
   k_ = modulus_ == TnBigInt(1) ? 0 : modulus_.magnitude().bitLength();
   r_ = TnBigInt(1);
   r_.magnitude().shiftLeft(k_);
-  rInverse_ = modInverse(r_ - modulus_, modulus_);
-  mPrime_ = r_ - modInverse(modulus_, r_);
+  findMPrime();
+  // m * m' = -1 mod R, so R divides 1 + m * m', and the quotient times R is 1 mod m. It lies
+  // below m, except for m = 1, where everything is 0.
+  TnBigMagnitude& inverse = rInverse_.magnitude();
+  inverse.multiply(modulus_.magnitude(), mPrime_.magnitude());
+  inverse.add(TnBigInt(1).magnitude());
+  inverse.shiftRight(k_);
+  if (inverse.compare(modulus_.magnitude()) >= 0) inverse.subtract(modulus_.magnitude());
+}
+
+// y = -m^-1 mod 2^k. y(2 + m y) doubles the low bits in which m y is -1: when m y = -1 + d with
+// 2^j dividing d, m y (2 + m y) = (-1 + d)(1 + d) = -1 + d^2. The start is exact to 32 bits.
+void TnMontgomery::findMPrime() {
+  const uint32_t low = modulus_.lowWord();
+  uint32_t inverse = low;  // exact to 3 bits for an odd number
+  for (int i = 0; i < 4; ++i) inverse *= 2 - low * inverse;
+  TnBigMagnitude& y = mPrime_.magnitude();
+  y.setSmall(0u - inverse);
+  const TnBigMagnitude two = TnBigInt(2).magnitude();
+  TnBigMagnitude step;
+  for (uint64_t exact = 32; exact < k_; exact *= 2) {
+    step.multiplyLow(modulus_.magnitude(), y, k_);
+    step.add(two);
+    y.multiplyLow(y, step, k_);
+  }
+  y.keepLowBits(k_);
 }
 
 void TnMontgomery::multiply(TnBigInt& x, const TnBigInt& y) {

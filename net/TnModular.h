@@ -22,7 +22,9 @@
                               const TnBigInt& modulus);
 
 // The Montgomery form for one odd modulus m: R is the smallest power of two 2^k not below m, and
-// a value x stands for x * R mod m, so that a product needs no division.
+// a value x stands for x * R mod m, so that a product needs no division. The set-up finds
+// m' = R - (m^-1 mod R) by Newton's iteration on the low bits and R^-1 mod m as (1 + m * m') / R:
+// the values that modInverse gives (m^-1 mod R and modInverse(R - m, m)), without its divisions.
 class TnMontgomery {
  public:
   // REQUIRES: an odd positive modulus. With any other the context is not usable: power gives 0
@@ -30,14 +32,19 @@ class TnMontgomery {
   explicit TnMontgomery(const TnBigInt& modulus);
 
   bool usable() const { return usable_; }
+  const TnBigInt& r() const { return r_; }
+  const TnBigInt& rInverse() const { return rInverse_; }
+  const TnBigInt& mPrime() const { return mPrime_; }
   // x becomes x * y * R^-1 mod m. REQUIRES: x and y in 0 to m - 1.
   void multiply(TnBigInt& x, const TnBigInt& y);
   // base^exponent mod m; 1 % m for the exponent 0, and 0 for a negative exponent.
   [[nodiscard]] TnBigInt power(const TnBigInt& base, const TnBigInt& exponent);
 
  private:
+  void findMPrime();
+
   TnBigInt modulus_;
-  TnBigInt r_;         // R = 2^k
+  TnBigInt r_;
   uint32_t k_ = 0;     // R = 2^k
   TnBigInt rInverse_;  // R^-1 mod m
   TnBigInt mPrime_;    // R - (m^-1 mod R)

@@ -87,6 +87,9 @@ TEST(TnMontgomery, ProductCarriesTheFactorROfTheForm) {
     const TnBigInt m = randomBig(random, 8) * TnBigInt(2) + TnBigInt(1);
     TnMontgomery form(m);
     ASSERT_TRUE(form.usable());
+    // The set-up's values as the extended Euclidean algorithm defines them.
+    ASSERT_EQ(form.mPrime(), form.r() - modInverse(m, form.r()));
+    ASSERT_EQ(form.rInverse(), modInverse(form.r() - m, m));
     const TnBigInt x = randomBig(random, 8) % m;
     const TnBigInt y = randomBig(random, 8) % m;
     TnBigInt product = x;
@@ -119,7 +122,15 @@ TEST(TnModular, OutsideTheDomainResultsAreDefined) {
   even.multiply(x, seven);
   EXPECT_EQ(x, TnBigInt(3));
   EXPECT_FALSE(TnMontgomery(TnBigInt()).usable());
-  EXPECT_TRUE(TnMontgomery(TnBigInt(1)).usable());
+  const TnMontgomery one(TnBigInt(1));
+  EXPECT_TRUE(one.usable());
+  EXPECT_EQ(hexOf(one.rInverse()), "0");
+  EXPECT_EQ(hexOf(one.mPrime()), "0");
+  for (const uint32_t m : {3u, 5u, 7u, 0xffffffffu}) {
+    const TnMontgomery small{TnBigInt(m)};
+    EXPECT_EQ(small.mPrime(), small.r() - modInverse(TnBigInt(m), small.r())) << m;
+    EXPECT_EQ(small.rInverse(), modInverse(small.r() - TnBigInt(m), TnBigInt(m))) << m;
+  }
   EXPECT_EQ(hexOf(TnMontgomery(TnBigInt(11)).power(seven, minusOne)), "0");
 }
 
