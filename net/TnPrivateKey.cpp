@@ -71,6 +71,10 @@ TnBigInt TnPrivateKey::decryptBlock(const TnBigInt& c) const {
 }
 
 bool TnPrivateKey::decryptText(const TnString& cipherText, TnString& plainText) const {
+  if (&cipherText == &plainText) {
+    const TnString copy(cipherText);
+    return decryptText(copy, plainText);
+  }
   plainText.setSecure(true);
   plainText.clear();
   Crt crt;

@@ -61,6 +61,10 @@ TnBigInt TnPublicKey::encryptBlock(const TnBigInt& m) const {
 }
 
 bool TnPublicKey::encryptText(const TnString& text, TnString& cipherText) const {
+  if (&text == &cipherText) {
+    const TnString copy(text);  // secure when the text is
+    return encryptText(copy, cipherText);
+  }
   cipherText.clear();
   if (problem() != nullptr) return false;
   const int32_t width = blockDigits();

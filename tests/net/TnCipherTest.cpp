@@ -83,6 +83,13 @@ TEST_F(CipherTest, EncryptsBlocksOf16BytesInto64DigitsEach) {
     EXPECT_EQ(cipher, c.cipher) << c.text;
     EXPECT_EQ(decrypted(cipher), c.plain) << c.text;
   }
+  // One string may be both the input and the output.
+  TnString inPlace("secret");
+  inPlace.setSecure(true);
+  ASSERT_TRUE(key_->encryptText(inPlace, inPlace));
+  EXPECT_EQ(str(inPlace), cases[0].cipher);
+  ASSERT_TRUE(key_->decryptText(inPlace, inPlace));
+  EXPECT_EQ(str(inPlace), "secret");
   // The public half alone encrypts the same.
   TnPublicKey publicKey;
   publicKey.setKey(key_->exponent(), key_->modulus());
