@@ -160,16 +160,17 @@ TEST(TnBigInt, SignedArithmeticAgreesWithMachineIntegers) {
 
 TEST(TnBigInt, InPlaceOperatorsTakeThemselvesAsOperand) {
   TnBigInt value = hexInt("fedcba9876543210fedcba98");
-  value *= value;
+  const TnBigInt& same = value;
+  value *= same;
   EXPECT_EQ(hexOf(value), "fdbac097c8dc5aceda61ee064a67d60da5f57396dd413a40");
-  value /= value;
+  value /= same;
   EXPECT_EQ(hexOf(value), "00000001");
-  value += value;
+  value += same;
   EXPECT_EQ(hexOf(value), "00000002");
-  value %= value;
+  value %= same;
   EXPECT_EQ(hexOf(value), "0");
   value = bigOf(-9);
-  value -= value;
+  value -= same;
   EXPECT_EQ(hexOf(value), "-0");
 }
 
