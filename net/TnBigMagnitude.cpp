@@ -10,10 +10,10 @@
 
 namespace {
 
-// More words than any value of the cipher needs by far (a quarter of a gigabyte, and the count of
-// their hexadecimal digits still fits an int32); a request beyond it can only come from a runaway
+// More words than any value of the cipher needs by far (128 megabytes): their bit count, doubled
+// for a Montgomery product, still fits 32 bits. A request beyond it can only come from a runaway
 // size computation.
-constexpr uint64_t kMaxWords = uint64_t{1} << 26;
+constexpr uint64_t kMaxWords = uint64_t{1} << 25;
 
 [[noreturn]] void exitOutOfMemory() {
   std::fputs("ERROR: out of memory for a big integer\n", stderr);
