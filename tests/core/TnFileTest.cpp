@@ -82,7 +82,9 @@ TEST_F(TnFileTest, PathGuardRefusesFrom260BytesWithOneWarning) {
       {"isHiddenFile", isHiddenFile},
       {"clearHiddenAttribute", clearHiddenAttribute},
   };
-  for (const auto& [name, test] : guarded) {
+  for (const auto& entry : guarded) {
+    const char* name = entry.first;
+    const Test test = entry.second;
     EXPECT_EQ(printed([&] { test(TnString(longest.c_str())); }), "") << name;
     bool answer = true;
     EXPECT_EQ(printed([&] { answer = test(TnString(tooLong.c_str())); }),
