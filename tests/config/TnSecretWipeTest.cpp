@@ -47,6 +47,11 @@ class FreedBlockWatch {
 
 }  // namespace
 
+// The replacements pair malloc with free themselves, which g++ cannot tell from a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
   if (void* block = allocate(size)) return block;
   throw std::bad_alloc();
