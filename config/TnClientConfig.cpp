@@ -54,6 +54,7 @@ TnClientConfig::TnClientConfig() {
   readSupervisors(env.value("TN_SUPERVISOR"), config);
   readDomain(env.value("TN_DOMAIN"), config);
   region_ = config.value("tn_region");
+  readPasswordKey(env.value(kPasswordKeyVariable), config);
   readStrings(config);
   readNumbers(config);
   readFlags(config);
@@ -77,6 +78,10 @@ void TnClientConfig::readDomain(const TnString& fromEnvironment, const TnConfig&
   domain_ = config.value("supervisor_domain");
   const TnString& named = config.value("tn_domain");
   if (named.length() > 0) domain_ = named;
+}
+
+void TnClientConfig::readPasswordKey(const TnString& fromEnvironment, const TnConfig& config) {
+  passwordKey_ = fromEnvironment.length() > 0 ? fromEnvironment : config.value(kPasswordKeySetting);
 }
 
 // The installation directory is settled before these are read, so defaults formed from it
@@ -158,6 +163,7 @@ void TnClientConfig::print() const {
   }
   logLine("tn_domain: ", domain_);
   logLine("tn_region: ", region_);
+  logLine("tn_password_key: ", passwordKey_);
   logLine("supervisor_port: ", supervisorPort_);
   logLine("supervisor_sub_port: ", supervisorSubPort_);
   logLine("supervisor_logpath: ", supervisorLogpath_);

@@ -18,6 +18,7 @@
 #include "core/TnStringHash.h"
 #include "core/TnStringList.h"
 #include "core/TnTextNode.h"
+#include "fuzz/FuzzCipherKey.h"
 
 namespace {
 
@@ -182,6 +183,37 @@ void handWritten() {
   writeSeed("expression", "resolver", std::string(1, '\x80') + "name * 2.5 % 3 - -4");
 }
 
+// The first byte chooses: 0 numbers, 1 decryption, 2 round trip, 3 key setting.
+void cipherTexts() {
+  const std::string modulus = "26fa224336c78916b0c368a1c49618ed1ebb60dc03ddaac95a72e9e7c2fad42d";
+  writeSeed("cipher_text", "hex",
+            bytes("\0"
+                  "00 1f DEADbeef -7"));
+  writeSeed("cipher_text", "hex_block", std::string(1, '\0') + modulus);
+  writeSeed("cipher_text", "decimal",
+            bytes("\0"
+                  "12345678901234567890"));
+  const TnPrivateKey* key = fuzzCipherKey();
+  if (key != nullptr) {
+    TnString cipher;
+    if (key->encryptText(TnString("a password of two blocks"), cipher)) {
+      writeSeed("cipher_text", "decrypt_blocks", "\x01" + std::string(cipher.cStr()));
+    }
+  }
+  writeSeed("cipher_text", "decrypt_ragged", "\x01" + std::string(63, '0') + "1 xyz 1234");
+  writeSeed("cipher_text", "round_trip", "\x02pass word\xe9");
+  writeSeed("cipher_text", "round_trip_zeros",
+            "\x02" + std::string(15, '\0') + "\x01secret" + std::string(16, '\0') + "end");
+  writeSeed("cipher_text", "setting",
+            "\x03"
+            "0000c353:" +
+                modulus);
+  writeSeed("cipher_text", "setting_even",
+            "\x03"
+            "00000003:" +
+                std::string(63, 'f') + "e");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,5 +226,6 @@ int main(int argc, char** argv) {
   binaryAndTextForms();
   textNodeForms();
   handWritten();
+  cipherTexts();
   return 0;
 }
