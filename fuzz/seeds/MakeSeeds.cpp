@@ -182,6 +182,19 @@ void handWritten() {
   writeSeed("expression", "resolver", std::string(1, '\x80') + "name * 2.5 % 3 - -4");
 }
 
+// Lines of the stand-in host's script files.
+void scriptLines() {
+  writeSeed("script_line", "call", "tnjobinfo \"-user\" \"all\" 12 -- all users");
+  writeSeed("script_line", "literals",
+            "f 12 -3 2.5 -.5 1e6 12. \"a\\\"b\\\\c\\n\" #(1, #(\"x\", undefined), #()) undefined");
+  writeSeed("script_line", "comment", "\t-- only a comment");
+  writeSeed("script_line", "malformed", "tnkill #(1 2");
+  std::string deep = "f ";
+  for (int i = 0; i < 16; ++i) deep += "#(";
+  for (int i = 0; i < 16; ++i) deep += ")";
+  writeSeed("script_line", "deep", deep);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,5 +207,6 @@ int main(int argc, char** argv) {
   binaryAndTextForms();
   textNodeForms();
   handWritten();
+  scriptLines();
   return 0;
 }
