@@ -33,6 +33,9 @@ std::vector<Value*> makeScriptArguments(const ScriptCall& call) {
 
 std::string printScriptCall(const std::string& name, const std::vector<Value*>& arguments) {
   std::string text = name;
-  for (const Value* argument : arguments) text += " " + printValue(*argument);
+  for (const Value* argument : arguments) {
+    text += ' ';
+    text += printValue(*argument);
+  }
   return text;
 }
