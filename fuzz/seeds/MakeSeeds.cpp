@@ -214,6 +214,19 @@ void cipherTexts() {
                 std::string(63, 'f') + "e");
 }
 
+// Lines of the stand-in host's script files.
+void scriptLines() {
+  writeSeed("script_line", "call", "tnjobinfo \"-user\" \"all\" 12 -- all users");
+  writeSeed("script_line", "literals",
+            "f 12 -3 2.5 -.5 1e6 12. \"a\\\"b\\\\c\\n\" #(1, #(\"x\", undefined), #()) undefined");
+  writeSeed("script_line", "comment", "\t-- only a comment");
+  writeSeed("script_line", "malformed", "tnkill #(1 2");
+  std::string deep = "f ";
+  for (int i = 0; i < 16; ++i) deep += "#(";
+  for (int i = 0; i < 16; ++i) deep += ")";
+  writeSeed("script_line", "deep", deep);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,5 +240,6 @@ int main(int argc, char** argv) {
   textNodeForms();
   handWritten();
   cipherTexts();
+  scriptLines();
   return 0;
 }
