@@ -92,9 +92,9 @@ TEST(TnConnection, FrameReceiveErrorsFromAHandMadePeer) {
        "tcp comm version doesn't match - version: 1"},
       {"version 0x80", "\x80", false, TN_ERR_TCP_VERSION,
        "tcp comm version doesn't match - version: -128"},
-      {"length cut by close", "\x02\x00\x00", true, TN_ERR_TCP_LENGTH,
+      {"length cut by close", std::string("\x02\x00\x00", 3), true, TN_ERR_TCP_LENGTH,
        "couldn't read tcp comm length: connection closed by peer"},
-      {"stall inside the header", "\x02\x00\x00", false, TN_ERR_TCP_RECEIVE_TIMEOUT, nullptr},
+      {"stall inside the header", std::string("\x02\x00\x00", 3), false, TN_ERR_TCP_RECEIVE_TIMEOUT, nullptr},
       {"compressed length 0", "\x02" + bigEndian(0), false, TN_ERR_NO_DATA, "no data in comm"},
       {"raw length negative", "\x02" + bigEndian(10) + bigEndian(0xFFFFFFFF), false,
        TN_ERR_NO_DATA, nullptr},
@@ -170,7 +170,7 @@ TEST(TnConnection, SendsThatCannotCompleteAreErrors) {
     EXPECT_TRUE(code == TN_ERR_TCP_SEND || (transport == TN_TRANSPORT_TCP && code == TN_ERR_IMPRINT))
         << code;
     const std::string message = messageOf(gone.ours.error());
-    EXPECT_TRUE(message.find("Broken pipe") != std::string::npos ||
+    EXPECT_TRUE(code == TN_ERR_IMPRINT || message.find("Broken pipe") != std::string::npos ||
                 message.find("Connection reset") != std::string::npos)
         << message;
   }
