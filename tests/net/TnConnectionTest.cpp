@@ -1,39 +1,15 @@
 #include "net/TnConnection.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <thread>
 
 #include "core/TnErrorTable.h"
+#include "support/TnHandMadeFrames.h"
 #include "support/TnLoopback.h"
 
 namespace {
-
-std::string bytesOf(const TnBytes& block) {
-  return std::string(block.data(), static_cast<size_t>(block.size()));
-}
-
-std::string bigEndian(uint32_t value) {
-  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                     static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
-std::string zlibCompress(const std::string& raw) {
-  uLongf size = compressBound(raw.size());
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-           raw.size());
-  out.resize(size);
-  return out;
-}
-
-std::string frameOf(const std::string& raw) {
-  const std::string body = zlibCompress(raw);
-  return "\x02" + bigEndian(static_cast<uint32_t>(body.size())) +
-         bigEndian(static_cast<uint32_t>(raw.size())) + body;
-}
 
 std::string messageOf(const TnErr& err) {
   TnString text;
@@ -145,12 +121,7 @@ TEST(TnConnection, SendsThatCannotCompleteAreErrors) {
 
   // A peer that never reads: the frame cannot leave within the time-out. The bytes do not
   // compress, so the frame is larger than what the loopback buffers hold.
-  std::string noise(16 << 20, '\0');
-  uint32_t state = 12345;
-  for (char& byte : noise) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<char>(state >> 24);
-  }
+  const std::string noise = noiseOf(16 << 20);
   StreamPair stuck(TN_TRANSPORT_TCP, 200);
   EXPECT_EQ(stuck.ours.send(noise.data(), static_cast<int64_t>(noise.size())), -1);
   EXPECT_EQ(stuck.ours.error().number(), TN_ERR_TCP_SEND_TIMEOUT);

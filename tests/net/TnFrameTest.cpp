@@ -1,39 +1,14 @@
 #include "net/TnFrame.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 
 #include "core/TnErrorTable.h"
 #include "net/TnCompression.h"
+#include "support/TnHandMadeFrames.h"
 
 namespace {
-
-std::string bytesOf(const TnBytes& block) {
-  return block.isPresent() ? std::string(block.data(), static_cast<size_t>(block.size()))
-                           : std::string();
-}
-
-// What zlib's own one-call compression makes of the text.
-std::string zlibCompress(const std::string& raw) {
-  uLongf size = compressBound(raw.size());
-  std::string out(size, '\0');
-  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
-                     reinterpret_cast<const Bytef*>(raw.data()), raw.size()),
-            Z_OK);
-  out.resize(size);
-  return out;
-}
-
-std::string bigEndian(uint32_t value) {
-  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                     static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
-std::string frameOf(const std::string& body, uint32_t compressedLength, uint32_t rawLength) {
-  return "\x02" + bigEndian(compressedLength) + bigEndian(rawLength) + body;
-}
 
 TnBytes decode(const std::string& frame, TnErr& err) {
   return decodeFrame(frame.data(), static_cast<int64_t>(frame.size()), err);
@@ -53,8 +28,7 @@ TEST(TnFrame, FrameIsVersionLengthsAndZlibCompressBytes) {
 
 TEST(TnFrame, DatagramIsVersionLengthAndBodyAsItIs) {
   const TnBytes datagram = encodeDatagram(kPayload.data(), static_cast<int64_t>(kPayload.size()));
-  EXPECT_EQ(bytesOf(datagram),
-            "\x02" + bigEndian(static_cast<uint32_t>(kPayload.size())) + kPayload);
+  EXPECT_EQ(bytesOf(datagram), datagramOf(kPayload, static_cast<uint32_t>(kPayload.size())));
   TnErr err;
   const std::string bytes = bytesOf(datagram);
   EXPECT_EQ(bytesOf(decodeDatagram(bytes.data(), static_cast<int64_t>(bytes.size()), err)),
