@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int64_t kRawChunk = 256;
+constexpr int64_t kFirstBodyRoom = int64_t{64} << 10;
 constexpr uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 constexpr const char* kClosedByPeer = "connection closed by peer";
 
@@ -185,7 +186,8 @@ TnConnection::ReadEnd TnConnection::sendFully(const char* bytes, int64_t count, 
                                               int64_t& sent) {
   sent = 0;
   while (sent < count) {
-    const int64_t result = platformSendSome(socket_, bytes + sent, static_cast<size_t>(count - sent));
+    const int64_t result =
+        platformSendSome(socket_, bytes + sent, static_cast<size_t>(count - sent));
     if (result > 0) {
       sent += result;
       continue;
@@ -245,7 +247,8 @@ bool TnConnection::readFrameHeader(int64_t deadline, int32_t& compressed, int32_
       err_.setValue("ERROR", kClosedByPeer);
       return fail(TN_ERR_TCP_LENGTH);
     }
-    if (end == ReadEnd::kFailed) return failWithSystemError(got == 0 ? TN_ERR_TCP_RECEIVE : TN_ERR_TCP_LENGTH);
+    if (end == ReadEnd::kFailed)
+      return failWithSystemError(got == 0 ? TN_ERR_TCP_RECEIVE : TN_ERR_TCP_LENGTH);
     if (stage == 1 && !checkFrameVersion(static_cast<unsigned char>(header[0]), err_)) return false;
     if (stage == kFrameRawLengthOffset) {
       compressed = static_cast<int32_t>(readNetLong(header + kFrameLengthOffset));
@@ -256,18 +259,31 @@ bool TnConnection::readFrameHeader(int64_t deadline, int32_t& compressed, int32_
   return checkRawLength(raw, err_);
 }
 
+// The body's memory grows with the bytes that arrive, so a length that the peer does not back
+// with bytes costs little.
+bool TnConnection::readFrameBody(int64_t length, int64_t deadline, TnBytes& body) {
+  int64_t got = 0;
+  for (int64_t room = std::min(length, kFirstBodyRoom); got < length;
+       room = std::min(length, room * 2)) {
+    TnBytes larger = TnBytes::allocate(room);
+    if (!larger.isPresent()) return fail(TN_ERR_NO_MEMORY);
+    if (got > 0) std::copy(body.data(), body.data() + got, larger.data());
+    body = std::move(larger);
+    const ReadEnd end = readFully(body.data(), room, deadline, got);
+    if (end == ReadEnd::kTimedOut) return fail(TN_ERR_TCP_RECEIVE_TIMEOUT);
+    if (end != ReadEnd::kComplete) return fail(TN_ERR_TCP_SHORT_READ);
+  }
+  return true;
+}
+
 TnBytes TnConnection::receiveFramed() {
   if (!open_) return failedReceive(TN_ERR_INACTIVE);
   const int64_t deadline = deadlineFromNow();
   int32_t compressed = 0;
   int32_t raw = 0;
   if (!readFrameHeader(deadline, compressed, raw)) return TnBytes();
-  TnBytes body = TnBytes::allocate(compressed);
-  if (!body.isPresent()) return failedReceive(TN_ERR_NO_MEMORY);
-  int64_t got = 0;
-  const ReadEnd end = readFully(body.data(), compressed, deadline, got);
-  if (end == ReadEnd::kTimedOut) return failedReceive(TN_ERR_TCP_RECEIVE_TIMEOUT);
-  if (end != ReadEnd::kComplete) return failedReceive(TN_ERR_TCP_SHORT_READ);
+  TnBytes body;
+  if (!readFrameBody(compressed, deadline, body)) return TnBytes();
   TnBytes message = decodeFrameBody(body.data(), compressed, raw, err_);
   if (message.isPresent()) bytesTotal_ += message.size();
   return message;
@@ -385,8 +401,9 @@ int64_t TnConnection::sendDatagram(const char* bytes, int64_t length) {
   }
   uint32_t address = 0;
   if (!datagramDestination(address)) return 0;
-  const int64_t sent = platformSendTo(socket_, datagram.data(), static_cast<size_t>(datagram.size()),
-                                      address, static_cast<uint16_t>(port_));
+  const int64_t sent =
+      platformSendTo(socket_, datagram.data(), static_cast<size_t>(datagram.size()), address,
+                     static_cast<uint16_t>(port_));
   if (sent != datagram.size()) {
     failWithSystemError(TN_ERR_UDP_SEND);
     return 0;

@@ -113,6 +113,7 @@ class TnConnection : public TnBase {
   // Sends all bytes before the deadline; `sent` counts what went.
   ReadEnd sendFully(const char* bytes, int64_t count, int64_t deadline, int64_t& sent);
   bool readFrameHeader(int64_t deadline, int32_t& compressed, int32_t& raw);
+  bool readFrameBody(int64_t length, int64_t deadline, TnBytes& body);
   bool roomForChunk(TnBytes& buffer, int64_t stored);
   int64_t deadlineFromNow() const;
 

@@ -86,8 +86,7 @@ void TnDaemon::reportEndpoints() const {
   for (int i = 0; i < count(); ++i) {
     TnString transport;
     netLogLine(TN_LOG_CATEGORY_INFO, "INFO: opened address: ", TnAddress(address(i)).text(),
-               " port: ", static_cast<int>(port(i)), " type: ", transportName(i, transport),
-               ".\n");
+               " port: ", static_cast<int>(port(i)), " type: ", transportName(i, transport), ".\n");
   }
   netLogLine(TN_LOG_CATEGORY_INFO, "INFO: mac address: ", findLocalMacAddress().text(), "\n");
 }

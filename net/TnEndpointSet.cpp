@@ -64,8 +64,7 @@ int TnEndpointSet::addEndpoint(uint32_t address, uint32_t group, int32_t port, i
   return ++count_;
 }
 
-int TnEndpointSet::addEndpoint(uint32_t address, uint32_t group, int32_t port,
-                               int32_t transport) {
+int TnEndpointSet::addEndpoint(uint32_t address, uint32_t group, int32_t port, int32_t transport) {
   return addEndpoint(address, group, port, transport, kFlagOrdinary);
 }
 
@@ -73,8 +72,7 @@ int TnEndpointSet::addEndpoint(uint32_t address, int32_t port, int32_t transport
   return addEndpoint(address, 0, port, transport, kFlagOrdinary);
 }
 
-bool TnEndpointSet::addAndOpen(uint32_t address, uint32_t group, int32_t port,
-                               int32_t transport) {
+bool TnEndpointSet::addAndOpen(uint32_t address, uint32_t group, int32_t port, int32_t transport) {
   const int before = count_;
   if (addEndpoint(address, group, port, transport) == before) return false;
   return openAll();

@@ -46,13 +46,11 @@ class TnEndpointSet : public TnBase {
 
   // Records a slot without opening it and returns the count; with all 128 slots in use nothing
   // is recorded and the count stays.
-  int addEndpoint(uint32_t address, uint32_t group, int32_t port, int32_t transport,
-                  int32_t flags);
+  int addEndpoint(uint32_t address, uint32_t group, int32_t port, int32_t transport, int32_t flags);
   int addEndpoint(uint32_t address, uint32_t group, int32_t port, int32_t transport);
   int addEndpoint(uint32_t address, int32_t port, int32_t transport);
   // Adds an ordinary endpoint and opens the set (openAll); false too when no slot is free.
-  [[nodiscard]] bool addAndOpen(uint32_t address, uint32_t group, int32_t port,
-                                int32_t transport);
+  [[nodiscard]] bool addAndOpen(uint32_t address, uint32_t group, int32_t port, int32_t transport);
   [[nodiscard]] bool addAndOpen(uint32_t address, int32_t port, int32_t transport);
   [[nodiscard]] bool addAndOpen(uint32_t address, int32_t port);
   [[nodiscard]] bool addAndOpen(int32_t port);

@@ -28,7 +28,9 @@ TnBytes failed(TnErr& err, int32_t code) {
   return TnBytes();
 }
 
-TnString signedByteText(char byte) { return TnString(static_cast<int>(static_cast<signed char>(byte))); }
+TnString signedByteText(char byte) {
+  return TnString(static_cast<int>(static_cast<signed char>(byte)));
+}
 
 bool checkLength(int32_t length, int64_t limit, TnErr& err) {
   if (length <= 0) return fail(err, TN_ERR_NO_DATA);
@@ -72,8 +74,7 @@ bool checkCompressedLength(int32_t length, TnErr& err) {
 
 bool checkRawLength(int32_t length, TnErr& err) { return checkLength(length, kMaxRawLength, err); }
 
-TnBytes decodeFrameBody(const char* body, int64_t compressedLength, int64_t rawLength,
-                        TnErr& err) {
+TnBytes decodeFrameBody(const char* body, int64_t compressedLength, int64_t rawLength, TnErr& err) {
   TnBytes raw = uncompressBuffer(body, compressedLength, rawLength);
   if (!raw.isPresent()) fail(err, TN_ERR_UNCOMPRESS);
   return raw;

@@ -41,8 +41,8 @@ inline constexpr int64_t kMaxRawLength = int64_t{256} << 20;
 
 // The raw bytes of a frame's body, exactly `rawLength` of them; absent with error 21 when the
 // body does not decompress to that many bytes, or 14 when memory is short.
-[[nodiscard]] TnBytes decodeFrameBody(const char* body, int64_t compressedLength,
-                                      int64_t rawLength, TnErr& err);
+[[nodiscard]] TnBytes decodeFrameBody(const char* body, int64_t compressedLength, int64_t rawLength,
+                                      TnErr& err);
 
 // A whole frame held in memory, header first: its raw bytes, or absent with the error a
 // receiving connection would give: 16 when there is no byte at all, 19 when a length word is

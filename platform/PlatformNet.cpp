@@ -5,8 +5,8 @@
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netdb.h>
-#include <netpacket/packet.h>
 #include <netinet/in.h>
+#include <netpacket/packet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

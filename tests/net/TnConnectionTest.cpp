@@ -70,18 +70,20 @@ TEST(TnConnection, FrameReceiveErrorsFromAHandMadePeer) {
        "tcp comm version doesn't match - version: -128"},
       {"length cut by close", std::string("\x02\x00\x00", 3), true, TN_ERR_TCP_LENGTH,
        "couldn't read tcp comm length: connection closed by peer"},
-      {"stall inside the header", std::string("\x02\x00\x00", 3), false, TN_ERR_TCP_RECEIVE_TIMEOUT, nullptr},
+      {"stall inside the header", std::string("\x02\x00\x00", 3), false, TN_ERR_TCP_RECEIVE_TIMEOUT,
+       nullptr},
       {"compressed length 0", "\x02" + bigEndian(0), false, TN_ERR_NO_DATA, "no data in comm"},
-      {"raw length negative", "\x02" + bigEndian(10) + bigEndian(0xFFFFFFFF), false,
-       TN_ERR_NO_DATA, nullptr},
+      {"raw length negative", "\x02" + bigEndian(10) + bigEndian(0xFFFFFFFF), false, TN_ERR_NO_DATA,
+       nullptr},
       {"compressed length past 64 MiB", "\x02" + bigEndian((64u << 20) + 1), false,
        TN_ERR_TCP_TOO_LONG, "tcp comm length too large - length: 67108865"},
       {"body cut by close", "\x02" + lengths + body.substr(0, 5), true, TN_ERR_TCP_SHORT_READ,
        "general error"},
       {"stall inside the body", "\x02" + lengths + body.substr(0, 5), false,
        TN_ERR_TCP_RECEIVE_TIMEOUT, nullptr},
-      {"raw length that lies", "\x02" + bigEndian(static_cast<uint32_t>(body.size())) +
-                                   bigEndian(static_cast<uint32_t>(kPayload.size() + 7)) + body,
+      {"raw length that lies",
+       "\x02" + bigEndian(static_cast<uint32_t>(body.size())) +
+           bigEndian(static_cast<uint32_t>(kPayload.size() + 7)) + body,
        false, TN_ERR_UNCOMPRESS, "unable to uncompress data"},
   };
   for (const Case& c : cases) {
@@ -138,7 +140,8 @@ TEST(TnConnection, SendsThatCannotCompleteAreErrors) {
     for (int i = 0; i < 20 && result >= 0; ++i) result = gone.ours.send(noise.data(), 1 << 20);
     EXPECT_EQ(result, -1);
     const int32_t code = gone.ours.error().number();
-    EXPECT_TRUE(code == TN_ERR_TCP_SEND || (transport == TN_TRANSPORT_TCP && code == TN_ERR_IMPRINT))
+    EXPECT_TRUE(code == TN_ERR_TCP_SEND ||
+                (transport == TN_TRANSPORT_TCP && code == TN_ERR_IMPRINT))
         << code;
     const std::string message = messageOf(gone.ours.error());
     EXPECT_TRUE(code == TN_ERR_IMPRINT || message.find("Broken pipe") != std::string::npos ||
@@ -248,8 +251,8 @@ TEST(TnConnection, NamesIdsAndTheInertKinds) {
   const struct {
     int32_t transport;
     const char* name;
-  } names[] = {{1, "tcp"}, {2, "udp"}, {4, "raw_tcp"}, {5, "ssl_tcp"}, {6, "unknown"},
-               {7, "ssl_raw_tcp"}, {3, "unknown"}};
+  } names[] = {{1, "tcp"},     {2, "udp"},         {4, "raw_tcp"}, {5, "ssl_tcp"},
+               {6, "unknown"}, {7, "ssl_raw_tcp"}, {3, "unknown"}};
   for (const auto& n : names) {
     TnConnection connection(-1, n.transport);
     EXPECT_STREQ(connection.transportName(name).cStr(), n.name);

@@ -36,8 +36,8 @@ class RecordingDaemon : public TnDaemon {
     setConnectionTimeout(1000);
   }
   void handleMessage(int32_t tag, TnMessage& message, TnConnection& connection) override {
-    seen.push_back(Seen{tag, message.version(), message.macAddress().value().cStr(),
-                        connection.messageId()});
+    seen.push_back(
+        Seen{tag, message.version(), message.macAddress().value().cStr(), connection.messageId()});
     TnMessage answer(1);
     EXPECT_TRUE(reply(answer, connection));
   }
@@ -244,7 +244,8 @@ int rotateFiveKeepingTwo(const TempFolder& folder) {
   RecordingDaemon daemon;
   daemon.setOutput(base.c_str(), 2);
   daemon.rotateLogs();
-  const bool kept = std::filesystem::exists(base + ".40") && std::filesystem::exists(base + ".30") &&
+  const bool kept = std::filesystem::exists(base + ".40") &&
+                    std::filesystem::exists(base + ".30") &&
                     !std::filesystem::exists(base + ".20") &&
                     !std::filesystem::exists(base + ".10") && !std::filesystem::exists(base + ".0");
   return kept ? 0 : 1;

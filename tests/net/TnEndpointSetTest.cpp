@@ -138,8 +138,8 @@ TEST(TnEndpointSet, SlotsOpenOnceAndNeverPastTheTable) {
   const struct {
     int32_t transport;
     const char* name;
-  } names[] = {{3, "unknown"}, {5, "ssl_tcp"}, {6, "multicast_udp"}, {7, "ssl_raw_tcp"},
-               {8, "unknown"}};
+  } names[] = {
+      {3, "unknown"}, {5, "ssl_tcp"}, {6, "multicast_udp"}, {7, "ssl_raw_tcp"}, {8, "unknown"}};
   TnEndpointSet named;
   for (const auto& n : names) named.addEndpoint(0, 0, n.transport);
   for (int i = 0; i < named.count(); ++i) EXPECT_EQ(nameOf(named, i), names[i].name);

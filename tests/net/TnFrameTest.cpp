@@ -59,8 +59,7 @@ TEST(TnFrame, DamagedFramesGiveTheReceiversErrorCodes) {
       {"body cut", good.substr(0, good.size() - 1), TN_ERR_TCP_SHORT_READ},
       {"raw length one short", frameOf(body, length, raw - 1), TN_ERR_UNCOMPRESS},
       {"raw length one long", frameOf(body, length, raw + 1), TN_ERR_UNCOMPRESS},
-      {"bomb: raw length far past the body", frameOf(body, length, 200u << 20),
-       TN_ERR_UNCOMPRESS},
+      {"bomb: raw length far past the body", frameOf(body, length, 200u << 20), TN_ERR_UNCOMPRESS},
       {"garbage body", frameOf(std::string(40, 'x'), 40, 100), TN_ERR_UNCOMPRESS},
   };
   for (const Case& c : cases) {
@@ -76,8 +75,7 @@ TEST(TnFrame, ErrorValuesNameTheVersionAndTheLength) {
   TnString message;
   EXPECT_STREQ(err.message(message).cStr(), "tcp comm version doesn't match - version: -128");
   ASSERT_FALSE(decode(frameOf("", 0x7FFFFFFF, 1), err).isPresent());
-  EXPECT_STREQ(err.message(message).cStr(),
-               "tcp comm length too large - length: 2147483647");
+  EXPECT_STREQ(err.message(message).cStr(), "tcp comm length too large - length: 2147483647");
 }
 
 TEST(TnFrame, DamagedDatagramsGiveTheReceiversErrorCodes) {

@@ -90,8 +90,7 @@ TEST(TnHostilePeer, ReceivePathsEndEachLieWithAClearErrorInBoundedTime) {
        TN_ERR_TCP_RECEIVE_TIMEOUT},
       {"raw length smaller than the body", frameOf(honest.substr(9), honest.size() - 9, 100), 0,
        TN_ERR_UNCOMPRESS},
-      {"bomb: 64 MiB of zeros stated as 1 MiB", bombFrame(64 << 20, 1 << 20), 0,
-       TN_ERR_UNCOMPRESS},
+      {"bomb: 64 MiB of zeros stated as 1 MiB", bombFrame(64 << 20, 1 << 20), 0, TN_ERR_UNCOMPRESS},
       {"bomb: a small body stated as 200 MiB", bombFrame(1000, 200u << 20), 0, TN_ERR_UNCOMPRESS},
       {"bomb: raw length past 256 MiB", frameOf("x", 1, 0x7FFFFFFF), 0, TN_ERR_TCP_TOO_LONG},
       {"compressed length past 64 MiB", frameOf("", 0x10000000, 1), 0, TN_ERR_TCP_TOO_LONG},
@@ -132,8 +131,8 @@ class HostileDaemon : public testing::Test {
     TnMessage request(200 + honest_);
     TnMessage reply;
     TnErr err;
-    EXPECT_TRUE(exchangeEnvelope(supervisor_->port(), request, reply, &err, TN_TRANSPORT_TCP,
-                                 10000))
+    EXPECT_TRUE(
+        exchangeEnvelope(supervisor_->port(), request, reply, &err, TN_TRANSPORT_TCP, 10000))
         << after << ": error " << err.number();
     EXPECT_EQ(reply.tag(), 1) << after;
     ++honest_;

@@ -36,14 +36,14 @@ SupervisorProcess::Options withScript(const std::string& script) {
 }
 
 TEST(TnTestSupervisor, AnswersEachCodeAsScripted) {
-  SupervisorProcess supervisor(withScript(
-      "# one rule per line\n"
-      "100 reply 3\n"
-      "101 echo 1\n"
-      "102 error disk full on /render\n"
-      "103 redirect 127.0.0.2 6000\n"
-      "104 reply 5\n"
-      "104 reply 1\n"));
+  SupervisorProcess supervisor(
+      withScript("# one rule per line\n"
+                 "100 reply 3\n"
+                 "101 echo 1\n"
+                 "102 error disk full on /render\n"
+                 "103 redirect 127.0.0.2 6000\n"
+                 "104 reply 5\n"
+                 "104 reply 1\n"));
   ASSERT_TRUE(supervisor.started());
   const int port = supervisor.port();
   TnMessage reply;
@@ -122,10 +122,10 @@ TEST(TnTestSupervisor, JournalsEveryEnvelopeWhole) {
 }
 
 TEST(TnTestSupervisor, SilenceCloseAndStallsLeaveTheClientWithoutAnswer) {
-  SupervisorProcess supervisor(withScript(
-      "300 silence\n"
-      "301 close\n"
-      "302 delay 600 reply 1\n"));
+  SupervisorProcess supervisor(
+      withScript("300 silence\n"
+                 "301 close\n"
+                 "302 delay 600 reply 1\n"));
   ASSERT_TRUE(supervisor.started());
   const struct {
     int32_t tag;
@@ -138,8 +138,8 @@ TEST(TnTestSupervisor, SilenceCloseAndStallsLeaveTheClientWithoutAnswer) {
   for (const auto& c : cases) {
     TnMessage reply;
     TnErr err;
-    EXPECT_FALSE(exchangeEnvelope(supervisor.port(), request(c.tag), reply, &err,
-                                  TN_TRANSPORT_TCP, 200))
+    EXPECT_FALSE(
+        exchangeEnvelope(supervisor.port(), request(c.tag), reply, &err, TN_TRANSPORT_TCP, 200))
         << c.tag;
     EXPECT_EQ(err.number(), c.code) << c.tag;
   }
@@ -175,8 +175,10 @@ TEST(TnTestSupervisor, SendsAStoredEnvelopeAndAnswersDatagrams) {
 }
 
 TEST(TnTestSupervisor, ScriptsThatAreNotRulesAreRefused) {
-  const char* bad[] = {"abc reply 1", "100", "100 reply", "100 reply one", "100 shout",
-                       "100 delay reply 1", "100 redirect", "100 redirect host port",
+  const char* bad[] = {"abc reply 1",     "100",
+                       "100 reply",       "100 reply one",
+                       "100 shout",       "100 delay reply 1",
+                       "100 redirect",    "100 redirect host port",
                        "100 silence now", "100 message"};
   for (const char* line : bad) {
     SupervisorScript script;

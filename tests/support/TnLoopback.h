@@ -158,8 +158,8 @@ class LoopbackDatagram {
     char buffer[65536];
     sockaddr_in from{};
     socklen_t size = sizeof from;
-    const ssize_t got =
-        ::recvfrom(socket_.fd(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
+    const ssize_t got = ::recvfrom(socket_.fd(), buffer, sizeof buffer, 0,
+                                   reinterpret_cast<sockaddr*>(&from), &size);
     if (got < 0) return std::string();
     if (fromPort != nullptr) *fromPort = ntohs(from.sin_port);
     return std::string(buffer, static_cast<size_t>(got));

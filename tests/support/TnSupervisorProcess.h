@@ -85,10 +85,20 @@ class SupervisorProcess {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return;
     // Everything the child needs is made before the fork: it only duplicates and executes.
-    std::vector<std::string> args = {TN_TEST_SUPERVISOR, "-script", script, "-journal",
-                                     journalPath(), "-address", options.address, "-port",
-                                     std::to_string(options.port), "-ready_fd", "3",
-                                     "-timeout", std::to_string(options.timeoutMs), "-hold",
+    std::vector<std::string> args = {TN_TEST_SUPERVISOR,
+                                     "-script",
+                                     script,
+                                     "-journal",
+                                     journalPath(),
+                                     "-address",
+                                     options.address,
+                                     "-port",
+                                     std::to_string(options.port),
+                                     "-ready_fd",
+                                     "3",
+                                     "-timeout",
+                                     std::to_string(options.timeoutMs),
+                                     "-hold",
                                      std::to_string(options.holdMs)};
     if (options.udp) args.push_back("-udp");
     std::vector<char*> argv;

@@ -164,8 +164,8 @@ inline bool parseJournalLine(const std::string& line, SupervisorJournalEntry& en
          intField(f[7], "version", entry.version) &&
          textField(f[8], "tarn_domain", entry.tarnDomain) &&
          textField(f[9], "tarn_region", entry.tarnRegion) &&
-         intField(f[10], "content_type", entry.contentType) &&
-         fieldValue(f[11], "content", hex) && bytesOfHex(hex, entry.content);
+         intField(f[10], "content_type", entry.contentType) && fieldValue(f[11], "content", hex) &&
+         bytesOfHex(hex, entry.content);
 }
 
 // Every complete line of the journal file that parses, in order; a line still being written

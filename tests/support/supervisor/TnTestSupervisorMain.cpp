@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
   std::string problem;
   if (!readSettings(argc, argv, settings, problem)) return failWith(problem);
   SupervisorScript script;
-  if (settings.script.length() != 0 &&
-      !script.parse(readFile(settings.script).cStr(), problem)) {
+  if (settings.script.length() != 0 && !script.parse(readFile(settings.script).cStr(), problem)) {
     return failWith(problem);
   }
   TnTestSupervisor supervisor(std::move(script), settings.journal.cStr(), settings.holdMs);
