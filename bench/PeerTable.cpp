@@ -22,8 +22,12 @@ std::string readableTime(double ns) {
   return text;
 }
 
+// CPU time, unless the case asked for real time (exchanges between threads, which spend their
+// time waiting for each other).
 double nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
-  return run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  const double time =
+      run.run_name.time_type == "real_time" ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+  return time * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int64_t kRawChunk = 256;
 constexpr int64_t kFirstBodyRoom = int64_t{64} << 10;
+// What the first read of a frame asks for: the header and, for most messages, the whole body.
+constexpr int64_t kReadAhead = 4096;
 constexpr uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 constexpr const char* kClosedByPeer = "connection closed by peer";
 
@@ -201,9 +203,10 @@ TnConnection::ReadEnd TnConnection::sendFully(const char* bytes, int64_t count, 
 }
 
 TnConnection::ReadEnd TnConnection::readFully(char* at, int64_t count, int64_t deadline,
-                                              int64_t& got) {
-  while (got < count) {
-    const int64_t result = platformReceiveSome(socket_, at + got, static_cast<size_t>(count - got));
+                                              int64_t& got, int64_t enough) {
+  if (enough < 0) enough = count;
+  while (got < enough) {
+    const int64_t result = receiveSome(at + got, count - got);
     if (result > 0) {
       got += result;
       continue;
@@ -233,57 +236,102 @@ int64_t TnConnection::sendFramed(const char* bytes, int64_t length) {
   return body;
 }
 
+int64_t TnConnection::receiveSome(char* at, int64_t count) {
+  const int64_t buffered = pending_.size() - pendingAt_;
+  if (buffered <= 0) return platformReceiveSome(socket_, at, static_cast<size_t>(count));
+  const int64_t taken = std::min(buffered, count);
+  std::copy(pending_.data() + pendingAt_, pending_.data() + pendingAt_ + taken, at);
+  pendingAt_ += taken;
+  if (pendingAt_ == pending_.size()) {
+    pending_ = TnBytes();
+    pendingAt_ = 0;
+  }
+  return taken;
+}
+
+void TnConnection::keepForLater(const char* bytes, int64_t count) {
+  if (count <= 0) return;
+  TnBytes kept = TnBytes::allocate(pending_.size() - pendingAt_ + count);
+  if (!kept.isPresent()) return;
+  const int64_t old = pending_.size() - pendingAt_;
+  if (old > 0)
+    std::copy(pending_.data() + pendingAt_, pending_.data() + pending_.size(), kept.data());
+  std::copy(bytes, bytes + count, kept.data() + old);
+  pending_ = std::move(kept);
+  pendingAt_ = 0;
+}
+
 // The header arrives in as many pieces as the network likes; each part is checked as soon as
-// it is complete, so a wrong version is reported without waiting for the lengths.
-bool TnConnection::readFrameHeader(int64_t deadline, int32_t& compressed, int32_t& raw) {
-  char header[kFrameHeaderSize];
-  int64_t got = 0;
+// it is complete, so a wrong version is reported without waiting for the lengths. The reads ask
+// for more than the header, so that a small frame arrives whole in one read.
+bool TnConnection::readFrameHeader(int64_t deadline, char* first, int64_t& got, int32_t& compressed,
+                                   int32_t& raw) {
+  // A frame rarely waits in the socket before it is asked for: wait first, then read.
+  if (pending_.size() == 0) {
+    const PlatformWait wait = platformWaitSocket(socket_, waitMilliseconds(deadline), true);
+    if (wait == PlatformWait::kTimedOut) return fail(TN_ERR_TCP_RECEIVE_TIMEOUT);
+    if (wait == PlatformWait::kFailed) return failWithSystemError(TN_ERR_TCP_RECEIVE);
+  }
   const int64_t stages[] = {1, kFrameRawLengthOffset, kFrameHeaderSize};
   for (const int64_t stage : stages) {
-    const ReadEnd end = readFully(header, stage, deadline, got);
+    const ReadEnd end =
+        got >= stage ? ReadEnd::kComplete : readFully(first, kReadAhead, deadline, got, stage);
     if (end == ReadEnd::kTimedOut) return fail(TN_ERR_TCP_RECEIVE_TIMEOUT);
     if (end == ReadEnd::kClosed) {
       if (got == 0) return fail(TN_ERR_BLANK_MESSAGE);
       err_.setValue("ERROR", kClosedByPeer);
       return fail(TN_ERR_TCP_LENGTH);
     }
-    if (end == ReadEnd::kFailed)
+    if (end == ReadEnd::kFailed) {
       return failWithSystemError(got == 0 ? TN_ERR_TCP_RECEIVE : TN_ERR_TCP_LENGTH);
-    if (stage == 1 && !checkFrameVersion(static_cast<unsigned char>(header[0]), err_)) return false;
+    }
+    if (stage == 1 && !checkFrameVersion(static_cast<unsigned char>(first[0]), err_)) return false;
     if (stage == kFrameRawLengthOffset) {
-      compressed = static_cast<int32_t>(readNetLong(header + kFrameLengthOffset));
+      compressed = static_cast<int32_t>(readNetLong(first + kFrameLengthOffset));
       if (!checkCompressedLength(compressed, err_)) return false;
     }
   }
-  raw = static_cast<int32_t>(readNetLong(header + kFrameRawLengthOffset));
+  raw = static_cast<int32_t>(readNetLong(first + kFrameRawLengthOffset));
   return checkRawLength(raw, err_);
 }
 
-// The body's memory grows with the bytes that arrive, so a length that the peer does not back
-// with bytes costs little.
-bool TnConnection::readFrameBody(int64_t length, int64_t deadline, TnBytes& body) {
-  int64_t got = 0;
-  for (int64_t room = std::min(length, kFirstBodyRoom); got < length;
-       room = std::min(length, room * 2)) {
-    TnBytes larger = TnBytes::allocate(room);
-    if (!larger.isPresent()) return fail(TN_ERR_NO_MEMORY);
-    if (got > 0) std::copy(body.data(), body.data() + got, larger.data());
-    body = std::move(larger);
+// The body starts with the `early` bytes that came with the header; bytes past its end belong
+// to the next message and wait for the next receive. Its memory grows with the bytes that
+// arrive, so a length that the peer does not back with bytes costs little.
+bool TnConnection::readFrameBody(int64_t length, int64_t deadline, const char* early,
+                                 int64_t earlyCount, TnBytes& body) {
+  int64_t got = std::min(earlyCount, length);
+  keepForLater(early + got, earlyCount - got);
+  int64_t room = std::min(length, std::max(got, kFirstBodyRoom));
+  body = TnBytes::allocate(room);
+  if (!body.isPresent()) return fail(TN_ERR_NO_MEMORY);
+  std::copy(early, early + got, body.data());
+  for (;;) {
     const ReadEnd end = readFully(body.data(), room, deadline, got);
     if (end == ReadEnd::kTimedOut) return fail(TN_ERR_TCP_RECEIVE_TIMEOUT);
     if (end != ReadEnd::kComplete) return fail(TN_ERR_TCP_SHORT_READ);
+    if (got == length) return true;
+    room = std::min(length, room * 2);
+    TnBytes larger = TnBytes::allocate(room);
+    if (!larger.isPresent()) return fail(TN_ERR_NO_MEMORY);
+    std::copy(body.data(), body.data() + got, larger.data());
+    body = std::move(larger);
   }
-  return true;
 }
 
 TnBytes TnConnection::receiveFramed() {
   if (!open_) return failedReceive(TN_ERR_INACTIVE);
   const int64_t deadline = deadlineFromNow();
+  char first[kReadAhead];
+  int64_t got = 0;
   int32_t compressed = 0;
   int32_t raw = 0;
-  if (!readFrameHeader(deadline, compressed, raw)) return TnBytes();
+  if (!readFrameHeader(deadline, first, got, compressed, raw)) return TnBytes();
   TnBytes body;
-  if (!readFrameBody(compressed, deadline, body)) return TnBytes();
+  if (!readFrameBody(compressed, deadline, first + kFrameHeaderSize, got - kFrameHeaderSize,
+                     body)) {
+    return TnBytes();
+  }
   TnBytes message = decodeFrameBody(body.data(), compressed, raw, err_);
   if (message.isPresent()) bytesTotal_ += message.size();
   return message;
@@ -326,13 +374,13 @@ TnBytes TnConnection::receiveRaw() {
   const int64_t deadline = deadlineFromNow();
   int64_t stored = 0;
   bool first = true;
-  while (platformWaitSocket(socket_, first ? waitMilliseconds(deadline) : 0, true) ==
-         PlatformWait::kReady) {
+  while (pending_.size() > 0 || platformWaitSocket(socket_, first ? waitMilliseconds(deadline) : 0,
+                                                   true) == PlatformWait::kReady) {
     if (!first && remainingMilliseconds(deadline) == 0) {
       return failedReceive(TN_ERR_TCP_RECEIVE_TIMEOUT);
     }
     if (!roomForChunk(buffer, stored)) return TnBytes();
-    const int64_t got = platformReceiveSome(socket_, buffer.data() + stored, kRawChunk);
+    const int64_t got = receiveSome(buffer.data() + stored, kRawChunk);
     if (got == kPlatformWouldBlock) continue;
     if (got <= 0) break;
     stored += got;

@@ -108,12 +108,19 @@ class TnConnection : public TnBase {
   bool openDatagramSocket();
   void bindDatagramSocket();
   bool datagramDestination(uint32_t& address);
-  // Reads until `count` bytes are at `at` (`got` counts them) or the read ends otherwise.
-  ReadEnd readFully(char* at, int64_t count, int64_t deadline, int64_t& got);
+  // Reads into the `count` bytes at `at` (`got` counts those already there) until at least
+  // `enough` of them (all, when negative) have come or the read ends otherwise.
+  ReadEnd readFully(char* at, int64_t count, int64_t deadline, int64_t& got, int64_t enough = -1);
   // Sends all bytes before the deadline; `sent` counts what went.
   ReadEnd sendFully(const char* bytes, int64_t count, int64_t deadline, int64_t& sent);
-  bool readFrameHeader(int64_t deadline, int32_t& compressed, int32_t& raw);
-  bool readFrameBody(int64_t length, int64_t deadline, TnBytes& body);
+  // Without waiting: bytes read ahead by an earlier receive, else bytes from the socket.
+  int64_t receiveSome(char* at, int64_t count);
+  // Keeps bytes that arrived past the end of a frame for the next receive.
+  void keepForLater(const char* bytes, int64_t count);
+  bool readFrameHeader(int64_t deadline, char* first, int64_t& got, int32_t& compressed,
+                       int32_t& raw);
+  bool readFrameBody(int64_t length, int64_t deadline, const char* early, int64_t earlyCount,
+                     TnBytes& body);
   bool roomForChunk(TnBytes& buffer, int64_t stored);
   int64_t deadlineFromNow() const;
 
@@ -129,6 +136,9 @@ class TnConnection : public TnBase {
   int socket_ = -1;
   bool ownsSocket_ = false;
   int64_t bytesTotal_ = 0;
+  // Bytes of the stream read past the end of the last frame, from `pendingAt_` on.
+  TnBytes pending_;
+  int64_t pendingAt_ = 0;
 };
 
 // Waits on one socket: mode 1 until it is readable, any other mode until it is writable. True

@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "platform/PlatformClock.h"
 
 namespace {
+
+constexpr std::size_t kMaxWatched = kPlatformMaxWatchedSockets;
 
 sockaddr_in ipv4Address(uint32_t address, uint16_t port) {
   sockaddr_in out{};
@@ -179,9 +180,13 @@ PlatformWait platformWaitSocket(int socket, int milliseconds, bool forReading) {
 
 PlatformWait platformWaitReadable(const int* sockets, bool* ready, std::size_t count,
                                   int milliseconds) {
-  std::vector<pollfd> watched(count);
+  if (count > kMaxWatched) {
+    errno = EINVAL;
+    return PlatformWait::kFailed;
+  }
+  pollfd watched[kMaxWatched];
   for (std::size_t i = 0; i < count; ++i) watched[i] = pollfd{sockets[i], POLLIN, 0};
-  const PlatformWait result = pollFor(watched.data(), count, milliseconds);
+  const PlatformWait result = pollFor(watched, count, milliseconds);
   for (std::size_t i = 0; i < count; ++i) {
     ready[i] = result == PlatformWait::kReady && sockets[i] >= 0 && watched[i].revents != 0 &&
                (watched[i].revents & POLLNVAL) == 0;

@@ -57,7 +57,9 @@ int64_t platformReceiveFrom(int socket, void* bytes, std::size_t count, uint32_t
 // 0 counts as 0). A signal does not shorten or lengthen the wait.
 PlatformWait platformWaitSocket(int socket, int milliseconds, bool forReading);
 // Waits until any of the sockets is readable, at most `milliseconds`. Negative sockets are not
-// watched. On kReady, `ready[i]` tells whether sockets[i] is readable.
+// watched. On kReady, `ready[i]` tells whether sockets[i] is readable. At most
+// kPlatformMaxWatchedSockets sockets; more fail the wait.
+inline constexpr std::size_t kPlatformMaxWatchedSockets = 256;
 PlatformWait platformWaitReadable(const int* sockets, bool* ready, std::size_t count,
                                   int milliseconds);
 

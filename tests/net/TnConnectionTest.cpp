@@ -98,6 +98,21 @@ TEST(TnConnection, FrameReceiveErrorsFromAHandMadePeer) {
   }
 }
 
+// A stream may carry one frame after another; what arrives with the first stays for the next.
+TEST(TnConnection, FramesBackToBackAreReadOneAtATime) {
+  StreamPair pair(TN_TRANSPORT_TCP, 1000);
+  const std::string large = noiseOf(100000);
+  ASSERT_TRUE(pair.peer.sendAll(frameOf("first") + frameOf(large) + frameOf("third") + "tail"));
+  EXPECT_EQ(bytesOf(pair.ours.receive()), "first");
+  EXPECT_EQ(bytesOf(pair.ours.receive()), large);
+  EXPECT_EQ(bytesOf(pair.ours.receive()), "third");
+  // A raw receive takes the bytes read ahead first.
+  StreamPair raw(TN_TRANSPORT_RAW_TCP, 1000);
+  ASSERT_TRUE(raw.peer.sendAll(frameOf("framed") + "then raw bytes"));
+  EXPECT_EQ(bytesOf(raw.ours.receiveFramed()), "framed");
+  EXPECT_EQ(bytesOf(raw.ours.receive()), "then raw bytes");
+}
+
 TEST(TnConnection, AHeaderSplitIntoSingleBytesStillReads) {
   StreamPair pair(TN_TRANSPORT_TCP, 2000);
   const std::string frame = frameOf(kPayload);
