@@ -28,28 +28,33 @@ namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001u;
 
-// A command-sized request, the plug-in's most frequent kind (kill, retire, job information):
-// the sender's identity and the ids of eight jobs, about 300 bytes.
-TnMessage typicalRequest() {
-  TnMessage request(206);
-  request.setUser("lighting_td").setDomain(".").setTarnDomain("north").setTarnRegion("east");
-  request.setMacAddress(TnMacaddress("02:fc:00:00:00:01"));
+// Job ids as commands and their answers carry them.
+TnStringList* jobIds(int count) {
   auto* ids = new TnStringList();
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < count; ++i) {
     TnString id("24");
     id.appendInt(1000 + i);
     ids->append(new TnString(id));
   }
-  request.setContent(ids);
+  return ids;
+}
+
+// A request with the sender's identity, as the client stamps it, carrying the content.
+TnMessage stampedRequest(int32_t tag, TnPack* content) {
+  TnMessage request(tag);
+  request.setUser("lighting_td").setDomain(".").setTarnDomain("north").setTarnRegion("east");
+  request.setMacAddress(TnMacaddress("02:fc:00:00:00:01"));
+  request.setContent(content);
   return request;
 }
+
+// A command-sized request, the plug-in's most frequent kind (kill, retire, job information):
+// the identity and the ids of eight jobs, about 230 bytes.
+TnMessage typicalRequest() { return stampedRequest(206, jobIds(8)); }
 
 // A submission-sized request: the identity and a table of 24 environment variables, about two
 // kilobytes of repetitive text, which is where compression costs most.
 TnMessage submissionRequest() {
-  TnMessage request(200);
-  request.setUser("lighting_td").setDomain(".").setTarnDomain("north").setTarnRegion("east");
-  request.setMacAddress(TnMacaddress("02:fc:00:00:00:01"));
   auto* environment = new TnStringHash();
   for (int i = 0; i < 24; ++i) {
     TnString key("RENDER_SETTING_");
@@ -58,19 +63,13 @@ TnMessage submissionRequest() {
     value.appendInt(100 + i * 10);
     environment->insertCopy(new TnString(value), key);
   }
-  request.setContent(environment);
-  return request;
+  return stampedRequest(200, environment);
 }
 
+// The answer: tag 1 and the ids of what was done.
 TnMessage typicalReply() {
   TnMessage reply(1);
-  auto* ids = new TnStringList();
-  for (int i = 0; i < 4; ++i) {
-    TnString id("24");
-    id.appendInt(1000 + i);
-    ids->append(new TnString(id));
-  }
-  reply.setContent(ids);
+  reply.setContent(jobIds(4));
   return reply;
 }
 

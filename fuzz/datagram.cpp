@@ -1,21 +1,10 @@
 // UDP datagrams as a peer sends them, read twice: from memory (decodeDatagram) and through a
 // real datagram socket (TnConnection::receiveDatagram), which must agree on the body or the
 // error. Whatever decodes is wrapped again and decodes to the same body.
-#include <cstring>
-
-#include "fuzz/FuzzSockets.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzWire.h"
 #include "net/TnConnection.h"
 #include "net/TnFrame.h"
-
-namespace {
-
-bool sameBytes(const TnBytes& a, const TnBytes& b) {
-  return a.isPresent() == b.isPresent() && a.size() == b.size() &&
-         (a.size() == 0 || std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One datagram holds at most this much; the socket would refuse more.

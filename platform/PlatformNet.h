@@ -1,5 +1,6 @@
 // The host's network services as the library uses them: IPv4 name resolution, the local host
-// name and the protocol numbers. Every call into the system resolver goes through here.
+// name, the protocol numbers and the local network adapter. Every call into the system resolver
+// and the interface list goes through here; sockets are in PlatformSocket.h.
 #pragma once
 
 #include <cstddef>

@@ -15,6 +15,13 @@
 //
 // It serves one connection at a time until it is ended by a signal. It exits with status 1,
 // and an "ERROR: " line, when its options, script or endpoints fail.
+//
+// Script lines (TnSupervisorScript.h): "CODE [delay MS] ACTION", CODE a request code or "*",
+// ACTION one of "reply TAG", "echo TAG", "error TEXT", "redirect HOST [PORT]", "message FILE",
+// "silence", "close"; a code's rules are used in turn, the last one repeating.
+// Journal lines (TnSupervisorJournal.h): seq, transport, peer, tag, user, domain, mac, version,
+// tarn_domain, tarn_region, content_type and content (the content record's binary form in
+// hexadecimal), TAB-separated, one line per received envelope, written before the answer.
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,5 +1,6 @@
-// A connected pair of local sockets for the targets that read through a real connection: the
-// input is written into one end whole, the other end is read by the library.
+// Helpers of the targets that read the wire: a connected pair of local sockets (the input is
+// written into one end whole, the library reads the other end through a real connection) and
+// the comparison of two received blocks.
 #pragma once
 
 #include <sys/socket.h>
@@ -7,6 +8,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "net/TnBytes.h"
+
+// Both absent, or both present with the same bytes.
+inline bool sameBytes(const TnBytes& a, const TnBytes& b) {
+  return a.isPresent() == b.isPresent() && a.size() == b.size() &&
+         (a.size() == 0 || std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0);
+}
 
 class FuzzSocketPair {
  public:
