@@ -106,6 +106,8 @@ void TnConnection::closeSocket() {
   if (open_ && ownsSocket_) platformCloseSocket(socket_);
   if (ownsSocket_) socket_ = -1;
   open_ = false;
+  pending_ = TnBytes();
+  pendingAt_ = 0;
 }
 
 bool TnConnection::close() {
