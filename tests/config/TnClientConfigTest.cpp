@@ -196,6 +196,32 @@ TEST_F(ClientConfigTest, InstallDirectoryFollowsItsSourcesByPriority) {
   EXPECT_EQ(str(older.workerLogpath()), configFolder_ + "/Temp");
 }
 
+// A relative folder would move with the current folder: it is refused with an error line, and
+// the sources below it stay in force. Once refused, it takes no priority.
+TEST_F(ClientConfigTest, RelativeInstallDirectoriesAreRefused) {
+  setenv("TN_DIR", "tarn", 1);
+  writeConf("tn_directory = /srv/fromfile/tarn\n");
+  testing::internal::CaptureStdout();
+  const TnClientConfig relativeVariable;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: TN_DIR is not an absolute path and is ignored: tarn\n");
+  EXPECT_EQ(str(relativeVariable.installDirectory()), "/srv/fromfile/tarn");
+
+  resetInstallDirectory();
+  unsetenv("TN_DIR");
+  writeConf("tn_directory = ../tarn\n");
+  testing::internal::CaptureStdout();
+  const TnClientConfig relativeKey;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: tn_directory is not an absolute path and is ignored: ../tarn\n");
+  EXPECT_EQ(str(relativeKey.installDirectory()), "/opt/zem/tarn");
+  EXPECT_EQ(str(relativeKey.workerTemplatePath()),
+            "/opt/zem/tarn/types;/opt/zem/jobtypes;/opt/zem/jobtypes");
+
+  setenv("TN_DIR", "/srv/fromenv/tarn", 1);
+  EXPECT_EQ(str(TnClientConfig().installDirectory()), "/srv/fromenv/tarn");
+}
+
 TEST_F(ClientConfigTest, EachObjectReadsTheFileAfresh) {
   writeConf("tn_region = one\n");
   const TnClientConfig first;
