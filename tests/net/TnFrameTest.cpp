@@ -76,6 +76,10 @@ TEST(TnFrame, ErrorValuesNameTheVersionAndTheLength) {
   EXPECT_STREQ(err.message(message).cStr(), "tcp comm version doesn't match - version: -128");
   ASSERT_FALSE(decode(frameOf("", 0x7FFFFFFF, 1), err).isPresent());
   EXPECT_STREQ(err.message(message).cStr(), "tcp comm length too large - length: 2147483647");
+  const std::string datagram = datagramOf("abc", 70000);
+  ASSERT_FALSE(
+      decodeDatagram(datagram.data(), static_cast<int64_t>(datagram.size()), err).isPresent());
+  EXPECT_STREQ(err.message(message).cStr(), "udp comm length exceeds datagram - length: 70000");
 }
 
 TEST(TnFrame, DamagedDatagramsGiveTheReceiversErrorCodes) {
