@@ -22,11 +22,15 @@ std::string readableTime(double ns) {
   return text;
 }
 
-// A case that sets the counter "keys" is shown per key: its time divided by their number.
+// CPU time, unless the case asked for real time (exchanges between threads, which spend their
+// time waiting for each other). A case that sets the counter "keys" is shown per key: its time
+// divided by their number.
 double nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
   const auto keys = run.counters.find("keys");
   const double per = keys != run.counters.end() && keys->second.value > 0 ? keys->second.value : 1;
-  return run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / per;
+  const double time =
+      run.run_name.time_type == "real_time" ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+  return time * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / per;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The error codes the library and its peers use, and the message text of each. A text may hold
-// $ERROR, $VERSION or $SIZE placeholders, which TnErr fills from its values.
+// $ERROR, $VERSION, $LENGTH or $SIZE placeholders, which TnErr fills from its values.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,11 @@ enum TnErrorCode : int32_t {
   TN_ERR_NO_UDP_PROTOCOL = 39,
   TN_ERR_NO_TCP_PROTOCOL = 40,
   TN_ERR_TCP_SHORT_READ = 41,
+  // A send that the system stopped part way; a frame or datagram length out of bounds. The
+  // length in question is kept as "LENGTH".
+  TN_ERR_TCP_SEND = 42,
+  TN_ERR_TCP_TOO_LONG = 43,
+  TN_ERR_UDP_LENGTH = 44,
   // The listening side.
   TN_ERR_SELECT = 1039,
   TN_ERR_ACCEPT = 1040,

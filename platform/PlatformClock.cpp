@@ -19,3 +19,9 @@ void platformSleepMilliseconds(int64_t milliseconds) {
   while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }
 }
+
+int64_t platformMonotonicMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}

@@ -10,3 +10,6 @@ bool platformLocalTimeNow(std::tm& local);
 
 // Sleeps the whole span even when signals interrupt it; nothing for a span of 0 or less.
 void platformSleepMilliseconds(int64_t milliseconds);
+
+// Milliseconds of a clock that only moves forward, for deadlines; its zero is arbitrary.
+int64_t platformMonotonicMilliseconds();

@@ -19,6 +19,8 @@
 #include "core/TnStringList.h"
 #include "core/TnTextNode.h"
 #include "fuzz/FuzzCipherKey.h"
+#include "net/TnEncode.h"
+#include "net/TnFrame.h"
 
 namespace {
 
@@ -227,6 +229,47 @@ void scriptLines() {
   writeSeed("script_line", "deep", deep);
 }
 
+std::string blockOf(const TnBytes& block) {
+  return std::string(block.data(), static_cast<size_t>(block.size()));
+}
+
+std::string word(uint32_t value) {
+  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                     static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+// Frames and datagrams of a real envelope, and headers that lie in each way a peer can.
+void wireForms() {
+  TnMessage message(200);
+  message.setUser(TnString("alice")).setDomain(TnString("farm"));
+  auto* strings = new TnStringList();
+  strings->append(new TnString("scene.max"));
+  message.setContent(strings);
+  const std::string envelope = encodeBinary(message, [](const char* bytes, int64_t length) {
+    return std::string(bytes, static_cast<size_t>(length));
+  });
+  const std::string frame =
+      blockOf(encodeFrame(envelope.data(), static_cast<int64_t>(envelope.size())));
+  const std::string body = frame.substr(9);
+  writeSeed("frame", "envelope", frame);
+  writeSeed("frame", "cut_body", frame.substr(0, frame.size() - 3));
+  writeSeed("frame", "cut_header", frame.substr(0, 6));
+  writeSeed("frame", "raw_length_lies",
+            frame.substr(0, 5) + word(static_cast<uint32_t>(envelope.size() + 1)) + body);
+  writeSeed("frame", "huge_lengths", "\x02" + word(0x04000000) + word(0x10000000) + body);
+  writeSeed("frame", "version_1", "\x01" + frame.substr(1));
+  const std::string text = "a text that compresses, a text that compresses";
+  writeSeed("frame", "text", blockOf(encodeFrame(text.data(), static_cast<int64_t>(text.size()))));
+
+  const std::string datagram =
+      blockOf(encodeDatagram(envelope.data(), static_cast<int64_t>(envelope.size())));
+  writeSeed("datagram", "envelope", datagram);
+  writeSeed("datagram", "length_past_end", "\x02" + word(60000) + envelope.substr(0, 20));
+  writeSeed("datagram", "length_0", "\x02" + word(0) + "abc");
+  writeSeed("datagram", "header_only", datagram.substr(0, 5));
+  writeSeed("datagram", "version_3", "\x03" + datagram.substr(1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,5 +284,6 @@ int main(int argc, char** argv) {
   handWritten();
   cipherTexts();
   scriptLines();
+  wireForms();
   return 0;
 }

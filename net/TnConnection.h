@@ -1,0 +1,146 @@
+// One network conversation: a socket with its transport, host, port, time-out, peer address,
+// last error and byte count. It sends and receives whole messages in the forms of TnFrame.h
+// (compressed TCP frames, UDP datagrams) and as raw bytes, and never looks at what the bytes
+// mean. It owns its socket, except a datagram socket lent by a listening endpoint.
+//
+// Every wait of one send or receive shares one deadline, the connection's time-out from the
+// start of the call, so a peer that drips a byte at a time cannot hold it longer. A failure
+// sets one code in the connection's error record and returns the operation's failure value;
+// the connection prints nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "core/TnAddress.h"
+#include "core/TnBase.h"
+#include "core/TnErr.h"
+#include "core/TnString.h"
+#include "net/TnBytes.h"
+
+// Transport codes, shared with the listening endpoints (TnEndpointSet.h).
+enum TnTransport : int32_t {
+  TN_TRANSPORT_TCP = 1,
+  TN_TRANSPORT_UDP = 2,
+  TN_TRANSPORT_RAW_TCP = 4,
+  TN_TRANSPORT_SSL_TCP = 5,
+  TN_TRANSPORT_MULTICAST_UDP = 6,
+  TN_TRANSPORT_SSL_RAW_TCP = 7,
+};
+
+// "tcp", "udp", "raw_tcp", "ssl_tcp", "multicast_udp", "ssl_raw_tcp"; "unknown" for any other.
+const char* transportText(int32_t transport);
+// True for the transports that run over a stream socket: tcp, raw_tcp and the two ssl kinds.
+bool isStreamTransport(int32_t transport);
+
+class TnConnection : public TnBase {
+ public:
+  static constexpr int32_t kDefaultTimeout = 30000;
+
+  // Transport tcp, no host, port 0, not open.
+  TnConnection();
+  // Adopts a socket accepted or shared by a listening endpoint: open, and owning it for the
+  // stream transports only.
+  TnConnection(int socket, int32_t transport);
+  // Stream transports connect at once; the caller tests isOpen and reads error for the reason.
+  TnConnection(const TnString& host, int32_t port, int32_t transport);
+  TnConnection(const TnConnection&) = delete;
+  TnConnection& operator=(const TnConnection&) = delete;
+  ~TnConnection() override;
+
+  // The transport code.
+  int typeCode() const override { return transport_; }
+
+  // Opens a stream socket to host and port; not bounded by the time-out.
+  [[nodiscard]] bool connect();
+  // By transport: the bytes sent (a frame counts its compressed body), or the failure value: -1
+  // for frame and raw sends, 0 for datagrams. Other transports send nothing and return 0.
+  [[nodiscard]] int64_t send(const char* bytes, int64_t length);
+  // By transport: one message, or an absent block. Other transports return an absent block.
+  [[nodiscard]] TnBytes receive();
+  // Closes the socket when it is open and owned; always true.
+  bool close();
+
+  // The operations `send` and `receive` choose from.
+  [[nodiscard]] int64_t sendFramed(const char* bytes, int64_t length);
+  [[nodiscard]] int64_t sendDatagram(const char* bytes, int64_t length);
+  [[nodiscard]] int64_t sendRaw(const char* bytes, int64_t length);
+  // The ssl kinds carry no encryption and exchange nothing.
+  [[nodiscard]] int64_t sendSsl(const char* bytes, int64_t length);
+  [[nodiscard]] int64_t sendSslRaw(const char* bytes, int64_t length);
+  [[nodiscard]] TnBytes receiveFramed();
+  [[nodiscard]] TnBytes receiveDatagram();
+  // Bytes until none are ready at once after the last chunk; present and empty when nothing
+  // came within the time-out.
+  [[nodiscard]] TnBytes receiveRaw();
+  [[nodiscard]] TnBytes receiveSsl();
+  [[nodiscard]] TnBytes receiveSslRaw();
+
+  int32_t id() const { return id_; }
+  int socket() const { return socket_; }
+  int socketHandle() const { return socket_; }
+  bool isOpen() const { return open_; }
+  int64_t bytesTotal() const { return bytesTotal_; }
+  int32_t timeout() const { return timeout_; }
+  void setTimeout(int32_t milliseconds) { timeout_ = milliseconds; }
+  const TnErr& error() const { return err_; }
+  TnAddress peerAddress() const { return peerAddress_; }
+  void setPeerAddress(const TnAddress& address) { peerAddress_ = address; }
+  int32_t port() const { return port_; }
+  void setPort(int32_t port) { port_ = port; }
+  const TnString& host() const { return host_; }
+  // Also forgets the peer address, so that the next datagram goes to the new host, or to the
+  // broadcast address for an empty one.
+  void setHost(const TnString& host);
+  int32_t transportType() const { return transport_; }
+  // The transport's name; a connection never carries multicast_udp, so 6 is "unknown" here.
+  TnString& transportName(TnString& name) const;
+  int32_t messageId() const { return messageId_; }
+  void setMessageId(int32_t id) { messageId_ = id; }
+
+ private:
+  enum class ReadEnd { kComplete, kClosed, kFailed, kTimedOut };
+
+  void closeSocket();
+  bool fail(int32_t code);
+  bool failWithSystemError(int32_t code);
+  int64_t failedSend(int32_t code, int64_t result);
+  TnBytes failedReceive(int32_t code);
+  bool openDatagramSocket();
+  void bindDatagramSocket();
+  bool datagramDestination(uint32_t& address);
+  // Reads into the `count` bytes at `at` (`got` counts those already there) until at least
+  // `enough` of them (all, when negative) have come or the read ends otherwise.
+  ReadEnd readFully(char* at, int64_t count, int64_t deadline, int64_t& got, int64_t enough = -1);
+  // Sends all bytes before the deadline; `sent` counts what went.
+  ReadEnd sendFully(const char* bytes, int64_t count, int64_t deadline, int64_t& sent);
+  // Without waiting: bytes read ahead by an earlier receive, else bytes from the socket.
+  int64_t receiveSome(char* at, int64_t count);
+  // Keeps bytes that arrived past the end of a frame for the next receive.
+  void keepForLater(const char* bytes, int64_t count);
+  bool readFrameHeader(int64_t deadline, char* first, int64_t& got, int32_t& compressed,
+                       int32_t& raw);
+  bool readFrameBody(int64_t length, int64_t deadline, const char* early, int64_t earlyCount,
+                     TnBytes& body);
+  bool roomForChunk(TnBytes& buffer, int64_t stored);
+  int64_t deadlineFromNow() const;
+
+  int32_t id_;
+  bool open_ = false;
+  int32_t transport_ = TN_TRANSPORT_TCP;
+  TnString host_;
+  int32_t port_ = 0;
+  int32_t timeout_ = kDefaultTimeout;
+  TnAddress peerAddress_;
+  int32_t messageId_ = 0;
+  TnErr err_;
+  int socket_ = -1;
+  bool ownsSocket_ = false;
+  int64_t bytesTotal_ = 0;
+  // Bytes of the stream read past the end of the last frame, from `pendingAt_` on.
+  TnBytes pending_;
+  int64_t pendingAt_ = 0;
+};
+
+// Waits on one socket: mode 1 until it is readable, any other mode until it is writable. True
+// when the wait timed out or failed, false when the socket is ready.
+[[nodiscard]] bool waitSocket(int socket, int32_t milliseconds, int mode);

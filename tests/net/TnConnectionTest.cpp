@@ -1,0 +1,298 @@
+#include "net/TnConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "core/TnErrorTable.h"
+#include "support/TnHandMadeFrames.h"
+#include "support/TnLoopback.h"
+
+namespace {
+
+std::string messageOf(const TnErr& err) {
+  TnString text;
+  return err.message(text).cStr();
+}
+
+const std::string kPayload = "job 42: frames 1-100, scene /mnt/show/sq010/sh020.max";
+
+// A connection of ours on one end of a loopback stream, a raw socket on the other.
+struct StreamPair {
+  explicit StreamPair(int32_t transport = TN_TRANSPORT_TCP, int32_t timeoutMs = 500)
+      : ours(kLoopbackHost, listener.port(), transport), peer(listener.accept()) {
+    ours.setTimeout(timeoutMs);
+  }
+  LoopbackListener listener;
+  TnConnection ours;
+  RawSocket peer;
+};
+
+TEST(TnConnection, FramesGoOutAndComeInByteExact) {
+  StreamPair pair;
+  ASSERT_TRUE(pair.ours.isOpen());
+  ASSERT_TRUE(pair.peer.valid());
+  const std::string frame = frameOf(kPayload);
+  EXPECT_EQ(pair.ours.send(kPayload.data(), static_cast<int64_t>(kPayload.size())),
+            static_cast<int64_t>(frame.size() - 9));
+  pair.ours.close();
+  EXPECT_EQ(pair.peer.receiveUntilClosed(2000), frame);
+
+  StreamPair back;
+  ASSERT_TRUE(back.peer.sendAll(frameOf(kPayload)));
+  const TnBytes received = back.ours.receive();
+  ASSERT_TRUE(received.isPresent());
+  EXPECT_EQ(bytesOf(received), kPayload);
+  EXPECT_EQ(back.ours.bytesTotal(), static_cast<int64_t>(kPayload.size()));
+  EXPECT_EQ(back.ours.error().number(), 0);
+}
+
+// Every error a frame receive can end with, each from a raw peer sending hand-made bytes and
+// then closing (or, for the time-outs, staying silent).
+TEST(TnConnection, FrameReceiveErrorsFromAHandMadePeer) {
+  const std::string good = frameOf(kPayload);
+  const std::string body = good.substr(9);
+  const std::string lengths = bigEndian(static_cast<uint32_t>(body.size())) +
+                              bigEndian(static_cast<uint32_t>(kPayload.size()));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool closeAfter;
+    int32_t code;
+    const char* message;
+  } cases[] = {
+      {"peer closes at once", "", true, TN_ERR_BLANK_MESSAGE, "blank message"},
+      {"silence", "", false, TN_ERR_TCP_RECEIVE_TIMEOUT, "tcp receive socket timed out"},
+      {"version 1", "\x01", false, TN_ERR_TCP_VERSION,
+       "tcp comm version doesn't match - version: 1"},
+      {"version 0x80", "\x80", false, TN_ERR_TCP_VERSION,
+       "tcp comm version doesn't match - version: -128"},
+      {"length cut by close", std::string("\x02\x00\x00", 3), true, TN_ERR_TCP_LENGTH,
+       "couldn't read tcp comm length: connection closed by peer"},
+      {"stall inside the header", std::string("\x02\x00\x00", 3), false, TN_ERR_TCP_RECEIVE_TIMEOUT,
+       nullptr},
+      {"compressed length 0", "\x02" + bigEndian(0), false, TN_ERR_NO_DATA, "no data in comm"},
+      {"raw length negative", "\x02" + bigEndian(10) + bigEndian(0xFFFFFFFF), false, TN_ERR_NO_DATA,
+       nullptr},
+      {"compressed length past 64 MiB", "\x02" + bigEndian((64u << 20) + 1), false,
+       TN_ERR_TCP_TOO_LONG, "tcp comm length too large - length: 67108865"},
+      {"body cut by close", "\x02" + lengths + body.substr(0, 5), true, TN_ERR_TCP_SHORT_READ,
+       "general error"},
+      {"stall inside the body", "\x02" + lengths + body.substr(0, 5), false,
+       TN_ERR_TCP_RECEIVE_TIMEOUT, nullptr},
+      {"raw length that lies",
+       "\x02" + bigEndian(static_cast<uint32_t>(body.size())) +
+           bigEndian(static_cast<uint32_t>(kPayload.size() + 7)) + body,
+       false, TN_ERR_UNCOMPRESS, "unable to uncompress data"},
+  };
+  for (const Case& c : cases) {
+    StreamPair pair(TN_TRANSPORT_TCP, 200);
+    ASSERT_TRUE(pair.peer.sendAll(c.bytes)) << c.name;
+    if (c.closeAfter) pair.peer.closeWrite();
+    EXPECT_FALSE(pair.ours.receive().isPresent()) << c.name;
+    EXPECT_EQ(pair.ours.error().number(), c.code) << c.name;
+    if (c.message != nullptr) {
+      EXPECT_EQ(messageOf(pair.ours.error()), c.message) << c.name;
+    }
+  }
+}
+
+// A stream may carry one frame after another; what arrives with the first stays for the next.
+TEST(TnConnection, FramesBackToBackAreReadOneAtATime) {
+  StreamPair pair(TN_TRANSPORT_TCP, 1000);
+  const std::string large = noiseOf(100000);
+  ASSERT_TRUE(pair.peer.sendAll(frameOf("first") + frameOf(large) + frameOf("third") + "tail"));
+  EXPECT_EQ(bytesOf(pair.ours.receive()), "first");
+  EXPECT_EQ(bytesOf(pair.ours.receive()), large);
+  EXPECT_EQ(bytesOf(pair.ours.receive()), "third");
+  // A raw receive takes the bytes read ahead first.
+  StreamPair raw(TN_TRANSPORT_RAW_TCP, 1000);
+  ASSERT_TRUE(raw.peer.sendAll(frameOf("framed") + "then raw bytes"));
+  EXPECT_EQ(bytesOf(raw.ours.receiveFramed()), "framed");
+  EXPECT_EQ(bytesOf(raw.ours.receive()), "then raw bytes");
+}
+
+TEST(TnConnection, AHeaderSplitIntoSingleBytesStillReads) {
+  StreamPair pair(TN_TRANSPORT_TCP, 2000);
+  const std::string frame = frameOf(kPayload);
+  std::thread drip([&] {
+    for (const char byte : frame.substr(0, 12)) {
+      pair.peer.sendAll(std::string(1, byte));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pair.peer.sendAll(frame.substr(12));
+  });
+  const TnBytes received = pair.ours.receive();
+  drip.join();
+  ASSERT_TRUE(received.isPresent()) << messageOf(pair.ours.error());
+  EXPECT_EQ(bytesOf(received), kPayload);
+}
+
+TEST(TnConnection, SendsThatCannotCompleteAreErrors) {
+  TnConnection closed;
+  EXPECT_EQ(closed.send("x", 1), -1);
+  EXPECT_EQ(closed.error().number(), TN_ERR_INACTIVE);
+  EXPECT_FALSE(closed.receive().isPresent());
+  EXPECT_EQ(closed.error().number(), TN_ERR_INACTIVE);
+
+  // A peer that never reads: the frame cannot leave within the time-out. The bytes do not
+  // compress, so the frame is larger than what the loopback buffers hold.
+  const std::string noise = noiseOf(16 << 20);
+  StreamPair stuck(TN_TRANSPORT_TCP, 200);
+  EXPECT_EQ(stuck.ours.send(noise.data(), static_cast<int64_t>(noise.size())), -1);
+  EXPECT_EQ(stuck.ours.error().number(), TN_ERR_TCP_SEND_TIMEOUT);
+  StreamPair stuckRaw(TN_TRANSPORT_RAW_TCP, 200);
+  EXPECT_EQ(stuckRaw.ours.send(noise.data(), static_cast<int64_t>(noise.size())), -1);
+  EXPECT_EQ(stuckRaw.ours.error().number(), TN_ERR_RAW_TCP_SEND_TIMEOUT);
+
+  // A peer that has gone: what does not leave whole is an error, never a count. Which piece
+  // the system refuses first decides the code.
+  for (const int32_t transport : {TN_TRANSPORT_TCP, TN_TRANSPORT_RAW_TCP}) {
+    StreamPair gone(transport, 500);
+    gone.peer.close();
+    int64_t result = 0;
+    for (int i = 0; i < 20 && result >= 0; ++i) result = gone.ours.send(noise.data(), 1 << 20);
+    EXPECT_EQ(result, -1);
+    const int32_t code = gone.ours.error().number();
+    EXPECT_TRUE(code == TN_ERR_TCP_SEND ||
+                (transport == TN_TRANSPORT_TCP && code == TN_ERR_IMPRINT))
+        << code;
+    const std::string message = messageOf(gone.ours.error());
+    EXPECT_TRUE(code == TN_ERR_IMPRINT || message.find("Broken pipe") != std::string::npos ||
+                message.find("Connection reset") != std::string::npos)
+        << message;
+  }
+}
+
+TEST(TnConnection, RawStreamsCarryBytesAsTheyAre) {
+  StreamPair pair(TN_TRANSPORT_RAW_TCP, 500);
+  EXPECT_EQ(pair.ours.send(kPayload.data(), static_cast<int64_t>(kPayload.size())),
+            static_cast<int64_t>(kPayload.size()));
+  EXPECT_EQ(pair.peer.receiveUntilClosed(200), kPayload);
+
+  // More than one 256-byte chunk, and a close ends the message with what came.
+  const std::string long_(1000, 'r');
+  pair.peer.sendAll(long_);
+  pair.peer.closeWrite();
+  EXPECT_EQ(bytesOf(pair.ours.receive()), long_);
+
+  // Nothing within the time-out: an empty message and no error.
+  StreamPair quiet(TN_TRANSPORT_RAW_TCP, 50);
+  const TnBytes nothing = quiet.ours.receive();
+  ASSERT_TRUE(nothing.isPresent());
+  EXPECT_EQ(nothing.size(), 0);
+  EXPECT_EQ(quiet.ours.error().number(), 0);
+}
+
+TEST(TnConnection, ConnectFailuresNameTheirCause) {
+  struct Case {
+    const char* host;
+    int32_t code;
+  } cases[] = {
+      {"", TN_ERR_NO_HOST_NAME},
+      {"no-such-host.invalid", TN_ERR_RESOLVE},
+  };
+  for (const Case& c : cases) {
+    TnConnection connection(c.host, 50001, TN_TRANSPORT_TCP);
+    EXPECT_FALSE(connection.isOpen()) << c.host;
+    EXPECT_EQ(connection.error().number(), c.code) << c.host;
+  }
+  // A port nobody listens on: the listener is gone before the connect.
+  int port = 0;
+  {
+    LoopbackListener gone;
+    port = gone.port();
+  }
+  TnConnection refused(kLoopbackHost, port, TN_TRANSPORT_TCP);
+  EXPECT_FALSE(refused.isOpen());
+  EXPECT_EQ(refused.error().number(), TN_ERR_CONNECT);
+  EXPECT_EQ(refused.peerAddress().text(), TnString("127.0.0.1"));
+}
+
+TEST(TnConnection, DatagramsAnswerTheirSender) {
+  LoopbackDatagram peer;
+  TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
+  ours.setTimeout(500);
+  EXPECT_FALSE(ours.isOpen());
+  EXPECT_EQ(ours.send(kPayload.data(), static_cast<int64_t>(kPayload.size())),
+            static_cast<int64_t>(kPayload.size()));
+  int ourPort = 0;
+  EXPECT_EQ(peer.receive(1000, &ourPort),
+            "\x02" + bigEndian(static_cast<uint32_t>(kPayload.size())) + kPayload);
+  EXPECT_TRUE(ours.isOpen());
+
+  // A second peer writes to us; the answer goes to it, not to the first.
+  LoopbackDatagram other;
+  other.sendTo(ourPort, "\x02" + bigEndian(5) + "hello");
+  ours.setPeerAddress(TnAddress());
+  EXPECT_EQ(bytesOf(ours.receive()), "hello");
+  EXPECT_EQ(ours.port(), other.port());
+  EXPECT_EQ(ours.peerAddress().text(), TnString("127.0.0.1"));
+  EXPECT_EQ(ours.send("back", 4), 4);
+  EXPECT_EQ(other.receive(1000), "\x02" + bigEndian(4) + "back");
+}
+
+TEST(TnConnection, DatagramReceiveErrorsFromAHandMadePeer) {
+  struct Case {
+    const char* name;
+    std::string datagram;
+    int32_t code;
+  } cases[] = {
+      {"5 bytes", "\x02" + bigEndian(1), TN_ERR_UDP_BLANK_MESSAGE},
+      {"length 0", "\x02" + bigEndian(0) + "abc", TN_ERR_UDP_BLANK_MESSAGE},
+      {"version 7", "\x07" + bigEndian(3) + "abc", TN_ERR_UDP_VERSION},
+      {"length beyond the datagram", "\x02" + bigEndian(60000) + "abc", TN_ERR_UDP_LENGTH},
+      {"nothing at all", "", TN_ERR_UDP_RECEIVE_TIMEOUT},
+  };
+  for (const Case& c : cases) {
+    LoopbackDatagram peer;
+    TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
+    ours.setTimeout(100);
+    ASSERT_EQ(ours.send("x", 1), 1) << c.name;
+    int ourPort = 0;
+    peer.receive(1000, &ourPort);
+    if (!c.datagram.empty()) peer.sendTo(ourPort, c.datagram);
+    EXPECT_FALSE(ours.receive().isPresent()) << c.name;
+    EXPECT_EQ(ours.error().number(), c.code) << c.name;
+  }
+}
+
+TEST(TnConnection, NamesIdsAndTheInertKinds) {
+  TnConnection first;
+  TnConnection second;
+  EXPECT_EQ(second.id(), first.id() + 1);
+  TnString name;
+  const struct {
+    int32_t transport;
+    const char* name;
+  } names[] = {{1, "tcp"},     {2, "udp"},         {4, "raw_tcp"}, {5, "ssl_tcp"},
+               {6, "unknown"}, {7, "ssl_raw_tcp"}, {3, "unknown"}};
+  for (const auto& n : names) {
+    TnConnection connection(-1, n.transport);
+    EXPECT_STREQ(connection.transportName(name).cStr(), n.name);
+    EXPECT_EQ(connection.typeCode(), n.transport);
+  }
+  // The ssl kinds connect like tcp and then exchange nothing, without an error.
+  StreamPair ssl(TN_TRANSPORT_SSL_TCP);
+  ASSERT_TRUE(ssl.ours.isOpen());
+  EXPECT_EQ(ssl.ours.send("abc", 3), 0);
+  EXPECT_FALSE(ssl.ours.receive().isPresent());
+  EXPECT_EQ(ssl.ours.error().number(), 0);
+}
+
+TEST(TnConnection, SetHostForgetsThePeerAndWaitSocketReportsReadiness) {
+  TnConnection connection("10.1.2.3", 9, TN_TRANSPORT_UDP);
+  connection.setPeerAddress(TnAddress(0x0A010203u));
+  connection.setHost("");
+  EXPECT_TRUE(connection.peerAddress().isUnset());
+
+  StreamPair pair;
+  EXPECT_TRUE(waitSocket(pair.ours.socket(), 0, 1));
+  EXPECT_FALSE(waitSocket(pair.ours.socket(), 0, 2));
+  pair.peer.sendAll("x");
+  EXPECT_FALSE(waitSocket(pair.ours.socket(), 1000, 1));
+  EXPECT_TRUE(waitSocket(-1, 0, 1));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The script of the test supervisor: what it answers to each request code.
+//
+// One rule per line; blank lines and lines starting with "#" are skipped:
+//   CODE [delay MS] ACTION [ARGUMENTS]
+// CODE is a request code (the envelope's tag) or "*" for every code without rules of its own.
+// A code with several rules uses them in turn, one per request, the last one repeating. A code
+// without rules, and without a "*" rule, is answered with "reply 1".
+// "delay MS" waits that long before the action: a delay past the client's time-out is a stall.
+// Actions:
+//   reply TAG            an envelope of that tag without content
+//   echo TAG             an envelope of that tag carrying the request's own content
+//   error TEXT...        tag 4 with an error record (type 52) holding the rest of the line
+//   redirect HOST [PORT] tag 7 with a host name record (type 63) of that host and port (0)
+//   message FILE         the envelope stored in FILE in the binary form, sent as it stands
+//   silence              no answer; a stream stays open until the peer closes it (or the
+//                        supervisor's hold time passes)
+//   close                no answer; the connection is closed at once
+// Every answer goes back on the connection the request came on, with the supervisor's MAC
+// address stamped in.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct SupervisorAction {
+  enum class Kind { kReply, kEcho, kError, kRedirect, kMessage, kSilence, kClose };
+
+  Kind kind = Kind::kReply;
+  int delayMs = 0;
+  int tag = 1;
+  // The error text, the redirect's host or the message file.
+  std::string text;
+  int port = 0;
+};
+
+class SupervisorScript {
+ public:
+  // False, with a message naming the line, when a line is not a rule.
+  bool parse(const std::string& text, std::string& problem);
+  // The action for the next request with this code.
+  SupervisorAction next(int code);
+
+ private:
+  static constexpr int kAnyCode = -2147483647 - 1;
+
+  bool parseRule(const std::string& line, std::string& problem);
+
+  std::map<int, std::vector<SupervisorAction>> rules_;
+  std::map<int, size_t> used_;
+};

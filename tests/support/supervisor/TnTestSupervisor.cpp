@@ -1,0 +1,98 @@
+#include "support/supervisor/TnTestSupervisor.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "config/TnHostName.h"
+#include "core/TnError.h"
+#include "core/TnFiles.h"
+#include "net/TnEncode.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformSocket.h"
+#include "support/supervisor/TnSupervisorJournal.h"
+
+namespace {
+
+std::string textOf(const TnString& text) {
+  return std::string(text.cStr(), static_cast<size_t>(text.length()));
+}
+
+std::string contentBytes(const TnMessage& message) {
+  if (message.content() == nullptr) return std::string();
+  return encodeBinary(*message.content(), [](const char* bytes, int64_t length) {
+    return std::string(bytes, static_cast<size_t>(length));
+  });
+}
+
+}  // namespace
+
+TnTestSupervisor::TnTestSupervisor(SupervisorScript script, std::string journalPath, int holdMs)
+    : script_(std::move(script)), journalPath_(std::move(journalPath)), holdMs_(holdMs) {}
+
+void TnTestSupervisor::handleMessage(int32_t tag, TnMessage& message, TnConnection& connection) {
+  writeJournal(message, connection);
+  perform(script_.next(tag), message, connection);
+}
+
+// One whole line per envelope, appended and flushed before the answer goes out, so a test that
+// has its answer finds the line.
+void TnTestSupervisor::writeJournal(const TnMessage& message, const TnConnection& connection) {
+  if (journalPath_.empty()) return;
+  SupervisorJournalEntry entry;
+  entry.seq = ++seq_;
+  TnString transport;
+  entry.transport = textOf(connection.transportName(transport));
+  entry.peer = textOf(connection.peerAddress().text());
+  entry.tag = message.tag();
+  entry.user = textOf(message.user());
+  entry.domain = textOf(message.domain());
+  entry.mac = textOf(message.macAddress().value());
+  entry.version = message.version();
+  entry.tarnDomain = textOf(message.tarnDomain());
+  entry.tarnRegion = textOf(message.tarnRegion());
+  entry.contentType = message.contentType();
+  entry.content = contentBytes(message);
+  const std::string line = formatJournalLine(entry) + "\n";
+  std::FILE* file = std::fopen(journalPath_.c_str(), "ab");
+  if (file == nullptr) return;
+  std::fwrite(line.data(), 1, line.size(), file);
+  std::fclose(file);
+}
+
+void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& request,
+                               TnConnection& connection) {
+  using Kind = SupervisorAction::Kind;
+  platformSleepMilliseconds(action.delayMs);
+  TnMessage answer(action.tag);
+  switch (action.kind) {
+    case Kind::kReply:
+      break;
+    case Kind::kEcho:
+      answer.setContent(request.detachContent());
+      break;
+    case Kind::kError:
+      answer.setContent(new TnError(TnString(action.text.c_str())));
+      break;
+    case Kind::kRedirect:
+      answer.setContent(new TnHostName(TnString(action.text.c_str()), action.port));
+      break;
+    case Kind::kMessage: {
+      const TnString bytes = readFile(TnString(action.text.c_str()));
+      decodeBinary(answer, bytes.cStr(), bytes.length());
+      break;
+    }
+    case Kind::kSilence:
+      holdUntilPeerCloses(connection);
+      return;
+    case Kind::kClose:
+      return;
+  }
+  static_cast<void>(reply(answer, connection));
+}
+
+// Anything the peer does (closing, or sending more) ends the hold; a datagram has nothing to
+// hold.
+void TnTestSupervisor::holdUntilPeerCloses(TnConnection& connection) const {
+  if (connection.transportType() == TN_TRANSPORT_UDP) return;
+  static_cast<void>(platformWaitSocket(connection.socket(), holdMs_, true));
+}

@@ -1,0 +1,29 @@
+// A stand-in supervisor for the network tests and the demo, built on the library's own daemon:
+// it answers each request code as its script says (TnSupervisorScript.h) and writes every
+// envelope it receives to its journal (TnSupervisorJournal.h). The program around it is
+// TnTestSupervisorMain.cpp; tests start it through TnSupervisorProcess.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/TnDaemon.h"
+#include "support/supervisor/TnSupervisorScript.h"
+
+class TnTestSupervisor : public TnDaemon {
+ public:
+  // An empty journal path keeps no journal. `holdMs` bounds how long "silence" keeps a stream.
+  TnTestSupervisor(SupervisorScript script, std::string journalPath, int holdMs);
+
+  void handleMessage(int32_t tag, TnMessage& message, TnConnection& connection) override;
+
+ private:
+  void writeJournal(const TnMessage& message, const TnConnection& connection);
+  void perform(const SupervisorAction& action, TnMessage& request, TnConnection& connection);
+  void holdUntilPeerCloses(TnConnection& connection) const;
+
+  SupervisorScript script_;
+  std::string journalPath_;
+  int holdMs_;
+  int seq_ = 0;
+};
