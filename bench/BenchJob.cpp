@@ -140,8 +140,8 @@ void copyToProto(const TnBenchJobList& jobs, tnbench::JobList& out) {
 }
 
 bool sameJobs(const TnBenchJobList& a, const TnBenchJobList& b) {
-  a.toBinary();
-  b.toBinary();
-  return a.length() == b.length() &&
-         std::memcmp(a.buffer(), b.buffer(), static_cast<size_t>(a.length())) == 0;
+  const TnBytes aBytes = a.toBinary();
+  const TnBytes bBytes = b.toBinary();
+  return aBytes.length() == bBytes.length() &&
+         std::memcmp(aBytes.data(), bBytes.data(), static_cast<size_t>(aBytes.length())) == 0;
 }

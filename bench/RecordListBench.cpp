@@ -29,12 +29,12 @@ struct Corpus {
   Corpus() {
     fillBenchJobs(jobs, kJobCount);
     copyToProto(jobs, proto);
-    jobs.toBinary();
-    binary.assign(jobs.buffer(), static_cast<size_t>(jobs.length()));
+    const TnBytes jobsBytes = jobs.toBinary();
+    binary.assign(jobsBytes.data(), static_cast<size_t>(jobsBytes.length()));
     // As a record file holds it once read: the version and the record under one root.
-    jobs.toText();
-    text =
-        "<pack>\n" + std::string(jobs.buffer(), static_cast<size_t>(jobs.length())) + "\n</pack>";
+    const TnBytes jobsText = jobs.toText();
+    text = "<pack>\n" + std::string(jobsText.data(), static_cast<size_t>(jobsText.length())) +
+           "\n</pack>";
     proto.SerializeToString(&protoBytes);
     rapidjson::StringBuffer buffer;
     writeJobsJson(proto, buffer);
@@ -69,8 +69,8 @@ const Corpus& corpus() {
 void binaryEncodeOurs(benchmark::State& state) {
   const TnBenchJobList& jobs = corpus().jobs;
   for (auto _ : state) {
-    jobs.toBinary();
-    benchmark::DoNotOptimize(jobs.buffer());
+    const TnBytes jobsBytes = jobs.toBinary();
+    benchmark::DoNotOptimize(jobsBytes.data());
   }
 }
 
@@ -103,8 +103,8 @@ void binaryDecodeProtobuf(benchmark::State& state) {
 void textEncodeOurs(benchmark::State& state) {
   const TnBenchJobList& jobs = corpus().jobs;
   for (auto _ : state) {
-    jobs.toText();
-    benchmark::DoNotOptimize(jobs.buffer());
+    const TnBytes jobsText = jobs.toText();
+    benchmark::DoNotOptimize(jobsText.data());
   }
 }
 

@@ -12,9 +12,9 @@ class TnList : public TnBaseList<T>, public TnPack {
   static constexpr int kCountTag = 1;
   static constexpr int kItemTag = 10;
 
-  void packBinary() const override {
-    writeBinaryInt(kCountTag, this->count());
-    for (int i = 0; i < this->count(); ++i) writeBinaryValue(kItemTag, *this->at(i));
+  void packBinary(TnBinaryWriter& out) const override {
+    out.writeBinaryInt(kCountTag, this->count());
+    for (int i = 0; i < this->count(); ++i) out.writeBinaryValue(kItemTag, *this->at(i));
   }
 
   // Called with the list's first field current. Every field after a positive count becomes
@@ -30,8 +30,8 @@ class TnList : public TnBaseList<T>, public TnPack {
     }
   }
 
-  void packText() const override {
-    for (int i = 0; i < this->count(); ++i) writeTextValue("item", *this->at(i));
+  void packText(TnTextWriter& out) const override {
+    for (int i = 0; i < this->count(); ++i) out.writeTextValue("item", *this->at(i));
   }
 
   // Repeated names read back as item, item1, item2, ...; the first absent name ends the list.

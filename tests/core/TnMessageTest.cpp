@@ -31,8 +31,8 @@ TnStringList* stringsOf(std::initializer_list<const char*> texts) {
 TEST(TnMessage, DefaultEnvelopeForms) {
   TnMessage message;
   EXPECT_EQ(packed(message), hex(kDefaultEnvelope));
-  message.toText();
-  EXPECT_STREQ(message.buffer(),
+  const TnBytes messageText = message.toText();
+  EXPECT_STREQ(messageText.data(),
                "<version>1</version>\n<object type = 'message'>\n\t<tag>0</tag>\n\t<user></user>\n"
                "\t<domain></domain>\n\t<mac_address>\n\t\t<object type = 'macaddress'>\n"
                "\t\t\t<value></value>\n\t\t</object>\n\t</mac_address>\n"
@@ -138,8 +138,8 @@ TEST(TnMessage, LentContentOfAnUnknownTypeIsLeftToItsOwner) {
 TEST(TnMessage, TextReadingFillsOnlyExistingContent) {
   TnMessage original(4);
   original.setContent(stringsOf({"t"}));
-  original.toText();
-  const std::string text = std::string("<pack>") + original.buffer() + "</pack>";
+  const TnBytes originalText = original.toText();
+  const std::string text = std::string("<pack>") + originalText.data() + "</pack>";
   TnMessage bare;
   ASSERT_EQ(bare.fromText(text.data(), static_cast<int64_t>(text.size())), kReadOk);
   EXPECT_EQ(bare.tag(), 4);
@@ -172,20 +172,20 @@ TEST(TnObjectFactory, EveryRegisteredRecordSurvivesBothForms) {
     TnString name;
     EXPECT_GT(record->typeName(name).length(), 0) << code;
 
-    record->toBinary();
+    const TnBytes recordBytes = record->toBinary();
     TnPack* fromBinary = createObject(code);
-    EXPECT_EQ(fromBinary->fromBinary(record->buffer(), record->length()), kReadOk) << code;
-    fromBinary->toBinary();
-    EXPECT_EQ(std::string(fromBinary->buffer(), fromBinary->length()),
-              std::string(record->buffer(), record->length()))
+    EXPECT_EQ(fromBinary->fromBinary(recordBytes.data(), recordBytes.length()), kReadOk) << code;
+    const TnBytes fromBinaryBytes = fromBinary->toBinary();
+    EXPECT_EQ(std::string(fromBinaryBytes.data(), fromBinaryBytes.length()),
+              std::string(recordBytes.data(), recordBytes.length()))
         << code;
 
-    record->toText();
-    const std::string text = std::string("<pack>") + record->buffer() + "</pack>";
+    const TnBytes recordText = record->toText();
+    const std::string text = std::string("<pack>") + recordText.data() + "</pack>";
     TnPack* fromText = createObject(code);
     EXPECT_EQ(fromText->fromText(text.data(), static_cast<int64_t>(text.size())), kReadOk) << code;
-    fromText->toText();
-    EXPECT_STREQ(fromText->buffer(), record->buffer()) << code;
+    const TnBytes fromTextText = fromText->toText();
+    EXPECT_STREQ(fromTextText.data(), recordText.data()) << code;
     delete record;
     delete fromBinary;
     delete fromText;

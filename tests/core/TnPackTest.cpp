@@ -195,30 +195,25 @@ TEST(TnPackBinary, NestedRecordEndsOnlyItsOwnBytes) {
   EXPECT_EQ(s.count, 6);
 }
 
-TEST(TnPackBinary, CopiesStartWithTheirOwnEmptyBuffer) {
+TEST(TnPackBinary, CopiesCarryEveryField) {
   TnSample original = filledSample();
-  original.toBinary();
   TnSample copy(original);
-  EXPECT_EQ(copy.length(), 0);
   EXPECT_STREQ(copy.name.cStr(), "ab");
+  EXPECT_EQ(packed(copy), packed(original));
   TnSample assigned;
-  assigned.toBinary();
-  const int32_t before = assigned.length();
   assigned = original;
-  EXPECT_EQ(assigned.length(), before);
   EXPECT_EQ(assigned.count, -2);
+  EXPECT_EQ(packed(assigned), packed(original));
   TnSample viaCopyFrom;
   viaCopyFrom.copyFrom(original);
   EXPECT_EQ(packed(viaCopyFrom), packed(original));
 }
 
-TEST(TnPackBinary, BufferIsReusedAndNestedRecordsKeepNoCopy) {
-  TnSample s = filledSample();
+TEST(TnPackBinary, FieldsAloneAreTheDocumentWithoutItsVersion) {
+  const TnSample s = filledSample();
   const auto first = packed(s);
   EXPECT_EQ(packed(s), first);
-  EXPECT_EQ(s.inner.length(), 0);
-  s.packBinaryFields();
-  EXPECT_EQ(s.length(), static_cast<int32_t>(first.size()) - 4);
+  EXPECT_EQ(packedFields(s), std::vector<unsigned char>(first.begin() + 4, first.end()));
 }
 
 TEST(TnPackBinary, NetReadersAreBigEndian) {
@@ -230,8 +225,8 @@ TEST(TnPackBinary, NetReadersAreBigEndian) {
 TEST(TnPackText, WritesIndentedElements) {
   TnSample s = filledSample();
   s.name = "a<b&c>";
-  s.toText();
-  EXPECT_STREQ(s.buffer(),
+  const TnBytes sText = s.toText();
+  EXPECT_STREQ(sText.data(),
                "<version>1</version>\n"
                "<object type = 'sample'>\n"
                "\t<name>a&lt;b&amp;c&gt;</name>\n"
@@ -246,15 +241,15 @@ TEST(TnPackText, WritesIndentedElements) {
                "\t<ratio>1.500000</ratio>\n"
                "</object>");
   TnEmpty e;
-  e.toText();
-  EXPECT_STREQ(e.buffer(), "<version>1</version>\n<object type = 'empty'>\n</object>");
+  const TnBytes eText = e.toText();
+  EXPECT_STREQ(eText.data(), "<version>1</version>\n<object type = 'empty'>\n</object>");
 }
 
 TEST(TnPackText, NestedTextStartsAtTheCurrentDepth) {
   TnInner inner;
   inner.label = "v";
-  inner.packTextNested();
-  EXPECT_STREQ(inner.buffer(), "<object type = 'inner'>\n\t<label>v</label>\n</object>");
+  const TnBytes innerText = inner.packTextNested();
+  EXPECT_STREQ(innerText.data(), "<object type = 'inner'>\n\t<label>v</label>\n</object>");
 }
 
 TEST(TnPackIdentity, BaseCodesAndNames) {
@@ -272,9 +267,9 @@ TEST(TnPackText, RoundTripsEveryKindAndEscapedValues) {
   TnSample original = filledSample();
   original.name = "a<b&c>d";
   original.grade = '>';
-  original.toText();
+  const TnBytes originalText = original.toText();
   TnSample back;
-  ASSERT_EQ(readText(back, wrapped(original.buffer())), kReadOk);
+  ASSERT_EQ(readText(back, wrapped(originalText.data())), kReadOk);
   EXPECT_STREQ(back.name.cStr(), "a<b&c>d");
   EXPECT_EQ(back.count, -2);
   EXPECT_EQ(back.grade, '>');
@@ -291,11 +286,11 @@ TEST(TnPackForms, ReadingKeepsAFieldSecure) {
     TnSample back;
     back.name.setSecure(true);
     if (binary) {
-      original.toBinary();
-      ASSERT_EQ(back.fromBinary(original.buffer(), original.length()), kReadOk);
+      const TnBytes originalBytes = original.toBinary();
+      ASSERT_EQ(back.fromBinary(originalBytes.data(), originalBytes.length()), kReadOk);
     } else {
-      original.toText();
-      ASSERT_EQ(readText(back, wrapped(original.buffer())), kReadOk);
+      const TnBytes originalText = original.toText();
+      ASSERT_EQ(readText(back, wrapped(originalText.data())), kReadOk);
     }
     EXPECT_STREQ(back.name.cStr(), "user:secret@share") << binary;
     EXPECT_TRUE(back.name.isSecure()) << binary;
