@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/TnFile.h"
 #include "core/TnObjectFactory.h"
 #include "core/TnStringList.h"
 #include "support/TnFormTesting.h"
@@ -157,6 +159,25 @@ TEST(TnObjectFactory, UnknownCodesBuildNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "trying to decode unregistered class: " + std::to_string(code) + "\n");
   }
+}
+
+TEST(TnObjectFactory, ATableBuildsWhatItsListEntered) {
+  TnTypeTable table;
+  table.enter(TnTypeList<TnStringList, TnMacaddress>{});
+  const std::unique_ptr<TnPack> made(table.maker(TnStringList::kTypeCode)());
+  EXPECT_NE(dynamic_cast<TnStringList*>(made.get()), nullptr);
+  EXPECT_NE(table.maker(TnMacaddress::kTypeCode), nullptr);
+  EXPECT_EQ(table.maker(TnFile::kTypeCode), nullptr);
+  EXPECT_EQ(table.maker(-1), nullptr);
+}
+
+TEST(TnObjectFactoryDeathTest, ACodeEnteredTwiceOrOutOfRangeEndsTheProgram) {
+  TnTypeTable table;
+  table.enter(55, "string_list", &makeRecord<TnStringList>);
+  EXPECT_DEATH(table.enter(55, "other_list", &makeRecord<TnStringList>),
+               "type code 55 entered twice, for \"string_list\" and \"other_list\"");
+  EXPECT_DEATH(table.enter(kMaxTypeCode, "far", &makeRecord<TnStringList>),
+               "type code 256 of \"far\" is outside 1 to 255");
 }
 
 // Every class entered in the factory, from any layer: its code and name, and both forms read
