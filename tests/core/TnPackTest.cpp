@@ -183,6 +183,128 @@ TEST(TnPackBinary, FieldsSharingATagAreToldApartByKind) {
   EXPECT_STREQ(s.word.cStr(), "hi");
 }
 
+struct TnNumber : TnRecord<TnNumber> {
+  static constexpr int kTypeCode = 905;
+  static constexpr const char* kTypeName = "number";
+  static constexpr auto fields() { return std::tuple{tnField(1, "number", &TnNumber::number)}; }
+  int32_t number = 0;
+};
+
+// Two nested records under one tag, told apart by the type codes they carry.
+struct TnTwoUnderOneTag : TnRecord<TnTwoUnderOneTag> {
+  static constexpr int kTypeCode = 906;
+  static constexpr const char* kTypeName = "two_under_one_tag";
+  static constexpr auto fields() {
+    return std::tuple{tnFieldByTypeCode(3, "inner", &TnTwoUnderOneTag::inner),
+                      tnFieldByTypeCode(3, "number", &TnTwoUnderOneTag::number),
+                      tnField(1, "count", &TnTwoUnderOneTag::count)};
+  }
+  TnInner inner;
+  TnNumber number;
+  int32_t count = 0;
+};
+
+const char* kInnerUnderTag3 = " 00 03 00 04 00 00 03 84 00 00 00 09 00 01 00 03 00 00 00 01 61";
+const char* kNumberUnderTag3 = " 00 03 00 04 00 00 03 89 00 00 00 08 00 01 00 01 00 00 00 07";
+const char* kCount2 = " 00 01 00 01 00 00 00 02";
+
+TEST(TnPackBinary, NestedRecordsUnderOneTagAreToldApartByTypeCode) {
+  TnTwoUnderOneTag written;
+  written.inner.label = "a";
+  written.number.number = 7;
+  written.count = 2;
+  EXPECT_EQ(packed(written),
+            hex(std::string("00 00 00 01") + kInnerUnderTag3 + kNumberUnderTag3 + kCount2));
+
+  // Either order; a field of the tag with a third code is skipped, and the reading goes on.
+  const std::string emptyUnderTag3 = " 00 03 00 04 00 00 03 86 00 00 00 00";
+  TnTwoUnderOneTag back;
+  ASSERT_EQ(readBinary(back, std::string("00 00 00 01") + kNumberUnderTag3 + emptyUnderTag3 +
+                                 kInnerUnderTag3 + kCount2),
+            kReadOk);
+  EXPECT_STREQ(back.inner.label.cStr(), "a");
+  EXPECT_EQ(back.number.number, 7);
+  EXPECT_EQ(back.count, 2);
+}
+
+// A derived record that takes over its base's tag by type code gets the first pick of it.
+struct TnHostsLike : TnRecord<TnHostsLike> {
+  static constexpr int kTypeCode = 907;
+  static constexpr const char* kTypeName = "hosts_like";
+  static constexpr auto fields() { return std::tuple{tnField(3, "hosts", &TnHostsLike::hosts)}; }
+  TnInner hosts;
+};
+
+struct TnUsersLike : TnRecord<TnUsersLike, TnHostsLike> {
+  static constexpr int kTypeCode = 908;
+  static constexpr const char* kTypeName = "users_like";
+  static constexpr auto fields() {
+    return std::tuple{tnFieldByTypeCode(3, "users", &TnUsersLike::users)};
+  }
+  TnNumber users;
+};
+
+TEST(TnPackBinary, DerivedRecordTakesItsShareOfABaseTagFirst) {
+  TnUsersLike written;
+  written.hosts.label = "a";
+  written.users.number = 7;
+  EXPECT_EQ(packed(written), hex(std::string("00 00 00 01") + kInnerUnderTag3 + kNumberUnderTag3));
+  for (const std::string& fields : {std::string(kInnerUnderTag3) + kNumberUnderTag3,
+                                    std::string(kNumberUnderTag3) + kInnerUnderTag3}) {
+    TnUsersLike back;
+    ASSERT_EQ(readBinary(back, "00 00 00 01" + fields), kReadOk);
+    EXPECT_STREQ(back.hosts.label.cStr(), "a") << fields;
+    EXPECT_EQ(back.users.number, 7) << fields;
+  }
+  TnUsersLike fromText;
+  ASSERT_EQ(readRecordText(fromText, textOf(written)), kReadOk);
+  EXPECT_EQ(packed(fromText), packed(written));
+}
+
+// A custom field that looks at the type code of its field before it reads it as usual.
+struct TnPeekingField {
+  static constexpr int kKind = kKindObject;
+  void writeBinaryField(TnBinaryWriter& out, int tag) const { out.writeBinaryObject(tag, inner); }
+  void readBinaryField(TnPack& pack, int tag) {
+    int32_t code;
+    if (pack.peekObjectCode(tag, code)) peeked = code;
+    pack.readBinaryObject(tag, inner);
+  }
+  void writeTextField(TnTextWriter& out, const char* name) const {
+    out.writeTextObject(name, inner);
+  }
+  void readTextField(TnPack& pack, const char* name) { pack.readTextObject(name, inner); }
+
+  TnInner inner;
+  int32_t peeked = -1;
+};
+
+struct TnPeeking : TnRecord<TnPeeking> {
+  static constexpr int kTypeCode = 909;
+  static constexpr const char* kTypeName = "peeking";
+  static constexpr auto fields() { return std::tuple{tnField(3, "field", &TnPeeking::field)}; }
+  TnPeekingField field;
+};
+
+TEST(TnPackBinary, PeekingAtATypeCodeConsumesNothing) {
+  struct Case {
+    const char* what;
+    std::string fields;
+    int32_t peeked;
+    const char* label;
+  } cases[] = {
+      {"an object field of the tag", kInnerUnderTag3, 900, "a"},
+      {"another kind", " 00 03 00 01 00 00 03 84", -1, ""},
+      {"a truncated type code", " 00 03 00 04 00 00 03", -1, ""},
+  };
+  for (const Case& c : cases) {
+    TnPeeking back;
+    ASSERT_EQ(readBinary(back, "00 00 00 01" + c.fields), kReadOk) << c.what;
+    EXPECT_EQ(back.field.peeked, c.peeked) << c.what;
+    EXPECT_STREQ(back.field.inner.label.cStr(), c.label) << c.what;
+  }
+}
+
 TEST(TnPackBinary, NestedRecordEndsOnlyItsOwnBytes) {
   // The inner record holds a field of unknown kind; the outer record reads on after it.
   TnSample s;
