@@ -1,7 +1,6 @@
 #include "bench/BenchJob.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -140,8 +139,5 @@ void copyToProto(const TnBenchJobList& jobs, tnbench::JobList& out) {
 }
 
 bool sameJobs(const TnBenchJobList& a, const TnBenchJobList& b) {
-  const TnBytes aBytes = a.toBinary();
-  const TnBytes bBytes = b.toBinary();
-  return aBytes.length() == bBytes.length() &&
-         std::memcmp(aBytes.data(), bBytes.data(), static_cast<size_t>(aBytes.length())) == 0;
+  return a.toBinary().view() == b.toBinary().view();
 }

@@ -24,7 +24,7 @@ const TnTypeTable& factoryTable() {
 // A program that can build records fills the table as it starts, so that a type code entered
 // twice stops it there rather than at the first message it receives. The table does not depend
 // on this: it is also filled on first use.
-const bool filledAtStart = &factoryTable() != nullptr;
+[[maybe_unused]] const bool filledAtStart = (factoryTable(), true);
 
 }  // namespace
 

@@ -21,29 +21,25 @@ TnString& TnPack::typeName(TnString& name) const {
 
 // ---- Whole documents ----
 
-TnBytes TnPack::toBinary() const {
-  TnBinaryWriter out;
-  out.writeDocument(*this);
+namespace {
+
+// What one writing call of a fresh writer makes of the record, handed over.
+template <class Writer>
+TnBytes writtenBy(const TnPack& record, void (Writer::*write)(const TnPack&)) {
+  Writer out;
+  (out.*write)(record);
   return out.take();
 }
 
-TnBytes TnPack::packBinaryFields() const {
-  TnBinaryWriter out;
-  out.writeFields(*this);
-  return out.take();
-}
+}  // namespace
 
-TnBytes TnPack::toText() const {
-  TnTextWriter out;
-  out.writeDocument(*this);
-  return out.take();
-}
+TnBytes TnPack::toBinary() const { return writtenBy(*this, &TnBinaryWriter::writeDocument); }
 
-TnBytes TnPack::packTextNested() const {
-  TnTextWriter out;
-  out.writeRecord(*this);
-  return out.take();
-}
+TnBytes TnPack::packBinaryFields() const { return writtenBy(*this, &TnBinaryWriter::writeFields); }
+
+TnBytes TnPack::toText() const { return writtenBy(*this, &TnTextWriter::writeDocument); }
+
+TnBytes TnPack::packTextNested() const { return writtenBy(*this, &TnTextWriter::writeRecord); }
 
 void TnPack::printText() const {
   const TnBytes text = toText();

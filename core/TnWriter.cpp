@@ -114,22 +114,32 @@ TnWriter::~TnWriter() {
   std::free(out_);
 }
 
-// Makes room for `extra` more bytes plus a NUL; grows to four times the need plus slack.
-// Refuses (false, buffer unchanged) when the result would not fit the 32-bit length.
+// Makes room for `extra` more bytes plus a NUL; grows to four times the need plus slack, in place
+// where the allocator can while the buffer holds no secret. Refuses (false, buffer unchanged)
+// when the result would not fit the 32-bit length.
 bool TnWriter::reserve(int64_t extra, int64_t slack) {
   const int64_t needed = int64_t{length_} + extra;
   if (needed + 1 <= capacity_) return true;
   if (needed >= std::numeric_limits<int32_t>::max()) return false;
   int64_t capacity = needed * 4 + slack;
   if (capacity > std::numeric_limits<int32_t>::max()) capacity = needed + 1;
-  char* grown = static_cast<char*>(std::malloc(static_cast<size_t>(capacity)));
+  char* grown = secret_ ? moveToNew(capacity)
+                        : static_cast<char*>(std::realloc(out_, static_cast<size_t>(capacity)));
   if (grown == nullptr) return false;
-  if (length_ > 0) std::memcpy(grown, out_, static_cast<size_t>(length_));
-  wipe();
-  std::free(out_);
   out_ = grown;
   capacity_ = static_cast<int32_t>(capacity);
   return true;
+}
+
+// A new block with what was written, the old one zeroed and freed; null, with nothing changed,
+// when there is no memory. Growing in place could leave the secret behind in a block it frees.
+char* TnWriter::moveToNew(int64_t capacity) {
+  char* grown = static_cast<char*>(std::malloc(static_cast<size_t>(capacity)));
+  if (grown == nullptr) return nullptr;
+  if (length_ > 0) std::memcpy(grown, out_, static_cast<size_t>(length_));
+  wipe();
+  std::free(out_);
+  return grown;
 }
 
 // Zeroes what was written when a secret is among it; the room beyond the NUL was never written.

@@ -57,6 +57,7 @@ class TnWriter {
 
  private:
   bool reserve(int64_t extra, int64_t slack);
+  char* moveToNew(int64_t capacity);
   void wipe();
 
   char* out_ = nullptr;
