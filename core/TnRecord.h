@@ -228,8 +228,6 @@ template <class Derived, class Base = TnPack>
 class TnRecord : public Base {
  public:
   using Base::Base;
-  // The record whose fields come before this record's own.
-  using FieldBase = Base;
 
   // The fields of the base records, then the record's own.
   static constexpr auto allFields() {
