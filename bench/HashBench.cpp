@@ -1,7 +1,9 @@
 // The string-keyed tables: inserting and finding 10000 work names, against
-// std::unordered_map with std::string keys on the same keys and values.
+// std::unordered_map with std::string keys on the same keys and values; and growth from a
+// thousand to a million keys, ordinary and crafted to collide.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -112,6 +114,126 @@ const bool registered = [] {
   registerPair("string table: find 10000", findOurs<TnStringHash>, findStd<StringMap>);
   registerPair("int table: insert 10000", insertKeys<TnIntHash>, insertKeys<IntMap>);
   registerPair("int table: find 10000", findOurs<TnIntHash>, findStd<IntMap>);
+  return true;
+}();
+
+}  // namespace
+
+// Growth with many keys: frame names ("frame_N.exr", whose weighted byte sums repeat: a million
+// of them have about 206,000 distinct hashes), inserted into a new table and found again, per
+// key, against std::unordered_map; and keys crafted to share one hash against as many frame
+// names in our own table.
+namespace {
+
+std::vector<TnString> frameKeys(int count) {
+  std::vector<TnString> keys;
+  keys.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    keys.emplace_back(("frame_" + std::to_string(i) + ".exr").c_str());
+  return keys;
+}
+
+// Five pieces of two bytes whose weighted sums are all 810 ("uc", "nd", "ge", ...): every key
+// has the same hash under the weighted byte sum.
+std::vector<TnString> craftedKeys(int count) {
+  std::vector<std::string> units;
+  for (int y = 98; y <= 111; ++y) units.push_back({char(810 - 7 * y), char(y)});
+  std::vector<TnString> keys;
+  keys.reserve(static_cast<size_t>(count));
+  for (int n = 0; n < count; ++n) {
+    std::string key;
+    for (int p = 0, rest = n; p < 5; ++p, rest /= 14) key += units[static_cast<size_t>(rest % 14)];
+    keys.emplace_back(key.c_str());
+  }
+  return keys;
+}
+
+std::vector<std::string> plainCopies(const std::vector<TnString>& keys) {
+  std::vector<std::string> plain;
+  plain.reserve(keys.size());
+  for (const TnString& key : keys)
+    plain.emplace_back(key.cStr(), static_cast<size_t>(key.length()));
+  return plain;
+}
+
+void countKeys(benchmark::State& state, size_t keys) {
+  state.counters["keys"] = static_cast<double>(keys);
+}
+
+void insertAll(TnIntHash& table, const std::vector<TnString>& keys) {
+  int value = 0;
+  for (const TnString& key : keys) table.insertCopy(++value, key);
+}
+
+void insertManyOurs(benchmark::State& state, const std::vector<TnString>& keys) {
+  for (auto _ : state) {
+    TnIntHash table;
+    insertAll(table, keys);
+    benchmark::DoNotOptimize(table.count());
+  }
+  countKeys(state, keys.size());
+}
+
+void insertManyStd(benchmark::State& state, const std::vector<std::string>& keys) {
+  for (auto _ : state) {
+    IntMap map;
+    int value = 0;
+    for (const std::string& key : keys) map.emplace(key, ++value);
+    benchmark::DoNotOptimize(map.size());
+  }
+  countKeys(state, keys.size());
+}
+
+void findManyOurs(benchmark::State& state, const std::vector<TnString>& keys) {
+  TnIntHash table;
+  insertAll(table, keys);
+  for (auto _ : state) {
+    for (const TnString& key : keys) benchmark::DoNotOptimize(table.find(key));
+  }
+  countKeys(state, keys.size());
+}
+
+void findManyStd(benchmark::State& state, const std::vector<std::string>& keys) {
+  IntMap map;
+  int value = 0;
+  for (const std::string& key : keys) map.emplace(key, ++value);
+  for (auto _ : state) {
+    for (const std::string& key : keys) benchmark::DoNotOptimize(map.find(key));
+  }
+  countKeys(state, keys.size());
+}
+
+template <class F, class K>
+void registerCase(const std::string& name, F run, std::shared_ptr<const K> keys) {
+  benchmark::RegisterBenchmark(name.c_str(), [run, keys](benchmark::State& state) {
+    run(state, *keys);
+  })->Unit(benchmark::kMillisecond);
+}
+
+const bool registeredGrowth = [] {
+  for (int count : {1000, 100000, 1000000}) {
+    auto ours = std::make_shared<const std::vector<TnString>>(frameKeys(count));
+    auto plain = std::make_shared<const std::vector<std::string>>(plainCopies(*ours));
+    const std::string label = std::to_string(count) + " frame keys";
+    registerCase("table per key: insert " + label + "/tn", insertManyOurs, ours);
+    registerCase("table per key: insert " + label + "/std", insertManyStd, plain);
+    registerCase("table per key: find " + label + "/tn", findManyOurs, ours);
+    registerCase("table per key: find " + label + "/std", findManyStd, plain);
+  }
+  auto crafted = std::make_shared<const std::vector<TnString>>(craftedKeys(100000));
+  auto frames = std::make_shared<const std::vector<TnString>>(frameKeys(100000));
+  registerCase("table per key: insert 100000 colliding keys/tn", insertManyOurs, crafted);
+  registerCase("table per key: insert 100000 colliding keys/frames", insertManyOurs, frames);
+  registerCase("table per key: find 100000 colliding keys/tn", findManyOurs, crafted);
+  registerCase("table per key: find 100000 colliding keys/frames", findManyOurs, frames);
+  // The attack of the report: 100,000 ordinary keys and then 2,000 colliding ones.
+  auto mixed = std::make_shared<std::vector<TnString>>(frameKeys(100000));
+  for (const TnString& key : craftedKeys(2000)) mixed->push_back(key);
+  auto plainMixed = std::make_shared<const std::vector<TnString>>(frameKeys(102000));
+  registerCase("table per key: insert 100000 + 2000 colliding keys/tn", insertManyOurs,
+               std::shared_ptr<const std::vector<TnString>>(mixed));
+  registerCase("table per key: insert 100000 + 2000 colliding keys/frames", insertManyOurs,
+               plainMixed);
   return true;
 }();
 

@@ -22,8 +22,11 @@ std::string readableTime(double ns) {
   return text;
 }
 
+// A case that sets the counter "keys" is shown per key: its time divided by their number.
 double nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
-  return run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  const auto keys = run.counters.find("keys");
+  const double per = keys != run.counters.end() && keys->second.value > 0 ? keys->second.value : 1;
+  return run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / per;
 }
 
 }  // namespace

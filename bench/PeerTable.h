@@ -1,6 +1,7 @@
 // A benchmark reporter that prints one table: every case beside the peer (or the floor) it is
 // measured against. Benchmarks are named "case/side"; the side "tn" is ours and any other side
-// is the peer of that case. With repetitions the median is shown.
+// is the peer of that case. With repetitions the median is shown; a case that sets the counter
+// "keys" shows its time per key.
 #pragma once
 
 #include <benchmark/benchmark.h>

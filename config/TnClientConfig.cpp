@@ -22,6 +22,19 @@ int32_t numberOrDefault(const TnConfig& config, const char* key, int id) {
   return number != 0 ? number : configDefaultInt(id);
 }
 
+// An installation directory that the user names must be an absolute path: a relative one would
+// move with the current folder, which in a host program is anybody's guess. It is refused with
+// an "ERROR: " line, and the sources below it (or the built-in directory) stay in force.
+void offerInstallDirectory(const TnString& folder, int priority, const char* source) {
+  if (folder.length() > 0 && folder.charAt(0) != '/') {
+    std::lock_guard<TnLogger> line(logger());
+    logger() << "ERROR: " << source << " is not an absolute path and is ignored: " << folder
+             << "\n";
+    return;
+  }
+  setInstallDirectory(folder, priority);
+}
+
 // One whole line under the log lock.
 template <class T>
 void logLine(const char* label, const T& value) {
@@ -35,12 +48,13 @@ void logLine(const char* label, const T& value) {
 TnClientConfig::TnClientConfig() {
   TnEnv env;
   env.captureProcess();
-  setInstallDirectory(env.value("TN_DIR"), kInstallFromEnvironment);
+  offerInstallDirectory(env.value("TN_DIR"), kInstallFromEnvironment, "TN_DIR");
   const TnConfig config(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
-  setInstallDirectory(config.value("tn_directory"), kInstallFromConfigFile);
+  offerInstallDirectory(config.value("tn_directory"), kInstallFromConfigFile, "tn_directory");
   readSupervisors(env.value("TN_SUPERVISOR"), config);
   readDomain(env.value("TN_DOMAIN"), config);
   region_ = config.value("tn_region");
+  readPasswordKey(env.value(kPasswordKeyVariable), config);
   readStrings(config);
   readNumbers(config);
   readFlags(config);
@@ -64,6 +78,10 @@ void TnClientConfig::readDomain(const TnString& fromEnvironment, const TnConfig&
   domain_ = config.value("supervisor_domain");
   const TnString& named = config.value("tn_domain");
   if (named.length() > 0) domain_ = named;
+}
+
+void TnClientConfig::readPasswordKey(const TnString& fromEnvironment, const TnConfig& config) {
+  passwordKey_ = fromEnvironment.length() > 0 ? fromEnvironment : config.value(kPasswordKeySetting);
 }
 
 // The installation directory is settled before these are read, so defaults formed from it
@@ -145,6 +163,7 @@ void TnClientConfig::print() const {
   }
   logLine("tn_domain: ", domain_);
   logLine("tn_region: ", region_);
+  logLine("tn_password_key: ", passwordKey_);
   logLine("supervisor_port: ", supervisorPort_);
   logLine("supervisor_sub_port: ", supervisorSubPort_);
   logLine("supervisor_logpath: ", supervisorLogpath_);

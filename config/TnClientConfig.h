@@ -1,7 +1,8 @@
 // The client's settings: the supervisors to contact, the farm's domain and region, ports,
 // time-out, log folders, the local worker, the job-type search path and the defaults that
-// submission gives jobs. Each object reads them afresh when it is built: TN_DIR, TN_SUPERVISOR
-// and TN_DOMAIN from the environment, every other setting from tn.conf or its built-in default.
+// submission gives jobs, and the supervisor's public key for passwords. Each object reads them
+// afresh when it is built: TN_DIR, TN_SUPERVISOR, TN_DOMAIN and TN_PASSWORD_KEY from the
+// environment, every other setting from tn.conf or its built-in default.
 // It owns its supervisor list and its strings. client_drive_map may hold passwords: it is kept
 // in a secure string and printed masked.
 #pragma once
@@ -17,6 +18,10 @@ class TnConfig;
 class TnClientConfig : public TnBase {
  public:
   static constexpr int kTypeCode = 75;
+  // The public key that passwords are encrypted with before they are sent to the supervisor:
+  // the tn.conf key, or the environment variable that overrides it. No key is built in.
+  static constexpr const char* kPasswordKeySetting = "tn_password_key";
+  static constexpr const char* kPasswordKeyVariable = "TN_PASSWORD_KEY";
 
   TnClientConfig();
   ~TnClientConfig() override = default;
@@ -51,6 +56,8 @@ class TnClientConfig : public TnBase {
   const TnString& clientDriveMap() const { return clientDriveMap_; }
   const TnString& clientPriority() const { return clientPriority_; }
   const TnString& clientMailAddress() const { return clientMailAddress_; }
+  // The text of the password key as set, empty when none is; the cipher reads and checks it.
+  const TnString& passwordKey() const { return passwordKey_; }
 
   int32_t workerPort() const { return workerPort_; }
   int32_t supervisorPort() const { return supervisorPort_; }
@@ -69,6 +76,7 @@ class TnClientConfig : public TnBase {
  private:
   void readSupervisors(const TnString& fromEnvironment, const TnConfig& config);
   void readDomain(const TnString& fromEnvironment, const TnConfig& config);
+  void readPasswordKey(const TnString& fromEnvironment, const TnConfig& config);
   void readStrings(const TnConfig& config);
   void readNumbers(const TnConfig& config);
   void readFlags(const TnConfig& config);
@@ -92,6 +100,7 @@ class TnClientConfig : public TnBase {
   TnString clientDriveMap_;
   TnString clientPriority_;
   TnString clientMailAddress_;
+  TnString passwordKey_;
   int32_t workerPort_ = 0;
   int32_t supervisorPort_ = 0;
   int32_t supervisorSubPort_ = 0;

@@ -69,8 +69,10 @@ TnString formatConfigValue(const TnString& value) {
 
 bool readConfigTextFile(const TnString& path, TnString& text) {
   TnString raw;
+  raw.setSecure(true);
   if (!readFileInto(path, raw)) return false;
   TnString translated;
+  translated.setSecure(true);
   const char* bytes = raw.cStr();
   int32_t runStart = 0;
   for (int32_t i = 0; i + 1 < raw.length(); ++i) {
@@ -156,10 +158,12 @@ void TnConfig::parse() {
 // False when the text ended before the entry could be read.
 bool TnConfig::readEntry() {
   TnString key;
+  key.setSecure(raw_.isSecure());
   if (!readKey(key)) return !atEnd();
   if (atEnd()) return false;
   skipBlanks();
   TnString value;
+  value.setSecure(raw_.isSecure());
   bool endedAtLineFeed = false;
   const char first = currentChar();
   if (first == '\'' || first == '"') {

@@ -37,7 +37,8 @@ class TnConfig : public TnRecord<TnConfig> {
   ~TnConfig() override = default;
 
   // Reads the whole file and parses it into the options already present. A file that cannot
-  // be opened leaves the options as they are and the set not loaded.
+  // be opened leaves the options as they are and the set not loaded. The file's text, and the
+  // values read from it, are secure: wiped when freed. So are values parsed from a secure text.
   void readFile(const TnString& path);
   // Takes the text, marks the set loaded and parses it; always true.
   bool parseText(const TnString& text);
@@ -106,5 +107,6 @@ class TnConfig : public TnRecord<TnConfig> {
 TnString formatConfigValue(const TnString& value);
 
 // The whole file as a text-mode read gives it: each CR LF pair becomes LF. False, with `text`
-// unchanged, when the file cannot be read.
+// unchanged, when the file cannot be read. Configuration files may hold passwords (drive maps,
+// accounts), so the text comes back secure and every buffer that held it is wiped when freed.
 bool readConfigTextFile(const TnString& path, TnString& text);

@@ -1,8 +1,17 @@
 // A table of values by string key: open addressing over one array of slots, each holding a key,
 // its hash and a value. The table owns its keys and its values (the integer table keeps plain
 // integers in its slots), and marks removed slots with the address of one empty marker string
-// that all tables share. It starts with 17 slots and grows, never shrinks, when a key's probes find
-// no free slot.
+// that all tables share. It starts with 17 slots, made when the first entry comes, and grows,
+// never shrinks.
+//
+// Two layouts. A small table keeps the specified one: the weighted byte sum as hash, probes at
+// the hash plus 0, 4, 8, 16, ..., growth to four times plus one plus a random draw whenever a
+// key's probes are all taken; its slot order is what tests and texts see. That hash is easy to
+// collide and its probes reach only 32 slots per hash, so a table that would grow past
+// kLargestSpecified slots moves for good to the strong layout: a hash under a secret key
+// (TnKeyedHash.h), linear probing over a power-of-two array kept at most half full, so that n
+// keys cost close to linear time whatever they are, and no key is ever refused while memory
+// lasts.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +26,7 @@
 #include <utility>
 
 #include "core/TnBaseList.h"
+#include "core/TnKeyedHash.h"
 #include "core/TnString.h"
 #include "core/TnStringList.h"
 
@@ -64,10 +74,11 @@ class TnBaseHash {
   using Value = typename Values::Slot;
 
   static constexpr int32_t kInitialCapacity = 17;
+  // The most slots a table of the specified layout has; a growth past it moves the table to the
+  // strong layout.
+  static constexpr int32_t kLargestSpecified = 4096;
 
-  TnBaseHash() {
-    if (newSlots(kInitialCapacity, slots_)) capacity_ = kInitialCapacity;
-  }
+  TnBaseHash() = default;
   TnBaseHash(const TnBaseHash& other) : TnBaseHash() { copyFrom(other); }
   TnBaseHash(TnBaseHash&& other) noexcept : TnBaseHash() { swapSlots(other); }
   TnBaseHash& operator=(const TnBaseHash& other) {
@@ -89,6 +100,8 @@ class TnBaseHash {
 
   int32_t count() const { return count_; }
   int32_t capacity() const { return capacity_; }
+  // Whether the table has moved to the strong layout.
+  bool isStrong() const { return strong_; }
 
   // The sum of the key's bytes, taken as signed, times 7 to the power of their position, in
   // wrapping 32-bit arithmetic.
@@ -108,17 +121,15 @@ class TnBaseHash {
     return sum;
   }
 
-  // Slot of probe i (0 <= i < capacity / 2) of a key with hash h: h plus 0, 4, 8, 16, ... (2
-  // shifted left by i mod 32), wrapping in 32 bits, modulo the capacity.
+  // Slot of probe i (0 <= i < capacity / 2) of a key with hash h in the specified layout: h plus
+  // 0, 4, 8, 16, ... (2 shifted left by i mod 32), wrapping in 32 bits, modulo the capacity.
   int32_t probeSlot(uint32_t h, int32_t i) const {
     const uint32_t step = i == 0 ? 0u : 2u << (i % 32);
     return static_cast<int32_t>((h + step) % static_cast<uint32_t>(capacity_));
   }
 
   // The slot holding the key, or -1.
-  int32_t slotOf(const TnString& key) const {
-    return count_ > 0 ? lookup(keyOf(key), overflowed_).live : -1;
-  }
+  int32_t slotOf(const TnString& key) const { return count_ > 0 ? lookup(keyOf(key)).live : -1; }
 
   // The key's value; none (0 in the integer table) when absent.
   Value find(const TnString& key) const { return valueAt(slotOf(key)); }
@@ -128,25 +139,25 @@ class TnBaseHash {
     if (count_ <= 0) return Value{};
     const char* bytes = key != nullptr ? key : "";
     const int32_t length = key != nullptr ? lengthOf(key) : 0;
-    return valueAt(lookup({bytes, length, hashBytes(bytes, length)}, overflowed_).live);
+    return valueAt(lookup({bytes, length, hashFor(bytes, length)}).live);
   }
 
   // One attempt to store the entry; on success the table owns value and key. An equal live key
   // is replaced where it stands, even when a removed slot comes before it.
   bool put(Value value, TnString* key) {
-    if (key == nullptr || capacity_ <= 0) return false;
-    return putHashed(value, key, hash(*key));
+    if (key == nullptr || capacity_ <= 0 || !haveSlots()) return false;
+    return putKey(value, key);
   }
 
   // Stores the entry, growing as needed; the table then owns value and key. False, with both
   // left to the caller, for a missing key or when memory for the slots cannot be had.
   bool insert(Value value, TnString* key) {
-    if (key == nullptr || capacity_ <= 0) return false;
-    const uint32_t h = hash(*key);
-    while (!putHashed(value, key, h)) {
-      if (crowded(h) || !grow()) return placeInRun(value, key, h);
+    if (key == nullptr || capacity_ <= 0 || !haveSlots()) return false;
+    for (;;) {
+      if (strong_) keepHalfFree();
+      if (putKey(value, key)) return true;
+      if (!grow()) return false;
     }
-    return true;
   }
 
   // `insert` with a copy of the key; the caller keeps its own key.
@@ -157,30 +168,34 @@ class TnBaseHash {
     return false;
   }
 
-  // Grows to capacity * 4 + 1 + a random 0..99 and stores every live entry again, in slot
-  // order; an entry that finds no place starts it over from the capacity just tried. False,
-  // with the table unchanged, when it may not grow (int32 limit, or slots far beyond the entries)
-  // or memory is short. Entries that growth cannot separate go to the linear run.
+  // Makes room. In the specified layout: capacity * 4 + 1 + a random 0..99, every live entry
+  // stored again in slot order, and an entry that finds no place starts it over from the
+  // capacity just tried; past kLargestSpecified slots the table moves to the strong layout
+  // instead. In the strong layout: twice the slots. False, with the table unchanged, when
+  // memory is short.
   bool grow() {
-    const Saved old{slots_, capacity_, count_, overflowed_};
-    for (int32_t tried = old.capacity; mayGrowFrom(tried, old.count);) {
-      const int32_t next = tried * 4 + 1 + growthDraw();
-      if (!newSlots(next, slots_)) break;
-      capacity_ = next;
+    if (!haveSlots()) return false;
+    if (strong_) return rebuildStrong(int64_t{capacity_} * 2);
+    const Saved old{slots_, capacity_, count_};
+    for (int32_t tried = old.capacity;;) {
+      const int64_t next = int64_t{tried} * 4 + 1 + growthDraw();
+      if (next > kLargestSpecified) return rebuildStrong(strongCapacityFor(count_));
+      Slot* fresh = nullptr;
+      if (!newSlots(next, fresh)) return false;
+      slots_ = fresh;
+      capacity_ = static_cast<int32_t>(next);
       count_ = 0;
-      overflowed_ = false;
       if (storeAll(old)) {
         delete[] old.slots;
+        removed_ = 0;
         return true;
       }
       delete[] slots_;
-      tried = next;
+      slots_ = old.slots;
+      capacity_ = old.capacity;
+      count_ = old.count;
+      tried = static_cast<int32_t>(next);
     }
-    slots_ = old.slots;
-    capacity_ = old.capacity;
-    count_ = old.count;
-    overflowed_ = old.overflowed;
-    return false;
   }
 
   // Removes the key and gives its value to the caller; none when absent.
@@ -191,6 +206,7 @@ class TnBaseHash {
     delete slots_[slot].key;
     slots_[slot] = {&removedMarker_, 0, Value{}};
     --count_;
+    ++removed_;
     return value;
   }
 
@@ -225,14 +241,17 @@ class TnBaseHash {
   bool copyFrom(const TnBaseHash& other) {
     if (&other == this) return true;
     Slot* slots = nullptr;
-    if (!newSlots(other.capacity_, slots)) return false;
+    if (other.slots_ != nullptr && !newSlots(other.capacity_, slots)) return false;
     deleteEntries(true);
     delete[] slots_;
     slots_ = slots;
     capacity_ = other.capacity_;
     count_ = other.count_;
-    overflowed_ = other.overflowed_;
-    for (int32_t i = 0; i < capacity_; ++i) copySlot(other, i);
+    removed_ = other.removed_;
+    strong_ = other.strong_;
+    if (slots_ != nullptr) {
+      for (int32_t i = 0; i < capacity_; ++i) copySlot(other, i);
+    }
     return true;
   }
 
@@ -240,40 +259,35 @@ class TnBaseHash {
   // Visits every live slot in slot order with its key and value.
   template <class F>
   void forEachLive(F&& visit) const {
+    if (slots_ == nullptr) return;
     for (int32_t i = 0; i < capacity_; ++i) {
       if (isLive(slots_[i].key)) visit(slots_[i].key, slots_[i].value);
     }
   }
 
  private:
-  // A key's probes reach at most this many distinct slots (steps 0, 2, 4, ..., 2^31), so this
-  // many keys of one hash leave no room for another at any capacity.
-  static constexpr int32_t kDistinctProbes = 32;
-  // Growth stops once the slots would outnumber the entries by this much; keys that still
-  // collide then go to the linear run.
-  static constexpr int64_t kSlotsPerEntry = 64;
+  // Probe i + 32 of the specified layout is probe i again for every i >= 1, so the probes past
+  // the 33rd revisit slots already seen: a search that stops there finds what the full sequence
+  // of capacity / 2 probes would.
+  static constexpr int32_t kDistinctProbes = 33;
+  static constexpr int64_t kLargestStrong = int64_t{1} << 30;
+  static constexpr int64_t kSmallestStrong = 64;
   // Keys lie in memory in the order they were made, not in slot order, so deleting them in slot
   // order waits on memory for each; asking for the key this many slots ahead hides most of it.
   static constexpr int32_t kDeleteAhead = 16;
-  static constexpr int32_t kMaxGrowable = (std::numeric_limits<int32_t>::max() - 100) / 4;
 
-  // Where a key is, and where it could go: among its probes, or on the linear run from its
-  // home slot that keys take when their probes are all live and growth cannot help.
+  // Where a key is, and the first slot of its search that could take it.
   struct Lookup {
     int32_t live = -1;
-    int32_t probeFree = -1;
-    int32_t runFree = -1;
+    int32_t free = -1;
   };
 
-  // A key's bytes, from a string or from a NUL-terminated text, with their hash.
+  // A key's bytes, from a string or from a NUL-terminated text, with their hash in the layout.
   struct Key {
     const char* bytes;
     int32_t length;
     uint32_t hash;
   };
-
-  static Key keyOf(const TnString& key) { return {key.cStr(), key.length(), hash(key)}; }
-  static Key keyOf(const TnString& key, uint32_t h) { return {key.cStr(), key.length(), h}; }
 
   // Empty (no key), removed (the marker) or live. The hash beside the key lets a probe pass
   // over other keys without reading them, and growth place every key without hashing it again.
@@ -283,6 +297,25 @@ class TnBaseHash {
     Value value;
   };
 
+  struct Saved {
+    Slot* slots;
+    int32_t capacity;
+    int32_t count;
+  };
+
+  static uint32_t strongHash(const char* bytes, int32_t length) {
+    const uint64_t h = keyedHash(bytes, length);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+
+  uint32_t hashFor(const char* bytes, int32_t length) const {
+    return strong_ ? strongHash(bytes, length) : hashBytes(bytes, length);
+  }
+
+  Key keyOf(const TnString& key) const {
+    return {key.cStr(), key.length(), hashFor(key.cStr(), key.length())};
+  }
+
   // A text too long for a string reads as the empty key, as a string built from it would.
   static int32_t lengthOf(const char* text) {
     const size_t length = std::strlen(text);
@@ -290,13 +323,6 @@ class TnBaseHash {
                ? 0
                : static_cast<int32_t>(length);
   }
-
-  struct Saved {
-    Slot* slots;
-    int32_t capacity;
-    int32_t count;
-    bool overflowed;
-  };
 
   bool isLive(const TnString* key) const { return key != nullptr && key != &removedMarker_; }
 
@@ -322,28 +348,34 @@ class TnBaseHash {
     return sum;
   }
 
-  // Follows the probes, passing over removed slots, to an empty slot or an equal live key.
-  // A key is on the run only when all its probes were taken as it was stored, and slots never
-  // become empty again one by one, so an empty probe also ends the search of the run.
-  Lookup lookup(Key key, bool followRun) const {
+  // The slots are made with the first entry, so that empty tables (and the records holding
+  // them) cost no more than their object.
+  bool haveSlots() { return slots_ != nullptr || newSlots(capacity_, slots_); }
+
+  // Follows the key's search, passing over removed slots, to an empty slot or an equal live key.
+  Lookup lookup(Key key) const {
     Lookup at;
-    for (int32_t i = 0; i < capacity_ / 2; ++i) {
-      if (examine(probeSlot(key.hash, i), key, at.probeFree, at)) return at;
+    if (slots_ == nullptr) return at;
+    if (strong_) {
+      const auto mask = static_cast<uint32_t>(capacity_ - 1);
+      uint32_t slot = key.hash & mask;
+      for (int32_t n = 0; n < capacity_; ++n, slot = (slot + 1) & mask) {
+        if (examine(static_cast<int32_t>(slot), key, at)) return at;
+      }
+      return at;
     }
-    if (!followRun) return at;
-    const int32_t home = probeSlot(key.hash, 0);
-    for (int32_t j = 1; j < capacity_; ++j) {
-      const auto slot = static_cast<int32_t>((int64_t{home} + j) % capacity_);
-      if (examine(slot, key, at.runFree, at)) return at;
+    const int32_t probes = std::min(capacity_ / 2, kDistinctProbes);
+    for (int32_t i = 0; i < probes; ++i) {
+      if (examine(probeSlot(key.hash, i), key, at)) return at;
     }
     return at;
   }
 
   // One step of a search: true when it ends here.
-  bool examine(int32_t slot, Key key, int32_t& firstFree, Lookup& at) const {
+  bool examine(int32_t slot, Key key, Lookup& at) const {
     const Slot& stored = slots_[slot];
     if (!isLive(stored.key)) {
-      if (firstFree < 0) firstFree = slot;
+      if (at.free < 0) at.free = slot;
       return stored.key == nullptr;
     }
     if (stored.hash != key.hash || !sameBytes(*stored.key, key)) return false;
@@ -360,22 +392,20 @@ class TnBaseHash {
 
   Value valueAt(int32_t slot) const { return slot >= 0 ? slots_[slot].value : Value{}; }
 
-  // `put` of a key whose hash is known.
-  bool putHashed(Value value, TnString* key, uint32_t h) {
-    const Lookup at = lookup(keyOf(*key, h), overflowed_);
+  // One attempt in the current layout. REQUIRES: the slots exist.
+  bool putKey(Value value, TnString* key) {
+    const Key k = keyOf(*key);
+    const Lookup at = lookup(k);
     if (at.live >= 0) {
       replaceAt(at.live, value, key);
-    } else if (at.probeFree >= 0) {
-      storeAt(at.probeFree, value, key, h);
+    } else if (at.free >= 0) {
+      if (slots_[at.free].key != nullptr) --removed_;
+      slots_[at.free] = {key, k.hash, value};
+      ++count_;
     } else {
       return false;
     }
     return true;
-  }
-
-  void storeAt(int32_t slot, Value value, TnString* key, uint32_t h) {
-    slots_[slot] = {key, h, value};
-    ++count_;
   }
 
   // The stored key is equal to the new one, so the slot's hash stays.
@@ -387,63 +417,76 @@ class TnBaseHash {
     stored.value = value;
   }
 
-  // Stores a key whose probes are all live on the linear run from its home slot.
-  bool placeInRun(Value value, TnString* key, uint32_t h) {
-    const Lookup at = lookup(keyOf(*key, h), true);
-    if (at.live >= 0) {
-      replaceAt(at.live, value, key);
-      return true;
-    }
-    if (at.runFree < 0) return false;
-    storeAt(at.runFree, value, key, h);
-    overflowed_ = true;
-    return true;
-  }
-
-  // True when so many live keys share the hash that no capacity gives another a probe.
-  bool crowded(uint32_t h) const {
-    int32_t same = 0;
-    for (int32_t i = 0; i < capacity_; ++i) {
-      same += isLive(slots_[i].key) && slots_[i].hash == h ? 1 : 0;
-    }
-    return same >= kDistinctProbes;
-  }
-
-  static bool mayGrowFrom(int32_t capacity, int32_t entries) {
-    return capacity <= kMaxGrowable && capacity <= kSlotsPerEntry * (int64_t{entries} + 1);
-  }
-
-  static int32_t growthDraw() {
+  static int growthDraw() {
     const int r = tn_hash_growth::source() % 100;
     return r < 0 ? r + 100 : r;
   }
 
-  // Stores the live entries of the old slots in the current (fresh) ones. False when one finds
-  // no place and a larger table could still give it one.
+  // Stores the live entries of the old slots in the current (fresh) ones, each in the first empty
+  // slot among its probes: keys in a table are unique, so no comparison is needed. False when
+  // one finds no place.
   bool storeAll(const Saved& old) {
     for (int32_t i = 0; i < old.capacity; ++i) {
       const Slot& entry = old.slots[i];
-      if (!isLive(entry.key) || placeAmongProbes(entry)) continue;
-      if (mayGrowFrom(capacity_, old.count) && !crowded(entry.hash)) return false;
-      placeInRun(entry.value, entry.key, entry.hash);
+      if (isLive(entry.key) && !placeAmongProbes(entry)) return false;
     }
     return true;
   }
 
-  // Keys in a table are unique (a put finds an equal key wherever it stands among the probes),
-  // so an entry moving to fresh slots needs no comparison, only the first empty probe.
   bool placeAmongProbes(const Slot& entry) {
-    for (int32_t i = 0; i < capacity_ / 2; ++i) {
+    const int32_t probes = std::min(capacity_ / 2, kDistinctProbes);
+    for (int32_t i = 0; i < probes; ++i) {
       const int32_t slot = probeSlot(entry.hash, i);
       if (slots_[slot].key != nullptr) continue;
-      storeAt(slot, entry.value, entry.key, entry.hash);
+      slots_[slot] = entry;
+      ++count_;
       return true;
     }
     return false;
   }
 
+  // Room for at least four times the entries, so that growth comes after their number doubles.
+  static int64_t strongCapacityFor(int64_t entries) {
+    int64_t capacity = kSmallestStrong;
+    while (capacity < 4 * (entries + 1)) capacity *= 2;
+    return capacity;
+  }
+
+  // Keeps live and removed slots below half of the strong layout's array: twice the slots when
+  // the entries need them, the same number (without the removed slots) when they do not. A
+  // table that cannot get the memory goes on as long as a free slot is left.
+  void keepHalfFree() {
+    if ((int64_t{count_} + removed_ + 1) * 2 <= capacity_) return;
+    rebuildStrong(std::max<int64_t>(strongCapacityFor(count_), capacity_));
+  }
+
+  // Stores every live entry again in a fresh strong array of `capacity` slots, a power of two;
+  // the keys are hashed afresh when the table comes from the specified layout. False, with the
+  // table unchanged, when memory is short.
+  bool rebuildStrong(int64_t capacity) {
+    if (capacity > kLargestStrong) return false;
+    Slot* fresh = nullptr;
+    if (!newSlots(static_cast<int32_t>(capacity), fresh)) return false;
+    const auto mask = static_cast<uint32_t>(capacity - 1);
+    for (int32_t i = 0; i < capacity_; ++i) {
+      Slot entry = slots_[i];
+      if (!isLive(entry.key)) continue;
+      if (!strong_) entry.hash = strongHash(entry.key->cStr(), entry.key->length());
+      uint32_t slot = entry.hash & mask;
+      while (fresh[slot].key != nullptr) slot = (slot + 1) & mask;
+      fresh[slot] = entry;
+    }
+    delete[] slots_;
+    slots_ = fresh;
+    capacity_ = static_cast<int32_t>(capacity);
+    removed_ = 0;
+    strong_ = true;
+    return true;
+  }
+
   // Deletes the live keys, and the values too when asked, leaving the slots as they are.
   void deleteEntries(bool deleteValues) {
+    if (slots_ == nullptr) return;
     for (int32_t i = 0; i < capacity_; ++i) {
       if (i + kDeleteAhead < capacity_) __builtin_prefetch(slots_[i + kDeleteAhead].key);
       if (!isLive(slots_[i].key)) continue;
@@ -454,9 +497,9 @@ class TnBaseHash {
 
   void emptySlots(bool deleteValues) {
     deleteEntries(deleteValues);
-    std::fill_n(slots_, capacity_, Slot{});
+    if (slots_ != nullptr) std::fill_n(slots_, capacity_, Slot{});
     count_ = 0;
-    overflowed_ = false;
+    removed_ = 0;
   }
 
   void copySlot(const TnBaseHash& other, int32_t i) {
@@ -474,7 +517,8 @@ class TnBaseHash {
     std::swap(slots_, other.slots_);
     std::swap(capacity_, other.capacity_);
     std::swap(count_, other.count_);
-    std::swap(overflowed_, other.overflowed_);
+    std::swap(removed_, other.removed_);
+    std::swap(strong_, other.strong_);
   }
 
   // A fresh array of `capacity` empty slots; false, with nothing allocated, when memory is short.
@@ -489,9 +533,11 @@ class TnBaseHash {
   // every table of the kind shares it and a moved table's slots stay valid as they are.
   static inline TnString removedMarker_;
 
+  // None until the first entry; then `capacity_` slots.
   Slot* slots_ = nullptr;
-  int32_t capacity_ = 0;
+  int32_t capacity_ = kInitialCapacity;
   int32_t count_ = 0;
-  // Some key lives on the linear run, so searches that miss among the probes go on along it.
-  bool overflowed_ = false;
+  // Removed slots, which the strong layout counts against its half.
+  int32_t removed_ = 0;
+  bool strong_ = false;
 };

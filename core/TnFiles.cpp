@@ -135,16 +135,20 @@ bool readFileInto(const TnString& path, TnString& out) {
   // some files report no size at all. The loop bounds what is read either way.
   if (status.size > kMaxFileBytes) return false;
   TnString contents;
+  contents.setSecure(out.isSecure());
   if (!contents.allocate(static_cast<int32_t>(status.size + 1))) return false;
   char block[kReadBlock];
+  bool complete = true;
   for (;;) {
     const int64_t got = file.read(block, kReadBlock);
-    if (got < 0) return false;
-    if (got == 0) break;
-    if (!appendAll(contents, block, got)) return false;
+    if (got <= 0 || !appendAll(contents, block, got)) {
+      complete = got == 0;
+      break;
+    }
   }
-  out = std::move(contents);
-  return true;
+  if (out.isSecure()) zeroBytes(block, sizeof block);
+  if (complete) out = std::move(contents);
+  return complete;
 }
 
 int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out) {

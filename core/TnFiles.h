@@ -38,7 +38,7 @@ bool everyoneHasFullAccess(const TnString& path);
 // The whole file, or the empty string when it is missing, cannot be read or is too long.
 TnString readFile(const TnString& path);
 // The whole file into `out` (replacing its text); false, with `out` unchanged, on the failures
-// of readFile.
+// of readFile. When `out` is secure, so is every buffer the reading fills: all are wiped.
 bool readFileInto(const TnString& path, TnString& out);
 int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out);
 // Appends the bytes from `offset` on, skipping every 0xFF byte, until the end of the file or

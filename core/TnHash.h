@@ -16,6 +16,8 @@ class TnHash : public TnBaseHash<T>, public TnPack {
   static constexpr int kCountTag = 1;
   static constexpr int kKeyTag = 10;
   static constexpr int kValueTag = 30;
+  // What one entry read costs: its key, its value and its slot, with the table's room to grow.
+  static constexpr int64_t kEntryMemory = sizeof(TnString) + sizeof(T) + 96;
 
   void packBinary(TnBinaryWriter& out) const override {
     out.writeBinaryInt(kCountTag, this->count());
@@ -27,11 +29,12 @@ class TnHash : public TnBaseHash<T>, public TnPack {
 
   // Called with the table's first field current. After a positive count, fields are taken in
   // pairs by position, whatever the count says: a key, then its value. A key with no field
-  // after it keeps a default value. The table is not emptied first.
+  // after it keeps a default value. The table is not emptied first. The entries together take no
+  // more memory than the document may (chargeReading).
   void unpackBinary() override {
     int32_t expected = 0;
     readBinaryInt(kCountTag, expected);
-    while (expected > 0 && nextBinaryField()) {
+    while (expected > 0 && nextBinaryField() && chargeReading(kEntryMemory)) {
       auto* key = new TnString();
       readBinaryString(kKeyTag, *key);
       skipUnreadField();
@@ -55,7 +58,7 @@ class TnHash : public TnBaseHash<T>, public TnPack {
   void unpackText() override {
     TnNumberedName keyName("key");
     TnNumberedName valueName("element");
-    for (int n = 1; hasTextField(keyName.cStr()); ++n) {
+    for (int n = 1; hasTextField(keyName.cStr()) && chargeReading(kEntryMemory); ++n) {
       auto* key = new TnString();
       readTextString(keyName.cStr(), *key);
       Value value = Values::makeDefault();

@@ -11,6 +11,8 @@ class TnList : public TnBaseList<T>, public TnPack {
  public:
   static constexpr int kCountTag = 1;
   static constexpr int kItemTag = 10;
+  // What one element read costs: the element and its slot, with the array's room to grow.
+  static constexpr int64_t kElementMemory = sizeof(T) + 2 * sizeof(T*);
 
   void packBinary(TnBinaryWriter& out) const override {
     out.writeBinaryInt(kCountTag, this->count());
@@ -18,11 +20,12 @@ class TnList : public TnBaseList<T>, public TnPack {
   }
 
   // Called with the list's first field current. Every field after a positive count becomes
-  // one element, whatever the count says; each needs at least a header of input.
+  // one element, whatever the count says; each needs at least a header of input, and the
+  // elements together no more memory than the document may take (chargeReading).
   void unpackBinary() override {
     int32_t expected = 0;
     readBinaryInt(kCountTag, expected);
-    while (expected > 0 && nextBinaryField()) {
+    while (expected > 0 && nextBinaryField() && chargeReading(kElementMemory)) {
       T* element = new T();
       readBinaryValue(kItemTag, *element);
       this->append(element);
@@ -37,7 +40,7 @@ class TnList : public TnBaseList<T>, public TnPack {
   // Repeated names read back as item, item1, item2, ...; the first absent name ends the list.
   void unpackText() override {
     TnNumberedName name("item");
-    for (int n = 1; hasTextField(name.cStr()); ++n) {
+    for (int n = 1; hasTextField(name.cStr()) && chargeReading(kElementMemory); ++n) {
       T* element = new T();
       readTextValue(name.cStr(), *element);
       this->append(element);

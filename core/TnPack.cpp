@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/TnTextElement.h"
+
 uint16_t readNetShort(const void* p) {
   const auto* b = static_cast<const unsigned char*>(p);
   return static_cast<uint16_t>((b[0] << 8) | b[1]);
@@ -53,12 +55,30 @@ int TnPack::fromBinary(const void* bytes, int64_t size) {
   if (bytes == nullptr || size < 4) return kReadTooShort;
   if (static_cast<int32_t>(readNetLong(bytes)) != kFormVersion) return kReadWrongVersion;
   if (size == 4) return kReadNothingAfterVersion;
-  unpackBinaryFields(static_cast<const unsigned char*>(bytes) + 4, size - 4);
-  return kReadOk;
+  ReadAllowance allowance{readMemoryFor(size)};
+  readFieldsWithin(static_cast<const unsigned char*>(bytes) + 4, size - 4, allowance);
+  return allowance.spent ? kReadOverMemoryBound : kReadOk;
 }
 
 void TnPack::unpackBinaryFields(const void* bytes, int64_t count) {
-  BinaryReading here{static_cast<const unsigned char*>(bytes),
+  ReadAllowance allowance{readMemoryFor(count)};
+  readFieldsWithin(bytes, count, allowance);
+}
+
+bool TnPack::chargeReading(int64_t bytes) {
+  ReadAllowance* allowance = reading_ != nullptr ? reading_->allowance : nullptr;
+  if (allowance == nullptr) return element_ == nullptr || element_->chargeReading(bytes);
+  if (!allowance->spent && bytes <= allowance->left) {
+    allowance->left -= bytes;
+    return true;
+  }
+  allowance->spent = true;
+  dropRest();
+  return false;
+}
+
+void TnPack::readFieldsWithin(const void* bytes, int64_t count, ReadAllowance& allowance) {
+  BinaryReading here{&allowance, static_cast<const unsigned char*>(bytes),
                      bytes != nullptr && count > 0 ? count : 0};
   BinaryReading* const outer = std::exchange(reading_, &here);
   while (nextBinaryField()) {
@@ -69,7 +89,7 @@ void TnPack::unpackBinaryFields(const void* bytes, int64_t count) {
 }
 
 bool TnPack::nextBinaryField() {
-  if (reading_ == nullptr || reading_->remaining < 4) return false;
+  if (reading_ == nullptr || reading_->remaining < 4 || reading_->allowance->spent) return false;
   reading_->tag = readNetShort(reading_->cursor);
   reading_->kind = readNetShort(reading_->cursor + 2);
   reading_->consumed = false;
@@ -167,7 +187,7 @@ bool TnPack::readObjectBody(TnPack& record) {
     dropRest();
     return false;
   }
-  record.unpackBinaryFields(reading_->cursor, n);
+  record.readFieldsWithin(reading_->cursor, n, *reading_->allowance);
   reading_->cursor += n;
   reading_->remaining -= n;
   reading_->consumed = true;

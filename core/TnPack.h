@@ -41,7 +41,21 @@ enum TnReadResult : int {
   kReadWrongVersion = 3,
   kReadMalformedText = 4,
   kReadNoRoot = 5,
+  // The document would take more memory than a small multiple of its size (a list or table of
+  // many tiny fields, each of which makes a whole element): reading stopped there.
+  kReadOverMemoryBound = 6,
+  // The text declares a document type, which the text form never carries; nothing was read.
+  kReadDocumentType = 7,
 };
+
+// The memory a read may make in lists and tables: this many bytes per byte of the document,
+// and never less than the floor, so that small documents are never refused.
+inline constexpr int64_t kReadMemoryPerByte = 16;
+inline constexpr int64_t kReadMemoryFloor = int64_t{1} << 20;
+inline int64_t readMemoryFor(int64_t documentBytes) {
+  constexpr int64_t kLargest = INT64_MAX / kReadMemoryPerByte;
+  return std::max(kReadMemoryFloor, std::min(documentBytes, kLargest) * kReadMemoryPerByte);
+}
 
 // Big-endian reads of unaligned bytes. REQUIRES: 2 (or 4) readable bytes at p.
 uint16_t readNetShort(const void* p);
@@ -124,6 +138,10 @@ class TnPack : public TnBase {
   bool readObjectBody(TnPack& record);
   void dropRest();
   bool fieldConsumed() const { return reading_ != nullptr && reading_->consumed; }
+  // Counts memory that a list or table makes for an element against what the document being
+  // read (binary or text) may take; false once it is spent, and the rest of the document then
+  // reads as absent. True when no document is being read.
+  [[nodiscard]] bool chargeReading(int64_t bytes);
   int currentTag() const { return reading_ != nullptr ? reading_->tag : 0; }
   int currentKind() const { return reading_ != nullptr ? reading_->kind : 0; }
 
@@ -172,11 +190,19 @@ class TnPack : public TnBase {
   std::optional<std::string_view> textValue(const char* name) const;
   bool startField(int tag, int kind) const;
   bool takeNet32(uint32_t& value);
+  struct ReadAllowance;
+  // Reads the fields within `count` bytes, making no more memory than the allowance leaves.
+  void readFieldsWithin(const void* bytes, int64_t count, ReadAllowance& allowance);
 
   // Where reading the binary form stands: a cursor into the caller's bytes and the header of the
   // current field. It lives on the stack of unpackBinaryFields, so a record carries only a
   // pointer to it, set while the record is being read; the readers do nothing without one.
+  struct ReadAllowance {
+    int64_t left = 0;
+    bool spent = false;
+  };
   struct BinaryReading {
+    ReadAllowance* allowance = nullptr;  // the whole document's, shared by nested records
     const unsigned char* cursor = nullptr;
     int64_t remaining = 0;
     int32_t tag = 0;

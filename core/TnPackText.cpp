@@ -29,6 +29,8 @@ int TnPack::fromText(const char* text, int64_t length) {
       return kReadNoRoot;
     case TnTextTree::Parse::kMalformed:
       return kReadMalformedText;
+    case TnTextTree::Parse::kDocumentType:
+      return kReadDocumentType;
     case TnTextTree::Parse::kParsed:
       break;
   }
@@ -37,7 +39,7 @@ int TnPack::fromText(const char* text, int64_t length) {
   if (!version) return kReadTooShort;
   if (textToInt(*version) != kFormVersion) return kReadWrongVersion;
   unpackTextElement(root->findObject(TnTextTree::kAfterScalar));
-  return kReadOk;
+  return tree.overMemoryBound() ? kReadOverMemoryBound : kReadOk;
 }
 
 void TnPack::unpackTextElement(TnTextElement* element) {

@@ -13,9 +13,16 @@ constexpr uint32_t kMatchPairs = 2;
 constexpr uint32_t kGroupPairs = 34;
 
 // A line of a log needs a tiny fraction of these; a pattern that backtracks without end reaches
-// them in well under a second.
+// them in well under a second. PCRE2 counts its match limit afresh at every start position, so
+// the whole search is bounded apart: a callout before every item of the pattern counts the work
+// of all start positions together, one step per item plus the bytes the matcher moved over
+// since the last item (a repeat scans many bytes in one item), up to a base and a number per
+// byte of the subject. The heap limit (in KiB) bounds the memory that backtracking keeps.
 constexpr uint32_t kMatchLimit = 1000000;
 constexpr uint32_t kDepthLimit = 100000;
+constexpr uint32_t kHeapLimitKiB = 16 * 1024;
+constexpr uint64_t kSearchBaseSteps = 1000000;
+constexpr uint64_t kSearchStepsPerByte = 64;
 
 struct CodeFree {
   void operator()(pcre2_code* code) const { pcre2_code_free(code); }
@@ -38,11 +45,29 @@ TnString pcreMessage(int code) {
   return TnString(reinterpret_cast<const char*>(text));
 }
 
-MatchContext limitedContext() {
+// The steps left to the whole search, and where in the subject the last item began.
+struct SearchSteps {
+  uint64_t left;
+  PCRE2_SIZE position = 0;
+};
+
+int countStep(pcre2_callout_block* block, void* data) {
+  auto* steps = static_cast<SearchSteps*>(data);
+  const PCRE2_SIZE at = block->current_position;
+  const uint64_t cost = 1 + (at > steps->position ? at - steps->position : steps->position - at);
+  steps->position = at;
+  if (cost > steps->left) return PCRE2_ERROR_MATCHLIMIT;
+  steps->left -= cost;
+  return 0;
+}
+
+MatchContext limitedContext(SearchSteps& steps) {
   MatchContext context(pcre2_match_context_create(nullptr));
   if (context) {
     pcre2_set_match_limit(context.get(), kMatchLimit);
     pcre2_set_depth_limit(context.get(), kDepthLimit);
+    pcre2_set_heap_limit(context.get(), kHeapLimitKiB);
+    pcre2_set_callout(context.get(), countStep, &steps);
   }
   return context;
 }
@@ -80,7 +105,8 @@ bool TnRegex::matchGroups(const TnString& subject, TnStringList& out) {
 
 bool TnRegex::run(const TnString& subject, uint32_t pairs, TnStringList* groups) {
   errorText_.clear();
-  const uint32_t compileOptions = (options_ & kCaseless) != 0 ? PCRE2_CASELESS : 0;
+  const uint32_t compileOptions =
+      PCRE2_AUTO_CALLOUT | ((options_ & kCaseless) != 0 ? PCRE2_CASELESS : 0);
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
   const Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.cStr()),
@@ -91,7 +117,9 @@ bool TnRegex::run(const TnString& subject, uint32_t pairs, TnStringList* groups)
     return false;
   }
   const MatchData data(pcre2_match_data_create(pairs, nullptr));
-  const MatchContext context = limitedContext();
+  SearchSteps steps{kSearchBaseSteps +
+                    kSearchStepsPerByte * static_cast<uint64_t>(subject.length())};
+  const MatchContext context = limitedContext(steps);
   if (!data || !context) {
     errorText_ = pcreMessage(PCRE2_ERROR_NOMEMORY);
     return false;

@@ -1,7 +1,8 @@
 // A regular expression over bytes, on PCRE2: a pattern, a caseless switch, a yes/no match and a
 // match that hands back the captured groups. The pattern is compiled afresh for every match, and
-// every match runs under match and depth limits, so that a pathological pattern fails instead of
-// hanging.
+// every search runs under limits on its steps (all start positions together, in proportion to
+// the subject), its depth and its memory, so that a pathological pattern fails instead of
+// hanging or exhausting memory.
 #pragma once
 
 #include <cstdint>

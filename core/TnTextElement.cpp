@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "core/TnPack.h"
+
 namespace {
 
 // No name, element, holder or field.
@@ -90,6 +92,15 @@ struct TnTextTree::Handlers {
     auto* self = static_cast<Handlers*>(data);
     if (count != 0 && !self->tooDeep) self->tree.appendText(bytes, count);
   }
+
+  static void XMLCALL documentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                   int) {
+    auto* self = static_cast<Handlers*>(data);
+    self->declaresType = true;
+    XML_StopParser(self->parser, XML_FALSE);
+  }
+
+  bool declaresType = false;
 };
 
 TnTextTree::TnTextTree() : nameSlots_(kInitialNameSlots, 0) {
@@ -107,9 +118,13 @@ TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
   XML_SetUserData(parser, &handlers);
   XML_SetElementHandler(parser, Handlers::start, Handlers::end);
   XML_SetCharacterDataHandler(parser, Handlers::text);
+  XML_SetStartDoctypeDeclHandler(parser, Handlers::documentType);
   const bool parsed = text != nullptr && length >= 0 && parseAll(parser, text, length);
   XML_ParserFree(parser);
-  return parsed && !handlers.tooDeep ? Parse::kParsed : Parse::kMalformed;
+  if (handlers.declaresType) return Parse::kDocumentType;
+  if (!parsed || handlers.tooDeep) return Parse::kMalformed;
+  readMemory_.left = readMemoryFor(length);
+  return Parse::kParsed;
 }
 
 // ---- Building ----
@@ -293,6 +308,20 @@ std::optional<std::string_view> TnTextElement::findValue(const char* name) {
   if (field == kNoField) return std::nullopt;
   const TnTextTree::Field& found = tree_->fields_[field];
   return std::string_view(tree_->bytes_.data() + found.value, found.length);
+}
+
+bool TnTextElement::holds(const char* name) {
+  return !tree_->readMemory_.spent && find(name, kValues | kObjects) != kNoField;
+}
+
+bool TnTextElement::chargeReading(int64_t bytes) {
+  auto& allowance = tree_->readMemory_;
+  if (!allowance.spent && bytes <= allowance.left) {
+    allowance.left -= bytes;
+    return true;
+  }
+  allowance.spent = true;
+  return false;
 }
 
 TnTextElement* TnTextElement::findObject(const char* name) {

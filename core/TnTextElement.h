@@ -32,8 +32,12 @@ class TnTextElement : public TnBase {
   std::optional<std::string_view> findValue(const char* name);
   // The nested record element stored under the name, or none.
   TnTextElement* findObject(const char* name);
-  // Whether the name stands for a value or a nested element.
-  bool holds(const char* name) { return find(name, kValues | kObjects) != kNoField; }
+  // Whether the name stands for a value or a nested element. Nothing is held any more once the
+  // records reading the tree have spent what it may make.
+  bool holds(const char* name);
+  // Counts memory that a record makes while reading this tree against what the whole document
+  // may take; false once it is spent.
+  [[nodiscard]] bool chargeReading(int64_t bytes);
 
  private:
   friend class TnTextTree;
@@ -62,7 +66,7 @@ class TnTextElement : public TnBase {
 // A parsed text, read through its root element.
 class TnTextTree {
  public:
-  enum class Parse { kParsed, kMalformed, kNoParser };
+  enum class Parse { kParsed, kMalformed, kNoParser, kDocumentType };
 
   // The name a field takes once a scalar has closed: the top-level record is stored under it.
   static constexpr const char* kAfterScalar = "undef_obj";
@@ -76,10 +80,14 @@ class TnTextTree {
   TnTextTree& operator=(const TnTextTree&) = delete;
 
   // Parses the whole text with expat, once: kNoParser when no parser can be had, kMalformed when
-  // the text is missing, not well-formed or nests objects too deep.
+  // the text is missing, not well-formed or nests objects too deep, kDocumentType when it
+  // declares a document type. The text form never has one, and its entities could expand a
+  // small text into a huge one: the parser stops at the declaration, before reading any of it.
   Parse parse(const char* text, int64_t length);
   // REQUIRES: parse gave kParsed.
   TnTextElement* root() { return &elements_.front(); }
+  // Whether records reading the tree tried to make more than the document may take.
+  bool overMemoryBound() const { return readMemory_.spent; }
 
  private:
   friend class TnTextElement;
@@ -174,4 +182,9 @@ class TnTextTree {
   uint32_t emptyName_;
   uint32_t afterScalarName_;
   uint32_t lastOpened_;
+  // What the records read from the tree may still make, set by parse from the text's length.
+  struct {
+    int64_t left = 0;
+    bool spent = false;
+  } readMemory_;
 };

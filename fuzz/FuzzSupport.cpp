@@ -8,6 +8,7 @@
 #include "config/TnEnv.h"
 #include "config/TnPathmap.h"
 #include "core/TnBaseHash.h"
+#include "core/TnKeyedHash.h"
 #include "core/TnObjectFactory.h"
 #include "core/TnStringHash.h"
 
@@ -175,6 +176,7 @@ TnPack* createNested(int typeCode) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setHashGrowthRandom(fixedGrowthDraw);
+  setKeyedHashKey(0x0123456789abcdefull, 0xfedcba9876543210ull);
   return 0;
 }
 

@@ -17,8 +17,9 @@
     if (!(condition)) __builtin_trap(); \
   } while (0)
 
-// Every target starts with hash-table growth made repeatable, so that an input always builds the
-// same tables: the start-up hook libFuzzer calls is defined once, with these helpers.
+// Every target starts with hash-table growth and the key of large tables' hash made repeatable,
+// so that an input always builds the same tables: the start-up hook libFuzzer calls is defined
+// once, with these helpers.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 // The type codes that the object factory builds, ascending.

@@ -32,7 +32,8 @@ void fillStatus(const struct stat& raw, PlatformFileStatus& status) {
 int openFlags(PlatformFile::Mode mode) {
   switch (mode) {
     case PlatformFile::Mode::kRead:
-      return O_RDONLY;
+      // Without blocking: a FIFO with no writer would otherwise hold the open for good.
+      return O_RDONLY | O_NONBLOCK;
     case PlatformFile::Mode::kWrite:
       return O_WRONLY | O_CREAT | O_TRUNC;
     case PlatformFile::Mode::kAppend:
@@ -99,6 +100,21 @@ void removeEntryAt(int parent, const char* name, int depth) {
   ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
+// A file opened for reading must be a regular file: a FIFO, a device or a socket may never end
+// or never answer. Reads then block as usual (on a regular file they never wait anyway).
+int openForReading(const char* path) {
+  const int fd = openRetrying(path, openFlags(PlatformFile::Mode::kRead));
+  if (fd < 0) return -1;
+  struct stat raw {};
+  if (::fstat(fd, &raw) != 0 || !S_ISREG(raw.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 bool platformStatus(const char* path, PlatformFileStatus& status) {
@@ -115,8 +131,10 @@ bool platformLinkStatus(const char* path, PlatformFileStatus& status) {
   return true;
 }
 
-PlatformFile::PlatformFile(const char* path, Mode mode)
-    : fd_(path != nullptr ? openRetrying(path, openFlags(mode)) : -1) {}
+PlatformFile::PlatformFile(const char* path, Mode mode) {
+  if (path == nullptr) return;
+  fd_ = mode == Mode::kRead ? openForReading(path) : openRetrying(path, openFlags(mode));
+}
 
 PlatformFile::PlatformFile(PlatformFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 

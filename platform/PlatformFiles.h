@@ -26,7 +26,8 @@ bool platformLinkStatus(const char* path, PlatformFileStatus& status);
 class PlatformFile {
  public:
   enum class Mode {
-    kRead,    // existing file only
+    kRead,    // an existing regular file only: anything else (a FIFO, a device, a folder) is
+              // refused at once, without waiting on the open
     kWrite,   // created or truncated
     kAppend,  // created when missing; every write goes to the end
   };

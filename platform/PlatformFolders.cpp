@@ -65,10 +65,12 @@ int platformSystemVersion() {
   return static_cast<int>(version);
 }
 
+// A relative TMPDIR would move with the current folder and scatter cache files there; like a
+// relative XDG_DATA_HOME it is passed over, and the private folder serves.
 std::string platformTempFolder(std::string& problem) {
   problem.clear();
   const std::string chosen = environmentValue("TMPDIR");
-  if (!chosen.empty()) return chosen;
+  if (isAbsolute(chosen)) return chosen;
   return platformPrivateTempFolder("/tmp", problem);
 }
 

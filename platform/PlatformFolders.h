@@ -20,9 +20,9 @@ std::string platformLocalDataFolder();
 // number, else 6.
 int platformSystemVersion();
 
-// The folder for the user's temporary and cache files: TMPDIR when set, else the user's private
-// folder under /tmp. The empty string when the private folder is refused; `problem` then says
-// why.
+// The folder for the user's temporary and cache files: TMPDIR when it is an absolute path, else
+// the user's private folder under /tmp (a relative TMPDIR is passed over). The empty string when
+// the private folder is refused; `problem` then says why.
 std::string platformTempFolder(std::string& problem);
 // The user's private folder "tn-<uid>" under `base`, created with mode 0700 when missing. Cache
 // files whose contents are trusted live there, so it is refused (the empty string, and the

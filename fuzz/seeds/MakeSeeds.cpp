@@ -18,6 +18,7 @@
 #include "core/TnStringHash.h"
 #include "core/TnStringList.h"
 #include "core/TnTextNode.h"
+#include "fuzz/FuzzCipherKey.h"
 
 namespace {
 
@@ -175,6 +176,50 @@ void handWritten() {
   writeSeed("expression", "resolver", std::string(1, '\x80') + "name * 2.5 % 3 - -4");
 }
 
+// The first byte chooses: 0 numbers, 1 decryption, 2 round trip, 3 key setting.
+void cipherTexts() {
+  const std::string modulus = "26fa224336c78916b0c368a1c49618ed1ebb60dc03ddaac95a72e9e7c2fad42d";
+  writeSeed("cipher_text", "hex",
+            bytes("\0"
+                  "00 1f DEADbeef -7"));
+  writeSeed("cipher_text", "hex_block", std::string(1, '\0') + modulus);
+  writeSeed("cipher_text", "decimal",
+            bytes("\0"
+                  "12345678901234567890"));
+  const TnPrivateKey* key = fuzzCipherKey();
+  if (key != nullptr) {
+    TnString cipher;
+    if (key->encryptText(TnString("a password of two blocks"), cipher)) {
+      writeSeed("cipher_text", "decrypt_blocks", "\x01" + std::string(cipher.cStr()));
+    }
+  }
+  writeSeed("cipher_text", "decrypt_ragged", "\x01" + std::string(63, '0') + "1 xyz 1234");
+  writeSeed("cipher_text", "round_trip", "\x02pass word\xe9");
+  writeSeed("cipher_text", "round_trip_zeros",
+            "\x02" + std::string(15, '\0') + "\x01secret" + std::string(16, '\0') + "end");
+  writeSeed("cipher_text", "setting",
+            "\x03"
+            "0000c353:" +
+                modulus);
+  writeSeed("cipher_text", "setting_even",
+            "\x03"
+            "00000003:" +
+                std::string(63, 'f') + "e");
+}
+
+// Lines of the stand-in host's script files.
+void scriptLines() {
+  writeSeed("script_line", "call", "tnjobinfo \"-user\" \"all\" 12 -- all users");
+  writeSeed("script_line", "literals",
+            "f 12 -3 2.5 -.5 1e6 12. \"a\\\"b\\\\c\\n\" #(1, #(\"x\", undefined), #()) undefined");
+  writeSeed("script_line", "comment", "\t-- only a comment");
+  writeSeed("script_line", "malformed", "tnkill #(1 2");
+  std::string deep = "f ";
+  for (int i = 0; i < 16; ++i) deep += "#(";
+  for (int i = 0; i < 16; ++i) deep += ")";
+  writeSeed("script_line", "deep", deep);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,5 +232,7 @@ int main(int argc, char** argv) {
   binaryAndTextForms();
   textNodeForms();
   handWritten();
+  cipherTexts();
+  scriptLines();
   return 0;
 }

@@ -54,8 +54,9 @@ class ClientConfigTest : public testing::Test {
   std::string dataFolder_;
 
  private:
-  SavedEnvironment environment_{{"TN_DIR", "TN_SUPERVISOR", "TN_DOMAIN", "tn_supervisor",
-                                 "TN_SYSTEM_VERSION", "TN_CONFIG_FOLDER", "TN_COMMON_DATA_FOLDER"}};
+  SavedEnvironment environment_{{"TN_DIR", "TN_SUPERVISOR", "TN_DOMAIN", "TN_PASSWORD_KEY",
+                                 "tn_supervisor", "TN_SYSTEM_VERSION", "TN_CONFIG_FOLDER",
+                                 "TN_COMMON_DATA_FOLDER"}};
 };
 
 TEST_F(ClientConfigTest, WithoutFileOrVariablesEverySettingIsItsDefault) {
@@ -83,7 +84,7 @@ TEST_F(ClientConfigTest, WithoutFileOrVariablesEverySettingIsItsDefault) {
        {&config.workerAddress(), &config.workerPathMap(), &config.clientPathMap(),
         &config.clientCluster(), &config.clientHostDomain(), &config.clientAccount(),
         &config.clientRestrictions(), &config.clientDriveMap(), &config.clientPriority(),
-        &config.clientMailAddress()}) {
+        &config.clientMailAddress(), &config.passwordKey()}) {
     EXPECT_EQ(str(*text), "");
   }
 }
@@ -160,7 +161,17 @@ TEST_F(ClientConfigTest, NumbersFallBackToTheirDefaultsOnlyWhenEmptyOrZero) {
   EXPECT_EQ(config.supervisorHttpPort(), 10);
 }
 
-TEST_F(ClientConfigTest, OnlyTheThreeVariablesOverrideTheFile) {
+// The text is kept as set; the cipher checks it when it encrypts.
+TEST_F(ClientConfigTest, PasswordKeyPrefersTheVariableThenTheFile) {
+  writeConf("tn_password_key = 0000c353:abc\n");
+  EXPECT_EQ(str(TnClientConfig().passwordKey()), "0000c353:abc");
+  setenv("TN_PASSWORD_KEY", "00010001:def", 1);
+  EXPECT_EQ(str(TnClientConfig().passwordKey()), "00010001:def");
+  setenv("TN_PASSWORD_KEY", "", 1);
+  EXPECT_EQ(str(TnClientConfig().passwordKey()), "0000c353:abc");
+}
+
+TEST_F(ClientConfigTest, OnlyTheNamedVariablesOverrideTheFile) {
   writeConf("worker_port = 123\nclient_logpath = /logs/client\n");
   setenv("WORKER_PORT", "999", 1);
   setenv("worker_port", "999", 1);
@@ -196,6 +207,32 @@ TEST_F(ClientConfigTest, InstallDirectoryFollowsItsSourcesByPriority) {
   EXPECT_EQ(str(older.workerLogpath()), configFolder_ + "/Temp");
 }
 
+// A relative folder would move with the current folder: it is refused with an error line, and
+// the sources below it stay in force. Once refused, it takes no priority.
+TEST_F(ClientConfigTest, RelativeInstallDirectoriesAreRefused) {
+  setenv("TN_DIR", "tarn", 1);
+  writeConf("tn_directory = /srv/fromfile/tarn\n");
+  testing::internal::CaptureStdout();
+  const TnClientConfig relativeVariable;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: TN_DIR is not an absolute path and is ignored: tarn\n");
+  EXPECT_EQ(str(relativeVariable.installDirectory()), "/srv/fromfile/tarn");
+
+  resetInstallDirectory();
+  unsetenv("TN_DIR");
+  writeConf("tn_directory = ../tarn\n");
+  testing::internal::CaptureStdout();
+  const TnClientConfig relativeKey;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: tn_directory is not an absolute path and is ignored: ../tarn\n");
+  EXPECT_EQ(str(relativeKey.installDirectory()), "/opt/zem/tarn");
+  EXPECT_EQ(str(relativeKey.workerTemplatePath()),
+            "/opt/zem/tarn/types;/opt/zem/jobtypes;/opt/zem/jobtypes");
+
+  setenv("TN_DIR", "/srv/fromenv/tarn", 1);
+  EXPECT_EQ(str(TnClientConfig().installDirectory()), "/srv/fromenv/tarn");
+}
+
 TEST_F(ClientConfigTest, EachObjectReadsTheFileAfresh) {
   writeConf("tn_region = one\n");
   const TnClientConfig first;
@@ -229,6 +266,7 @@ TEST_F(ClientConfigTest, PrintWritesEverySettingWithDriveMapPasswordsMasked) {
       "tn_supervisor = \"s1 s2\"\n"
       "tn_domain = farm\n"
       "tn_region = east\n"
+      "tn_password_key = 0000c353:abc\n"
       "supervisor_port = 6000\n"
       "supervisor_http_port = 6001\n"
       "worker_address = 10.0.0.9\n"
@@ -259,6 +297,7 @@ TEST_F(ClientConfigTest, PrintWritesEverySettingWithDriveMapPasswordsMasked) {
             "tn_supervisor: s2\n"
             "tn_domain: farm\n"
             "tn_region: east\n"
+            "tn_password_key: 0000c353:abc\n"
             "supervisor_port: 6000\n"
             "supervisor_sub_port: 50002\n"
             "supervisor_logpath: " +

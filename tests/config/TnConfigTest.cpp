@@ -324,3 +324,54 @@ TEST(TnConfigOutput, HostNameIsTheSystemsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list document: the version word, a count of 1, and then `fields` fields as given.
+std::vector<unsigned char> listOfFields(const std::string& fieldHex, int fields) {
+  std::vector<unsigned char> bytes = hex("00 00 00 01  00 01 00 01 00 00 00 01");
+  const std::vector<unsigned char> field = hex(fieldHex);
+  for (int i = 0; i < fields; ++i) bytes.insert(bytes.end(), field.begin(), field.end());
+  return bytes;
+}
+
+// Every field after a positive count makes a whole option set, so five-byte char fields once
+// made 150 times their size in memory; now a read makes at most kReadMemoryPerByte bytes per
+// byte of its document (and the floor), and refuses the rest.
+TEST(TnConfigListRead, ManyTinyFieldsStayWithinTheMemoryBound) {
+  const std::vector<unsigned char> bytes = listOfFields("00 02 00 02 41", 100000);
+  TnConfigList list;
+  EXPECT_EQ(readBinary(list, bytes), kReadOverMemoryBound);
+  const int64_t made = int64_t{list.count()} * TnConfigList::kElementMemory;
+  EXPECT_LE(made, readMemoryFor(static_cast<int64_t>(bytes.size())));
+  EXPECT_GT(list.count(), 0);
+
+  // The text form: an empty item per set.
+  std::string text = "<pack><version>1</version><object type='config_list'>";
+  for (int i = 0; i < 100000; ++i) text += "<item/>";
+  text += "</object></pack>";
+  TnConfigList fromText;
+  EXPECT_EQ(readText(fromText, text), kReadOverMemoryBound);
+  EXPECT_LE(int64_t{fromText.count()} * TnConfigList::kElementMemory,
+            readMemoryFor(static_cast<int64_t>(text.size())));
+}
+
+// What a writer makes reads back whole, however long: honest sets cost less than the bound.
+TEST(TnConfigListRead, HonestListsReadWhole) {
+  TnConfigList written;
+  for (int i = 0; i < 20000; ++i) written.append(new TnConfig());
+  written.append(new TnConfig());
+  written.at(0)->setValue("key", "value");
+  TnConfigList binary;
+  ASSERT_EQ(readBinary(binary, packed(written)), kReadOk);
+  EXPECT_EQ(binary.count(), written.count());
+  EXPECT_EQ(str(binary.at(0)->value("key")), "value");
+
+  const TnBytes writtenText = written.toText();
+  const std::string text = std::string("<pack>\n") + writtenText.data() + "\n</pack>";
+  TnConfigList fromText;
+  ASSERT_EQ(readText(fromText, text), kReadOk);
+  EXPECT_EQ(fromText.count(), written.count());
+}
+
+}  // namespace

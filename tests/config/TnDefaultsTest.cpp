@@ -239,7 +239,6 @@ TEST_F(TnDefaultsTest, TemporaryFolderLosesOneTrailingSeparator) {
       {"/scratch/ann/", "/scratch/ann"},
       {"/scratch/ann", "/scratch/ann"},
       {"/scratch/ann//", "/scratch/ann/"},
-      {"C:\\Temp\\", "C:\\Temp"},
       {"/", "/"},
   };
   for (const auto& [tmpdir, expected] : cases) {

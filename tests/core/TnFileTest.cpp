@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/TnDirectory.h"
 #include "core/TnFileForms.h"
@@ -80,7 +82,9 @@ TEST_F(TnFileTest, PathGuardRefusesFrom260BytesWithOneWarning) {
       {"isHiddenFile", isHiddenFile},
       {"clearHiddenAttribute", clearHiddenAttribute},
   };
-  for (const auto& [name, test] : guarded) {
+  for (const auto& entry : guarded) {
+    const char* name = entry.first;
+    const Test test = entry.second;
     EXPECT_EQ(printed([&] { test(TnString(longest.c_str())); }), "") << name;
     bool answer = true;
     EXPECT_EQ(printed([&] { answer = test(TnString(tooLong.c_str())); }),
@@ -156,6 +160,33 @@ TEST_F(TnFileTest, ReadFileTrustsTheBytesNotTheReportedSize) {
   const std::string status = text(readFile("/proc/self/status"));
   EXPECT_EQ(status.rfind("Name:", 0), 0u);
   EXPECT_GT(status.size(), 100u);
+}
+
+// A FIFO never ends while a writer may come: a configuration path naming one once held the
+// reader (and the host) for good. Anything but a regular file is now refused at the open. Should
+// a reader still wait, the test opens the FIFO's other end after a while, which frees it.
+TEST_F(TnFileTest, ReadersRefuseAFifoAtOnce) {
+  const std::string fifo = at("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TnFile record;
+  const std::vector<std::function<bool()>> readers = {
+      [&] { return readFile(path("fifo")).length() == 0; },
+      [&] {
+        TnString out("kept");
+        return readFileRange(path("fifo"), 0, 10, out) == -1 && text(out) == "kept";
+      },
+      [&] { return fromBinaryFile(record, path("fifo")) == 0; },
+      [&] { return fromTextFile(record, path("fifo")) == 0; },
+      [&] { return readFile(TnString(root_.c_str())).length() == 0; },
+  };
+  for (size_t i = 0; i < readers.size(); ++i) {
+    auto result = std::async(std::launch::async, readers[i]);
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "reader " << i << " waits on the FIFO";
+      close(open(fifo.c_str(), O_WRONLY));
+    }
+    EXPECT_TRUE(result.get()) << "reader " << i;
+  }
 }
 
 TEST_F(TnFileTest, FileTooLongForAStringIsRefusedUnread) {

@@ -279,13 +279,30 @@ TEST_F(TnHashTest, ListsGiveLiveEntriesInSlotOrder) {
   EXPECT_STREQ(values.at(2)->cStr(), "zz");
 }
 
-// The probes of one hash reach at most 32 slots, so growth alone cannot place 40 such keys.
+// Keys of one hash made from two-byte pieces of equal weight (x + 7y = 810: "uc", "nd", "ge",
+// ...): every key of `pieces` such pieces has the same hash.
+std::vector<std::string> collidingKeys(size_t wanted, int pieces) {
+  std::vector<std::string> units;
+  for (int y = 98; y <= 111; ++y) units.push_back({char(810 - 7 * y), char(y)});
+  std::vector<std::string> keys;
+  for (size_t n = 0; keys.size() < wanted; ++n) {
+    std::string key;
+    for (int p = 0, rest = static_cast<int>(n); p < pieces; ++p, rest /= 14)
+      key += units[rest % 14];
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+// The probes of one hash reach at most 32 slots, so growth alone cannot place 40 such keys: the
+// table moves to the strong layout and keeps them all, with removals and ordinary keys between.
 TEST_F(TnHashTest, KeysOfOneHashBeyondTheProbesStayFindable) {
   const auto keys = keysWithHashOf("mmm", 40);
   ASSERT_EQ(keys.size(), 40u);
   TnIntHash table;
   for (int i = 0; i < 40; ++i) ASSERT_TRUE(table.insertCopy(i + 1, keys[i].c_str()));
   EXPECT_EQ(table.count(), 40);
+  EXPECT_TRUE(table.isStrong());
   EXPECT_LE(table.capacity(), 64 * 41);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(table.find(keys[i].c_str()), i + 1) << keys[i];
 
@@ -308,6 +325,45 @@ TEST_F(TnHashTest, KeysOfOneHashBeyondTheProbesStayFindable) {
     }
     for (int i = 0; i < 300; ++i) EXPECT_EQ(t->find(("n" + std::to_string(i)).c_str()), -i - 1);
   }
+}
+
+// Once 32 keys shared a hash, the table used to stop growing and drop keys when full: 2,000
+// colliding keys kept only a third of them.
+TEST_F(TnHashTest, TwoThousandCollidingKeysAreAllKeptAndFound) {
+  const auto keys = collidingKeys(2000, 3);
+  ASSERT_EQ(TnIntHash::hash(keys.front().c_str()), TnIntHash::hash(keys.back().c_str()));
+  TnIntHash table;
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(table.insertCopy(i + 1, keys[i].c_str())) << i;
+  EXPECT_EQ(table.count(), 2000);
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(table.find(keys[i].c_str()), i + 1) << keys[i];
+  EXPECT_EQ(keysOf(table).size(), 2000u);
+
+  // Read from a peer's bytes, the same keys make the same table.
+  TnIntHash read;
+  const TnBytes tableBytes = table.toBinary();
+  ASSERT_EQ(read.fromBinary(tableBytes.data(), tableBytes.length()), kReadOk);
+  EXPECT_EQ(read.count(), 2000);
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(read.find(keys[i].c_str()), i + 1) << keys[i];
+}
+
+// A table holds no slots until its first entry, and a cleared strong table stays usable.
+TEST_F(TnHashTest, EmptyTablesHoldNoSlotsAndStrongTablesClearAndRefill) {
+  TnStringHash empty;
+  EXPECT_EQ(empty.capacity(), 17);
+  EXPECT_EQ(keysOf(empty).size(), 0u);
+  TnStringHash copy(empty);
+  EXPECT_TRUE(copy.insertCopy(new TnString("v"), "k"));
+  EXPECT_EQ(valueOf(copy, "k"), "v");
+
+  TnIntHash table;
+  for (int i = 0; i < 5000; ++i)
+    table.insertCopy(i, ("frame_" + std::to_string(i) + ".exr").c_str());
+  EXPECT_TRUE(table.isStrong());
+  table.clear();
+  EXPECT_EQ(table.count(), 0);
+  EXPECT_EQ(table.find("frame_7.exr"), 0);
+  table.insertCopy(7, "frame_7.exr");
+  EXPECT_EQ(table.find("frame_7.exr"), 7);
 }
 
 // Where entries go, written out the long way: the hash, the probes, one `put` and growth that
@@ -402,25 +458,28 @@ class SlotModel {
 int modelDraws = 0;
 int drawLikeTheModel() { return SlotModel::draw(modelDraws++); }
 
-// Thousands of work names through several growths, removals and re-insertions, some of which
-// land in removed slots.
+// Hundreds of work names through several growths, removals and re-insertions, some of which
+// land in removed slots, as long as the table keeps the specified layout.
 TEST_F(TnHashTest, SlotsFollowTheModelThroughGrowthAndRemoval) {
   modelDraws = 0;
   setHashGrowthRandom(drawLikeTheModel);
   TnIntHash table;
   SlotModel model;
+  constexpr int kNames = 800;
   auto name = [](int i) { return std::to_string(240000 + i / 50) + ":sh" + std::to_string(i); };
   auto insertBoth = [&](int i, int value) {
     table.insertCopy(value, name(i).c_str());
     model.insert(name(i), value);
   };
-  for (int i = 0; i < 3000; ++i) insertBoth(i, i + 1);
-  for (int i = 0; i < 3000; i += 5) {
+  for (int i = 0; i < kNames; ++i) insertBoth(i, i + 1);
+  for (int i = 0; i < kNames; i += 5) {
     table.take(name(i).c_str());
     model.take(name(i));
   }
-  for (int i = 0; i < 6000; i += 3) insertBoth(i, -i);
+  for (int i = 0; i < 2 * kNames; i += 3) insertBoth(i, -i);
 
+  ASSERT_FALSE(table.isStrong());
+  EXPECT_GT(table.capacity(), 1000);
   EXPECT_EQ(static_cast<uint32_t>(table.capacity()), model.capacity());
   const std::vector<std::string> expected = model.liveKeys();
   EXPECT_EQ(table.count(), static_cast<int>(expected.size()));

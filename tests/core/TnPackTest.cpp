@@ -434,6 +434,9 @@ TEST(TnPackText, WholeDocumentResults) {
       {"<pack><version>1</version>", kReadMalformedText},
       {"", kReadMalformedText},
       {"<version>1</version>\n<object type='sample'></object>", kReadMalformedText},
+      {"<!DOCTYPE pack [<!ENTITY n '4'>]><pack><version>1</version><object "
+       "type='sample'><count>&n;</count></object></pack>",
+       kReadDocumentType},
   };
   for (const auto& c : cases) {
     TnSample s;

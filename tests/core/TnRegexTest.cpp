@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -97,16 +96,31 @@ TEST(TnRegex, InvalidPatternFailsWithAMessage) {
   }
 }
 
-// Nested quantifiers backtrack exponentially on a subject that almost matches; the match limit
-// turns that into a prompt failure with a message, and the next match starts clean.
-TEST(TnRegex, PathologicalPatternsStopAtTheMatchLimit) {
-  TnRegex regex("^(a+)+$");
-  const std::string subject = std::string(64, 'a') + "!";
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(regex.matches(subject.c_str()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_NE(regex.errorText().length(), 0);
-  EXPECT_TRUE(regex.matches("aaa"));
+// Patterns that backtrack without end fail with a message instead of running on, and the next
+// match starts clean. Nested quantifiers backtrack exponentially on a subject that almost
+// matches; a*a*[bc] costs little at each start position but has 10,000 of them, which PCRE2's
+// own match limit counts one by one; many groups repeated deep make every backtracking frame
+// large, which the heap limit stops.
+TEST(TnRegex, PathologicalPatternsStopWithAnError) {
+  std::string groups;
+  for (int i = 0; i < 300; ++i) groups += "(x)?";
+  struct Case {
+    std::string pattern;
+    std::string subject;
+  } cases[] = {
+      {"^(a+)+$", std::string(64, 'a') + "!"},
+      {"a*a*[bc]", std::string(10000, 'a')},
+      {"^(?:" + groups + "a)*$", std::string(20000, 'a') + "!"},
+  };
+  for (const Case& c : cases) {
+    TnRegex regex(TnString(c.pattern.c_str()));
+    TnStringList groupsFound;
+    EXPECT_FALSE(regex.matchGroups(TnString(c.subject.c_str()), groupsFound)) << c.pattern;
+    EXPECT_NE(regex.errorText().length(), 0) << c.pattern;
+    EXPECT_EQ(groupsFound.count(), 0);
+  }
+  TnRegex regex("a*a*[bc]");
+  EXPECT_TRUE(regex.matches((std::string(10000, 'a') + "c").c_str()));
   EXPECT_STREQ(regex.errorText().cStr(), "");
 }
 

@@ -120,4 +120,20 @@ TEST(TnTextTree, ParseResults) {
   }
 }
 
+// The text form never declares a document type. One with entities in it once expanded 1 MB of
+// text into a 100 MB value; now the declaration itself is refused, before any of it is read.
+TEST(TnTextTree, RefusesADocumentTypeBeforeExpandingAnything) {
+  std::string entities = "<!DOCTYPE pack [<!ENTITY a \"" + std::string(1000, 'a') + "\">";
+  entities += "<!ENTITY b \"" + std::string("&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;") + "\">]>";
+  const std::string cases[] = {
+      entities + "<pack><version>1</version><v>&b;&b;&b;</v></pack>",
+      "<!DOCTYPE pack><pack><version>1</version></pack>",
+      "<?xml version='1.0'?>\n<!DOCTYPE pack SYSTEM 'pack.dtd'><pack/>",
+  };
+  for (const std::string& text : cases) {
+    TnTextTree tree;
+    EXPECT_EQ(parse(tree, text), TnTextTree::Parse::kDocumentType) << text.substr(0, 60);
+  }
+}
+
 }  // namespace

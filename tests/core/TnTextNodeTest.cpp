@@ -376,7 +376,8 @@ TEST(TnDataTree, CopiesAreDeepAndChildrenCanBeForgotten) {
   // Copying from one of its own descendants must not read what the copy deletes.
   tree.copyFrom(*tree.child(0));
   EXPECT_EQ(shape(tree), "b=2[=deep]");
-  copy = copy;
+  TnDataTree& same = copy;
+  copy = same;
   EXPECT_EQ(shape(copy), "a=1[b=2[=changed],c=3]");
 
   TnDataTree* first = copy.child(0);

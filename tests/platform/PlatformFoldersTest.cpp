@@ -106,6 +106,16 @@ TEST_F(PlatformFoldersTest, TempFolderIsTmpdirWhenSet) {
   EXPECT_EQ(problem, "");
 }
 
+// A relative TMPDIR would scatter cache files in the current folder: it is passed over.
+TEST_F(PlatformFoldersTest, RelativeTmpdirIsPassedOverForThePrivateFolder) {
+  std::string problem;
+  for (const char* relative : {"scratch", "./tmp", "../tmp/"}) {
+    set("TMPDIR", relative);
+    EXPECT_EQ(platformTempFolder(problem), "/tmp/tn-" + std::to_string(geteuid())) << relative;
+    EXPECT_EQ(problem, "") << relative;
+  }
+}
+
 TEST_F(PlatformFoldersTest, TempFolderWithoutTmpdirIsTheUsersPrivateFolder) {
   std::string problem;
   const std::string folder = platformTempFolder(problem);
