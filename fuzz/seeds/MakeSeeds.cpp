@@ -19,6 +19,7 @@
 #include "core/TnStringList.h"
 #include "core/TnTextNode.h"
 #include "fuzz/FuzzCipherKey.h"
+#include "model/job/TnReservation.h"
 #include "net/TnEncode.h"
 #include "net/TnFrame.h"
 
@@ -95,12 +96,20 @@ void binaryAndTextForms() {
   config->parseText(TnString("tn_supervisor = host1\nclient_timeout = 30\n"));
   writeRecord("config", config);
 
+  auto* reservations = new TnReservationList();
+  reservations->parseText(TnString("host.processors=2-4,global.licenses=3,unlimited.scratch"));
+  writeRecord("reservation_list", reservations);
+
   TnEnv env;
   env.parseText(TnString("umask=18\ncwd=/home/ann\ndrivemap=Z:|ann:pw@\\\\srv\\p\nPATH=/bin\n"));
   writeRecordForms("env", env);
   TnPathmap paths;
   paths.parse(TnString("[direct]\n/mnt/p=//srv/p\n[logical]\nproj=/mnt/p\n"));
   writeRecordForms("pathmap", paths);
+  writeRecordForms("reservation", TnReservation(TnString("host.gpu=2-4")));
+  TnReservationHash reservationsByKey;
+  reservationsByKey.parse(TnString("host.processors=all,global.licenses=3"));
+  writeRecordForms("reservation_hash", reservationsByKey);
 
   // Every other registered record as it stands when built.
   for (int code = 0; code < kMaxTypeCode; ++code) {
@@ -149,6 +158,13 @@ void handWritten() {
   writeSeed("path_map", "drives",
             bytes("[logical]\n{X:}=//files/x\n[direct]\n{C:\\}=/c\n\0X:\\scene\\b.max"));
   writeSeed("path_map", "nfs", bytes("[direct]\n{host:/data}=/net/data\n\0host:/data/f"));
+
+  writeSeed("reservation_text", "cases",
+            "host.processors=all,host.gpu=2+5,host.gpu=2-4,global.licenses=3+,unlimited.scratch=5,"
+            "HOST.gpu=1,host.gpu");
+  writeSeed("reservation_text", "odd", "a,,b, \"host.a,b\"=2,{x,y},host.'q=2, scoped.s=x*, ,");
+  writeSeed("reservation_text", "numbers",
+            "host.p=99999999999-0,host.p=-3*,license.l=2-9,scopedlicense.n=\"-4\",host.q=1*-3");
 
   const std::string order(1, '\x0b');
   writeSeed("range_list", "steps", order + "1-100x2,200");

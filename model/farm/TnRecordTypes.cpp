@@ -5,7 +5,8 @@
 #include "config/TnConfigTypes.h"
 #include "core/TnCoreTypes.h"
 #include "core/TnObjectFactory.h"
+#include "model/job/TnReservationTypes.h"
 
-using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes>;
+using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnReservationTypes>;
 
 void registerRecordTypes(TnTypeTable& table) { table.enter(TnRecordTypes{}); }
