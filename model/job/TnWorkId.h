@@ -43,8 +43,8 @@ class TnWorkId : public TnRecord<TnWorkId> {
     return *this;
   }
 
-  // The id; then ":" and the name when there is one.
-  TnString toText() const;
+  // The id; then ":" and the name when there is one. (toText is the whole document.)
+  TnString text() const;
 
  private:
   // The bytes before the first ":" give the id (atoi rules); every byte after it, further colons
@@ -56,7 +56,7 @@ class TnWorkId : public TnRecord<TnWorkId> {
   int32_t workId_ = -1;
 };
 
-// Both write `toText`.
+// Both write `text`.
 std::ostream& operator<<(std::ostream& out, const TnWorkId& id);
 TnLogger& operator<<(TnLogger& log, const TnWorkId& id);
 
