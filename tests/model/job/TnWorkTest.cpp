@@ -43,7 +43,8 @@ TEST(TnWorkList, CopiesAndWrongElements) {
   delete source;
   ASSERT_EQ(copy.count(), 3);
   EXPECT_EQ(copy.at(2)->seq(), 2);
-  copy = copy;
+  const TnWorkList& same = copy;
+  copy = same;
   EXPECT_EQ(copy.count(), 3);
   // An element that claims to be a subjob stays a default work item, and ends the reading.
   TnWorkList read;
