@@ -17,13 +17,12 @@ TEST(TnEvent, DefaultsAndWriteOrder) {
   EXPECT_EQ(event.interval(), -1);
   EXPECT_EQ(fieldTags(packedFields(event)),
             (std::vector<int>{1, 11, 2, 3, 4, 8, 7, 5, 6, 9, 10, 12, 13}));
-  event.toText();
-  EXPECT_STREQ(event.buffer(),
-               "<version>1</version>\n<object type = 'event'>\n\t<category>4</category>\n"
-               "\t<label></label>\n\t<job_id>-1</job_id>\n\t<sub_id>-1</sub_id>\n"
-               "\t<text_id></text_id>\n\t<name></name>\n\t<extra></extra>\n\t<start>0</start>\n"
-               "\t<interval>-1</interval>\n\t<flag>0</flag>\n\t<callback>-1</callback>\n"
-               "\t<pid>-1</pid>\n\t<id>0</id>\n</object>");
+  EXPECT_EQ(textOf(event),
+            "<version>1</version>\n<object type = 'event'>\n\t<category>4</category>\n"
+            "\t<label></label>\n\t<job_id>-1</job_id>\n\t<sub_id>-1</sub_id>\n"
+            "\t<text_id></text_id>\n\t<name></name>\n\t<extra></extra>\n\t<start>0</start>\n"
+            "\t<interval>-1</interval>\n\t<flag>0</flag>\n\t<callback>-1</callback>\n"
+            "\t<pid>-1</pid>\n\t<id>0</id>\n</object>");
 }
 
 TEST(TnEvent, TriggerTexts) {

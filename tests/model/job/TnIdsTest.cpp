@@ -92,10 +92,9 @@ TEST(TnIds, DocumentsInTableOrder) {
   EXPECT_EQ(packed(TnWorkId(3, "f")),
             hex("00000001 0001 0001 00000003 0002 0003 00000001 66 0003 0001 ffffffff"));
   const TnCallbackId callback(12, 4);
-  callback.toText();
-  EXPECT_STREQ(callback.buffer(),
-               "<version>1</version>\n<object type = 'callback_id'>\n\t<id>12</id>\n"
-               "\t<callid>4</callid>\n</object>");
+  EXPECT_EQ(textOf(callback),
+            "<version>1</version>\n<object type = 'callback_id'>\n\t<id>12</id>\n"
+            "\t<callid>4</callid>\n</object>");
 }
 
 }  // namespace

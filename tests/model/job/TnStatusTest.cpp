@@ -95,11 +95,10 @@ TEST(TnStatus, Matches) {
 TEST(TnStatus, FormsCarryTheNumber) {
   const TnStatus running(TN_STATUS_RUNNING);
   EXPECT_EQ(packed(running), hex("00000001 0001 0001 00000150"));
-  running.toText();
-  EXPECT_STREQ(running.buffer(),
-               "<version>1</version>\n<object type = 'status'>\n\t<value>336</value>\n</object>");
+  EXPECT_EQ(textOf(running),
+            "<version>1</version>\n<object type = 'status'>\n\t<value>336</value>\n</object>");
   TnStatus back;
-  ASSERT_EQ(readRecordText(back, running.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(back, textOf(running)), kReadOk);
   EXPECT_EQ(back.value(), TN_STATUS_RUNNING);
   // A name where the number belongs reads as 0.
   ASSERT_EQ(readRecordText(back,
@@ -126,13 +125,12 @@ TEST(TnStatusTally, DocumentsInWireOrder) {
                                "0003 0001 00000004  0004 0001 00000005  0005 0001 00000006"
                                "0006 0001 00000007  0007 0001 00000008  0008 0001 00000009"
                                "0009 0001 0000000a  000a 0001 ffffffff"));
-  tally.toText();
-  EXPECT_STREQ(tally.buffer(),
-               "<version>1</version>\n<object type = 'status_tally'>\n"
-               "\t<running>1</running>\n\t<blocked>2</blocked>\n\t<complete>3</complete>\n"
-               "\t<pending>4</pending>\n\t<suspended>5</suspended>\n\t<failed>6</failed>\n"
-               "\t<killed>7</killed>\n\t<waiting>8</waiting>\n\t<unknown>9</unknown>\n"
-               "\t<warning>10</warning>\n\t<badlogin>-1</badlogin>\n</object>");
+  EXPECT_EQ(textOf(tally),
+            "<version>1</version>\n<object type = 'status_tally'>\n"
+            "\t<running>1</running>\n\t<blocked>2</blocked>\n\t<complete>3</complete>\n"
+            "\t<pending>4</pending>\n\t<suspended>5</suspended>\n\t<failed>6</failed>\n"
+            "\t<killed>7</killed>\n\t<waiting>8</waiting>\n\t<unknown>9</unknown>\n"
+            "\t<warning>10</warning>\n\t<badlogin>-1</badlogin>\n</object>");
   // Tags that the input lacks leave their counters as they were.
   TnStatusTally partial = countingTally();
   ASSERT_EQ(readBinary(partial, "00000001 0000 0001 00000063 000a 0001 00000000"), kReadOk);

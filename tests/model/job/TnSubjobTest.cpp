@@ -37,51 +37,50 @@ TEST(TnSubjob, BinaryDocument) {
 
 TEST(TnSubjob, TextDocument) {
   const TnSubjob subjob = runningSubjob();
-  subjob.toText();
-  EXPECT_STREQ(subjob.buffer(),
-               "<version>1</version>\n"
-               "<object type = 'subjob'>\n"
-               "\t<id>3</id>\n"
-               "\t<pid>42</pid>\n"
-               "\t<host>n1</host>\n"
-               "\t<status>\n"
-               "\t\t<object type = 'status'>\n"
-               "\t\t\t<value>336</value>\n"
-               "\t\t</object>\n"
-               "\t</status>\n"
-               "\t<address>\n"
-               "\t\t<object type = 'address'>\n"
-               "\t\t\t<value>0</value>\n"
-               "\t\t</object>\n"
-               "\t</address>\n"
-               "\t<data></data>\n"
-               "\t<result></result>\n"
-               "\t<mac_address>\n"
-               "\t\t<object type = 'macaddress'>\n"
-               "\t\t\t<value></value>\n"
-               "\t\t</object>\n"
-               "\t</mac_address>\n"
-               "\t<retry>0</retry>\n"
-               "\t<count>0</count>\n"
-               "\t<last_update>\n"
-               "\t\t<object type = 'time'>\n"
-               "\t\t\t<value>0</value>\n"
-               "\t\t</object>\n"
-               "\t</last_update>\n"
-               "\t<seq>0</seq>\n"
-               "\t<time_start>\n"
-               "\t\t<object type = 'time'>\n"
-               "\t\t\t<value>0</value>\n"
-               "\t\t</object>\n"
-               "\t</time_start>\n"
-               "\t<time_complete>\n"
-               "\t\t<object type = 'time'>\n"
-               "\t\t\t<value>0</value>\n"
-               "\t\t</object>\n"
-               "\t</time_complete>\n"
-               "</object>");
+  EXPECT_EQ(textOf(subjob),
+            "<version>1</version>\n"
+            "<object type = 'subjob'>\n"
+            "\t<id>3</id>\n"
+            "\t<pid>42</pid>\n"
+            "\t<host>n1</host>\n"
+            "\t<status>\n"
+            "\t\t<object type = 'status'>\n"
+            "\t\t\t<value>336</value>\n"
+            "\t\t</object>\n"
+            "\t</status>\n"
+            "\t<address>\n"
+            "\t\t<object type = 'address'>\n"
+            "\t\t\t<value>0</value>\n"
+            "\t\t</object>\n"
+            "\t</address>\n"
+            "\t<data></data>\n"
+            "\t<result></result>\n"
+            "\t<mac_address>\n"
+            "\t\t<object type = 'macaddress'>\n"
+            "\t\t\t<value></value>\n"
+            "\t\t</object>\n"
+            "\t</mac_address>\n"
+            "\t<retry>0</retry>\n"
+            "\t<count>0</count>\n"
+            "\t<last_update>\n"
+            "\t\t<object type = 'time'>\n"
+            "\t\t\t<value>0</value>\n"
+            "\t\t</object>\n"
+            "\t</last_update>\n"
+            "\t<seq>0</seq>\n"
+            "\t<time_start>\n"
+            "\t\t<object type = 'time'>\n"
+            "\t\t\t<value>0</value>\n"
+            "\t\t</object>\n"
+            "\t</time_start>\n"
+            "\t<time_complete>\n"
+            "\t\t<object type = 'time'>\n"
+            "\t\t\t<value>0</value>\n"
+            "\t\t</object>\n"
+            "\t</time_complete>\n"
+            "</object>");
   TnSubjob back;
-  ASSERT_EQ(readRecordText(back, subjob.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(back, textOf(subjob)), kReadOk);
   EXPECT_EQ(str(back.host()), "n1");
   EXPECT_TRUE(back.isRunning());
 }
@@ -113,8 +112,7 @@ TEST(TnSubjobList, ReadingAppends) {
   list.append(new TnSubjob());
   TnSubjobList incoming;
   incoming.append(new TnSubjob(TnSubjob().setId(7)));
-  incoming.toBinary();
-  ASSERT_EQ(list.fromBinary(incoming.buffer(), incoming.length()), kReadOk);
+  ASSERT_EQ(readBinary(list, incoming.toBinary()), kReadOk);
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.at(0)->id(), 3);
   EXPECT_EQ(list.at(2)->id(), 7);

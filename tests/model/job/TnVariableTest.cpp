@@ -24,22 +24,21 @@ TEST(TnVariable, Documents) {
                                   "0003 0003 00000002 3132"
                                   "0004 0001 00000001"
                                   "0005 0004 00000021 00000008 0001 0001 00001388"));
-  variable.toText();
-  EXPECT_STREQ(variable.buffer(),
-               "<version>1</version>\n"
-               "<object type = 'variable'>\n"
-               "\t<pid>1234</pid>\n"
-               "\t<name>frame</name>\n"
-               "\t<value>12</value>\n"
-               "\t<cls>1</cls>\n"
-               "\t<last_update>\n"
-               "\t\t<object type = 'time'>\n"
-               "\t\t\t<value>5000</value>\n"
-               "\t\t</object>\n"
-               "\t</last_update>\n"
-               "</object>");
+  EXPECT_EQ(textOf(variable),
+            "<version>1</version>\n"
+            "<object type = 'variable'>\n"
+            "\t<pid>1234</pid>\n"
+            "\t<name>frame</name>\n"
+            "\t<value>12</value>\n"
+            "\t<cls>1</cls>\n"
+            "\t<last_update>\n"
+            "\t\t<object type = 'time'>\n"
+            "\t\t\t<value>5000</value>\n"
+            "\t\t</object>\n"
+            "\t</last_update>\n"
+            "</object>");
   TnVariable back;
-  ASSERT_EQ(readRecordText(back, variable.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(back, textOf(variable)), kReadOk);
   EXPECT_EQ(str(back.fullName()), "1234-job.frame");
   EXPECT_EQ(back.lastUpdate().value(), 5000);
   std::ostringstream out;
