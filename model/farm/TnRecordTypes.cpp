@@ -5,8 +5,9 @@
 #include "config/TnConfigTypes.h"
 #include "core/TnCoreTypes.h"
 #include "core/TnObjectFactory.h"
+#include "model/job/TnJobTypes.h"
 #include "model/job/TnReservationTypes.h"
 
-using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnReservationTypes>;
+using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes, TnReservationTypes>;
 
 void registerRecordTypes(TnTypeTable& table) { table.enter(TnRecordTypes{}); }
