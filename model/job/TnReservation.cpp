@@ -60,35 +60,6 @@ TnReservation::TnReservation(int32_t kind, const TnString& name, int32_t count)
 
 TnReservation::TnReservation(const TnString& text) { parse(text); }
 
-TnReservation& TnReservation::setName(const TnString& name) {
-  name_ = name;
-  return *this;
-}
-
-TnReservation& TnReservation::setName(const char* bytes, int32_t count) {
-  if (bytes == nullptr || count <= 0) {
-    name_.clear();
-  } else {
-    name_.assign(bytes, count);
-  }
-  return *this;
-}
-
-TnReservation& TnReservation::setCount(int32_t count) {
-  count_ = count;
-  return *this;
-}
-
-TnReservation& TnReservation::setKind(int32_t kind) {
-  kind_ = kind;
-  return *this;
-}
-
-TnReservation& TnReservation::setMaximum(int32_t maximum) {
-  maximum_ = maximum;
-  return *this;
-}
-
 TnReservation& TnReservation::setKindName(const TnString& word) {
   kind_ = resourceKindOfWord(word);
   return *this;

@@ -22,6 +22,7 @@
 #include "core/TnList.h"
 #include "core/TnRecord.h"
 #include "core/TnString.h"
+#include "model/job/TnSetters.h"
 
 // Resource kinds, shared with the farm's resource records. Every other code is unknown.
 inline constexpr int32_t TN_RESOURCE_UNLIMITED = 1;
@@ -59,15 +60,17 @@ class TnReservation : public TnRecord<TnReservation> {
   explicit TnReservation(const TnString& text);
 
   const TnString& name() const { return name_; }
-  TnReservation& setName(const TnString& name);
-  // No bytes, or a count of 0 or less, empties the name.
-  TnReservation& setName(const char* bytes, int32_t count);
+  TnReservation& setName(const TnString& name) { return storeIn(*this, name_, name); }
+  // A count of 0 or less empties the name.
+  TnReservation& setName(const char* bytes, int32_t count) {
+    return storeBytesIn(*this, name_, bytes, count);
+  }
   int32_t count() const { return count_; }
-  TnReservation& setCount(int32_t count);
+  TnReservation& setCount(int32_t count) { return storeIn(*this, count_, count); }
   int32_t kind() const { return kind_; }
-  TnReservation& setKind(int32_t kind);
+  TnReservation& setKind(int32_t kind) { return storeIn(*this, kind_, kind); }
   int32_t maximum() const { return maximum_; }
-  TnReservation& setMaximum(int32_t maximum);
+  TnReservation& setMaximum(int32_t maximum) { return storeIn(*this, maximum_, maximum); }
 
   TnString kindName() const { return resourceKindWord(kind_); }
   TnReservation& setKindName(const TnString& word);

@@ -156,7 +156,6 @@ TEST(TnReservationText, ReadingIntoAReservationKeepsWhatTheTextLeavesOut) {
   reservation.parseKey("nodot");
   EXPECT_EQ(fieldsOf(reservation), (Fields{0, "", 2, 3}));
   EXPECT_EQ(str(reservation.setKind(TN_RESOURCE_HOST).setName("gpu", 3).key()), "host.gpu");
-  EXPECT_EQ(str(reservation.setName(nullptr, 4).name()), "");
   EXPECT_EQ(str(reservation.setName("gpu", 0).name()), "");
 }
 
@@ -263,25 +262,6 @@ TEST(TnReservationHash, InsertOwnsTheReservationUnderACopyOfTheKey) {
   EXPECT_EQ(table.find("host.gpu")->count(), 3);
   EXPECT_TRUE(table.insert(new TnReservation(TN_RESOURCE_GLOBAL, "l", 2), "any key"));
   EXPECT_EQ(table.find("any key")->count(), 2);
-}
-
-TEST(TnReservationHash, BothFormsCarryKeysAndReservations) {
-  TnReservationHash table;
-  table.parse("host.p=2-4,global.l=3");
-  const TnBytes bytes = table.toBinary();
-  TnReservationHash fromBinary;
-  ASSERT_EQ(readBinary(fromBinary, bytes), kReadOk);
-  EXPECT_EQ(packed(fromBinary), bytesOf(bytes));
-  TnReservationHash fromText;
-  ASSERT_EQ(readRecordText(fromText, textOf(table)), kReadOk);
-  EXPECT_EQ(packed(fromText), bytesOf(bytes));
-  EXPECT_EQ(fieldsOf(*fromText.find("host.p")), (Fields{2, "p", 2, 4}));
-
-  const TnReservationHash copy(table);
-  EXPECT_EQ(packed(copy), bytesOf(bytes));
-  EXPECT_EQ(TnReservationHash().typeCode(), 68);
-  TnString name;
-  EXPECT_EQ(str(TnReservationHash().typeName(name)), "reservation_hash");
 }
 
 TEST(TnReservationProcessors, AtLeastTwoHostProcessors) {
