@@ -6,8 +6,7 @@
 #include "core/TnCoreTypes.h"
 #include "core/TnObjectFactory.h"
 #include "model/job/TnJobTypes.h"
-#include "model/job/TnReservationTypes.h"
 
-using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes, TnReservationTypes>;
+using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes>;
 
 void registerRecordTypes(TnTypeTable& table) { table.enter(TnRecordTypes{}); }
