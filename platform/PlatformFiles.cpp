@@ -38,14 +38,23 @@ int openFlags(PlatformFile::Mode mode) {
       return O_WRONLY | O_CREAT | O_TRUNC;
     case PlatformFile::Mode::kAppend:
       return O_WRONLY | O_CREAT | O_APPEND;
+    // Without following a link, and without blocking, as for reading.
+    case PlatformFile::Mode::kReadPrivate:
+      return O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
+    case PlatformFile::Mode::kWritePrivate:
+      return O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK;
   }
   return O_RDONLY;
 }
 
-int openRetrying(const char* path, int flags) {
+bool isPrivateMode(PlatformFile::Mode mode) {
+  return mode == PlatformFile::Mode::kReadPrivate || mode == PlatformFile::Mode::kWritePrivate;
+}
+
+int openRetrying(const char* path, int flags, mode_t created = 0666) {
   int fd;
   do {
-    fd = ::open(path, flags | O_CLOEXEC, 0666);
+    fd = ::open(path, flags | O_CLOEXEC, created);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -100,18 +109,32 @@ void removeEntryAt(int parent, const char* name, int depth) {
   ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-// A file opened for reading must be a regular file: a FIFO, a device or a socket may never end
-// or never answer. Reads then block as usual (on a regular file they never wait anyway).
-int openForReading(const char* path) {
-  const int fd = openRetrying(path, openFlags(PlatformFile::Mode::kRead));
-  if (fd < 0) return -1;
+// What an opened file must be for its mode. A file opened for reading must be a regular file: a
+// FIFO, a device or a socket may never end or never answer. A private file must also be the
+// effective user's own and writable by nobody else; one opened for writing then gets mode 0600
+// and is emptied.
+bool acceptOpened(int fd, PlatformFile::Mode mode) {
+  if (mode == PlatformFile::Mode::kWrite || mode == PlatformFile::Mode::kAppend) return true;
   struct stat raw {};
-  if (::fstat(fd, &raw) != 0 || !S_ISREG(raw.st_mode)) {
+  if (::fstat(fd, &raw) != 0 || !S_ISREG(raw.st_mode)) return false;
+  if (!isPrivateMode(mode)) return true;
+  if (raw.st_uid != ::geteuid() || (raw.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+  if (mode == PlatformFile::Mode::kReadPrivate) return true;
+  return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::ftruncate(fd, 0) == 0;
+}
+
+int openFile(const char* path, PlatformFile::Mode mode) {
+  if (path == nullptr) return -1;
+  const int flags = openFlags(mode);
+  const int fd = openRetrying(path, flags, isPrivateMode(mode) ? S_IRUSR | S_IWUSR : 0666);
+  if (fd < 0) return -1;
+  if (!acceptOpened(fd, mode)) {
     ::close(fd);
     errno = EINVAL;
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Reads and writes then block as usual (on a regular file they never wait anyway).
+  if ((flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -131,10 +154,7 @@ bool platformLinkStatus(const char* path, PlatformFileStatus& status) {
   return true;
 }
 
-PlatformFile::PlatformFile(const char* path, Mode mode) {
-  if (path == nullptr) return;
-  fd_ = mode == Mode::kRead ? openForReading(path) : openRetrying(path, openFlags(mode));
-}
+PlatformFile::PlatformFile(const char* path, Mode mode) : fd_(openFile(path, mode)) {}
 
 PlatformFile::PlatformFile(PlatformFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 

@@ -30,6 +30,12 @@ class PlatformFile {
               // refused at once, without waiting on the open
     kWrite,   // created or truncated
     kAppend,  // created when missing; every write goes to the end
+    // A file of the effective user's own whose contents are trusted: opened only when it is a
+    // regular file, not a link, owned by the effective user and writable by nobody else.
+    kReadPrivate,
+    // The same kind of file written: created with mode 0600 when missing, and emptied only after
+    // the checks of kReadPrivate have passed; an existing file gets mode 0600 too.
+    kWritePrivate,
   };
 
   PlatformFile(const char* path, Mode mode);
