@@ -1,0 +1,13 @@
+// The sender's identity that a client stamps into every envelope it sends, besides the user's
+// name (currentUserName, config/TnHostName.h): the domain the user is logged on to and the MAC
+// address of the local adapter. Both are read afresh on every call.
+#pragma once
+
+#include "core/TnMacaddress.h"
+#include "core/TnString.h"
+
+// client_host_domain when tn.conf sets it; otherwise the logon session's domain, or "." for a
+// local account: a session without a domain, or whose domain is the computer's own name.
+TnString currentDomainName();
+// The local adapter's MAC address (findLocalMacAddress, TnLocalAdapter.h).
+TnMacaddress localMacAddress();
