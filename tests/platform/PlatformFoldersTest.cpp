@@ -129,6 +129,7 @@ TEST_F(PlatformFoldersTest, CacheFolderIsThePrivateFolderUnderTmpdir) {
         << unusable;
   }
   set("TMPDIR", root_.c_str());
+  fs::remove(privateFolder());
   fs::create_symlink(root_ + "/elsewhere", privateFolder());
   EXPECT_EQ(platformPrivateCacheFolder(problem), "");
   EXPECT_EQ(problem, privateFolder() + " is a symbolic link");

@@ -138,10 +138,11 @@ inline NamespaceOutcome runInNetworkNamespace(const std::function<void()>& body,
                                                        : NamespaceOutcome::kFailed;
 }
 
-#define TN_IN_NETWORK_NAMESPACE(body)                                                   \
-  do {                                                                                  \
-    std::string refusal_;                                                               \
-    const NamespaceOutcome outcome_ = runInNetworkNamespace(body, refusal_);            \
-    if (outcome_ == NamespaceOutcome::kRefused) GTEST_SKIP() << refusal_;               \
-    EXPECT_EQ(outcome_, NamespaceOutcome::kPassed) << "the failures are printed above"; \
+// Variadic, so that commas inside the body's lambda need no parentheses.
+#define TN_IN_NETWORK_NAMESPACE(...)                                                        \
+  do {                                                                                      \
+    std::string refusal_;                                                                   \
+    const NamespaceOutcome outcome_ = runInNetworkNamespace(__VA_ARGS__, refusal_);         \
+    if (outcome_ == NamespaceOutcome::kRefused) GTEST_SKIP() << refusal_;                   \
+    EXPECT_TRUE(outcome_ == NamespaceOutcome::kPassed) << "its failures are printed above"; \
   } while (false)
