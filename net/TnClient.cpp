@@ -42,7 +42,8 @@ TnString& TnClient::className(TnString& name) const {
 
 void TnClient::stamp(TnMessage& message) const {
   message.setUser(currentUserName());
-  message.setDomain(currentDomainName());
+  // The client's own configuration, read when it was made, names client_host_domain.
+  message.setDomain(domainNameFor(config_));
   message.setMacAddress(localMacAddress());
   message.setTarnDomain(domainOverride_.length() > 0 ? domainOverride_ : config_.domain());
   message.setTarnRegion(config_.region());

@@ -13,7 +13,10 @@ constexpr const char* kLocalAccountDomain = ".";
 
 TnString currentDomainName() {
   startWinsock();
-  const TnClientConfig config;
+  return domainNameFor(TnClientConfig());
+}
+
+TnString domainNameFor(const TnClientConfig& config) {
   if (config.clientHostDomain().length() > 0) return config.clientHostDomain();
   TnString domain;
   platformLogonDomain([&domain](const char* text) { domain = text; });

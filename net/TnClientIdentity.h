@@ -6,8 +6,13 @@
 #include "core/TnMacaddress.h"
 #include "core/TnString.h"
 
+class TnClientConfig;
+
 // client_host_domain when tn.conf sets it; otherwise the logon session's domain, or "." for a
 // local account: a session without a domain, or whose domain is the computer's own name.
 TnString currentDomainName();
+// The same with client_host_domain from a configuration already read: a client stamps its
+// envelopes with the configuration it read when it was made.
+TnString domainNameFor(const TnClientConfig& config);
 // The local adapter's MAC address (findLocalMacAddress, TnLocalAdapter.h).
 TnMacaddress localMacAddress();
