@@ -1,7 +1,6 @@
 #include "bench/BenchJob.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -140,8 +139,5 @@ void copyToProto(const TnBenchJobList& jobs, tnbench::JobList& out) {
 }
 
 bool sameJobs(const TnBenchJobList& a, const TnBenchJobList& b) {
-  a.toBinary();
-  b.toBinary();
-  return a.length() == b.length() &&
-         std::memcmp(a.buffer(), b.buffer(), static_cast<size_t>(a.length())) == 0;
+  return a.toBinary().view() == b.toBinary().view();
 }

@@ -77,7 +77,7 @@ void framedExchange(benchmark::State& state) {
     TnConnection connection("127.0.0.1", supervisor.port(), TN_TRANSPORT_TCP);
     const int64_t sent = encodeBinary(
         request, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
-    const TnBytes answer = connection.receive();
+    const TnByteBlock answer = connection.receive();
     if (sent <= 0 || !answer.isPresent()) {
       state.SkipWithError("exchange failed");
       break;

@@ -29,12 +29,9 @@ struct Corpus {
   Corpus() {
     fillBenchJobs(jobs, kJobCount);
     copyToProto(jobs, proto);
-    jobs.toBinary();
-    binary.assign(jobs.buffer(), static_cast<size_t>(jobs.length()));
+    binary = jobs.toBinary().view();
     // As a record file holds it once read: the version and the record under one root.
-    jobs.toText();
-    text =
-        "<pack>\n" + std::string(jobs.buffer(), static_cast<size_t>(jobs.length())) + "\n</pack>";
+    text = "<pack>\n" + std::string(jobs.toText().view()) + "\n</pack>";
     proto.SerializeToString(&protoBytes);
     rapidjson::StringBuffer buffer;
     writeJobsJson(proto, buffer);
@@ -66,11 +63,13 @@ const Corpus& corpus() {
   return made;
 }
 
+// A kept writer, as the peer writes into a kept string: both reuse their room.
 void binaryEncodeOurs(benchmark::State& state) {
   const TnBenchJobList& jobs = corpus().jobs;
+  TnBinaryWriter out;
   for (auto _ : state) {
-    jobs.toBinary();
-    benchmark::DoNotOptimize(jobs.buffer());
+    out.writeDocument(jobs);
+    benchmark::DoNotOptimize(out.data());
   }
 }
 
@@ -102,9 +101,10 @@ void binaryDecodeProtobuf(benchmark::State& state) {
 
 void textEncodeOurs(benchmark::State& state) {
   const TnBenchJobList& jobs = corpus().jobs;
+  TnTextWriter out;
   for (auto _ : state) {
-    jobs.toText();
-    benchmark::DoNotOptimize(jobs.buffer());
+    out.writeDocument(jobs);
+    benchmark::DoNotOptimize(out.data());
   }
 }
 

@@ -66,7 +66,7 @@ void ourRequest(benchmark::State& state, TnMessage (*makeRequest)()) {
     TnConnection connection("127.0.0.1", server.port(), TN_TRANSPORT_TCP);
     const int64_t sent = encodeBinary(
         request, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
-    const TnBytes answer = connection.receive();
+    const TnByteBlock answer = connection.receive();
     TnMessage reply;
     if (sent <= 0 || !answer.isPresent()) {
       state.SkipWithError("exchange failed");
@@ -193,7 +193,7 @@ const std::string& largeBody() {
 void ourFraming(benchmark::State& state) {
   const std::string& body = largeBody();
   for (auto _ : state) {
-    const TnBytes frame = encodeFrame(body.data(), static_cast<int64_t>(body.size()));
+    const TnByteBlock frame = encodeFrame(body.data(), static_cast<int64_t>(body.size()));
     benchmark::DoNotOptimize(frame.data());
   }
 }

@@ -253,9 +253,13 @@ bool TnEnv::applyVariable(const TnString& name, const TnString& value) {
   return platformPutEnvironment(entry.cStr());
 }
 
-void TnEnv::packBinary() const {
-  pairVariables();
-  TnRecord<TnEnv>::packBinary();
+// Writing leaves the record as it is, so that a const record may be written from several
+// threads at once: variables that do not pair up are written from a paired copy.
+void TnEnv::packBinary(TnBinaryWriter& out) const {
+  if (variablesPaired()) return TnRecord<TnEnv>::packBinary(out);
+  TnEnv paired(*this);
+  paired.pairVariables();
+  paired.TnRecord<TnEnv>::packBinary(out);
 }
 
 // Called once for every field read.
@@ -264,9 +268,11 @@ void TnEnv::unpackBinary() {
   secureMappings();
 }
 
-void TnEnv::packText() const {
-  pairVariables();
-  TnRecord<TnEnv>::packText();
+void TnEnv::packText(TnTextWriter& out) const {
+  if (variablesPaired()) return TnRecord<TnEnv>::packText(out);
+  TnEnv paired(*this);
+  paired.pairVariables();
+  paired.TnRecord<TnEnv>::packText(out);
 }
 
 void TnEnv::unpackText() {

@@ -87,9 +87,9 @@ class TnEnv : public TnRecord<TnEnv> {
   // Records from outside may bring names and values that do not pair up: they are paired on
   // first use, a name without a value getting an empty one and a value without a name dropped.
   // Mappings read in are made secure.
-  void packBinary() const override;
+  void packBinary(TnBinaryWriter& out) const override;
   void unpackBinary() override;
-  void packText() const override;
+  void packText(TnTextWriter& out) const override;
   void unpackText() override;
 
  private:
@@ -100,6 +100,7 @@ class TnEnv : public TnRecord<TnEnv> {
                 bool& umaskTaken, bool& cwdTaken);
   void addDriveMapLine(const char* begin, const char* end);
   TnString lineForm(bool masked) const;
+  bool variablesPaired() const { return keys_.count() == values_.count(); }
   void pairVariables() const;
   void secureMappings();
 

@@ -8,17 +8,16 @@ namespace {
 constexpr char kTextOpening[] = "<pack>\n";
 constexpr char kTextClosing[] = "\n</pack>";
 
-int32_t writeBuffer(const TnPack& record, const TnString& path) {
+int32_t writeBytes(const TnBytes& bytes, const TnString& path) {
   PlatformFile file(systemPath(path), PlatformFile::Mode::kWrite);
-  if (!file.isOpen() || !file.writeAll(record.buffer(), record.length())) return 0;
-  return record.length();
+  if (!file.isOpen() || !file.writeAll(bytes.data(), bytes.length())) return 0;
+  return bytes.length();
 }
 
 }  // namespace
 
 int32_t toBinaryFile(const TnPack& record, const TnString& path) {
-  record.toBinary();
-  return writeBuffer(record, path);
+  return writeBytes(record.toBinary(), path);
 }
 
 int32_t fromBinaryFile(TnPack& record, const TnString& path) {
@@ -28,8 +27,7 @@ int32_t fromBinaryFile(TnPack& record, const TnString& path) {
 }
 
 int32_t toTextFile(const TnPack& record, const TnString& path) {
-  record.toText();
-  return writeBuffer(record, path);
+  return writeBytes(record.toText(), path);
 }
 
 int32_t fromTextFile(TnPack& record, const TnString& path) {

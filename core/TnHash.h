@@ -19,11 +19,11 @@ class TnHash : public TnBaseHash<T>, public TnPack {
   // What one entry read costs: its key, its value and its slot, with the table's room to grow.
   static constexpr int64_t kEntryMemory = sizeof(TnString) + sizeof(T) + 96;
 
-  void packBinary() const override {
-    writeBinaryInt(kCountTag, this->count());
-    forEachPair([this](const TnString& key, const Value& value) {
-      writeBinaryString(kKeyTag, key);
-      writeBinaryValue(kValueTag, Values::ref(value));
+  void packBinary(TnBinaryWriter& out) const override {
+    out.writeBinaryInt(kCountTag, this->count());
+    forEachPair([&out](const TnString& key, const Value& value) {
+      out.writeBinaryString(kKeyTag, key);
+      out.writeBinaryValue(kValueTag, Values::ref(value));
     });
   }
 
@@ -46,10 +46,10 @@ class TnHash : public TnBaseHash<T>, public TnPack {
     }
   }
 
-  void packText() const override {
-    forEachPair([this](const TnString& key, const Value& value) {
-      writeTextString("key", key);
-      writeTextValue("element", Values::ref(value));
+  void packText(TnTextWriter& out) const override {
+    forEachPair([&out](const TnString& key, const Value& value) {
+      out.writeTextString("key", key);
+      out.writeTextValue("element", Values::ref(value));
     });
   }
 

@@ -14,9 +14,9 @@ class TnList : public TnBaseList<T>, public TnPack {
   // What one element read costs: the element and its slot, with the array's room to grow.
   static constexpr int64_t kElementMemory = sizeof(T) + 2 * sizeof(T*);
 
-  void packBinary() const override {
-    writeBinaryInt(kCountTag, this->count());
-    for (int i = 0; i < this->count(); ++i) writeBinaryValue(kItemTag, *this->at(i));
+  void packBinary(TnBinaryWriter& out) const override {
+    out.writeBinaryInt(kCountTag, this->count());
+    for (int i = 0; i < this->count(); ++i) out.writeBinaryValue(kItemTag, *this->at(i));
   }
 
   // Called with the list's first field current. Every field after a positive count becomes
@@ -33,8 +33,8 @@ class TnList : public TnBaseList<T>, public TnPack {
     }
   }
 
-  void packText() const override {
-    for (int i = 0; i < this->count(); ++i) writeTextValue("item", *this->at(i));
+  void packText(TnTextWriter& out) const override {
+    for (int i = 0; i < this->count(); ++i) out.writeTextValue("item", *this->at(i));
   }
 
   // Repeated names read back as item, item1, item2, ...; the first absent name ends the list.

@@ -39,12 +39,12 @@ void TnContent::copyRecordOf(const TnContent& other) {
   if (other.record_ == nullptr) return;
   record_ = createObject(other.record_->typeCode());
   if (record_ == nullptr) return;
-  other.record_->packBinaryFields();
-  record_->unpackBinaryFields(other.record_->buffer(), other.record_->length());
+  const TnBytes fields = other.record_->packBinaryFields();
+  record_->unpackBinaryFields(fields.data(), fields.length());
 }
 
-void TnContent::writeBinaryField(const TnPack& pack, int tag) const {
-  if (record_ != nullptr) pack.writeBinaryObject(tag, *record_);
+void TnContent::writeBinaryField(TnBinaryWriter& out, int tag) const {
+  if (record_ != nullptr) out.writeBinaryObject(tag, *record_);
 }
 
 // The record is chosen by the type code on the wire. An unknown code, a record that names
@@ -66,8 +66,8 @@ void TnContent::readBinaryField(TnPack& pack, int tag) {
   }
 }
 
-void TnContent::writeTextField(const TnPack& pack, const char* name) const {
-  if (record_ != nullptr) pack.writeTextObject(name, *record_);
+void TnContent::writeTextField(TnTextWriter& out, const char* name) const {
+  if (record_ != nullptr) out.writeTextObject(name, *record_);
 }
 
 // The text form never creates the content; it only fills one that is already there.

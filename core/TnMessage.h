@@ -26,9 +26,10 @@ class TnContent {
   void set(TnPack* record) { record_ = record; }
   void deleteRecord();
 
-  void writeBinaryField(const TnPack& pack, int tag) const;
+  static constexpr int kKind = kKindObject;
+  void writeBinaryField(TnBinaryWriter& out, int tag) const;
   void readBinaryField(TnPack& pack, int tag);
-  void writeTextField(const TnPack& pack, const char* name) const;
+  void writeTextField(TnTextWriter& out, const char* name) const;
   void readTextField(TnPack& pack, const char* name);
 
  private:

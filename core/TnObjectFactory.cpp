@@ -1,41 +1,56 @@
 #include "core/TnObjectFactory.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
-#include "core/TnErr.h"
-#include "core/TnError.h"
-#include "core/TnFile.h"
-#include "core/TnFileList.h"
-#include "core/TnIntHash.h"
-#include "core/TnIntro.h"
 #include "core/TnLogger.h"
-#include "core/TnMacaddress.h"
-#include "core/TnOption.h"
-#include "core/TnStringHash.h"
-#include "core/TnStringList.h"
 
 namespace {
 
-// Constant-initialised, so registrations from any layer's load-time code find it ready.
-TnMaker makers[kMaxTypeCode] = {};
+bool inRange(int typeCode) { return typeCode >= 1 && typeCode < kMaxTypeCode; }
 
-bool inRange(int typeCode) { return typeCode >= 0 && typeCode < kMaxTypeCode; }
+// Filled from every layer's list the first time any part of the program asks; the language
+// makes that happen once, whichever thread asks first.
+const TnTypeTable& factoryTable() {
+  static const TnTypeTable table = [] {
+    TnTypeTable entered;
+    registerRecordTypes(entered);
+    return entered;
+  }();
+  return table;
+}
 
-// The records of this layer that can arrive as the content of a message.
-const TnTypeRegistry<TnFile, TnStringList, TnStringHash, TnIntHash, TnFileList, TnOptionList,
-                     TnMacaddress, TnError, TnIntro, TnErr>
-    coreTypes;
+// A program that can build records fills the table as it starts, so that a type code entered
+// twice stops it there rather than at the first message it receives. The table does not depend
+// on this: it is also filled on first use.
+[[maybe_unused]] const bool filledAtStart = (factoryTable(), true);
 
 }  // namespace
 
-void registerType(int typeCode, TnMaker make) {
-  if (inRange(typeCode)) makers[typeCode] = make;
+void TnTypeTable::enter(int typeCode, const char* typeName, TnMaker make) {
+  if (!inRange(typeCode)) {
+    std::fprintf(stderr, "object factory: type code %d of \"%s\" is outside 1 to %d\n", typeCode,
+                 typeName, kMaxTypeCode - 1);
+    std::abort();
+  }
+  Entry& entry = entries_[static_cast<std::size_t>(typeCode)];
+  if (entry.make != nullptr) {
+    std::fprintf(stderr, "object factory: type code %d entered twice, for \"%s\" and \"%s\"\n",
+                 typeCode, entry.typeName, typeName);
+    std::abort();
+  }
+  entry = {make, typeName};
 }
 
-bool isRegisteredType(int typeCode) { return inRange(typeCode) && makers[typeCode] != nullptr; }
+TnMaker TnTypeTable::maker(int typeCode) const {
+  return inRange(typeCode) ? entries_[static_cast<std::size_t>(typeCode)].make : nullptr;
+}
+
+bool isRegisteredType(int typeCode) { return factoryTable().maker(typeCode) != nullptr; }
 
 TnPack* createObject(int typeCode) {
-  if (isRegisteredType(typeCode)) return makers[typeCode]();
+  if (const TnMaker make = factoryTable().maker(typeCode)) return make();
   std::lock_guard<TnLogger> line(logger());
   logger() << "trying to decode unregistered class: " << typeCode << "\n";
   return nullptr;

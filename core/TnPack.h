@@ -1,19 +1,22 @@
-// Serialisable base of every record: the per-object pack state, the tagged binary form
-// (a version word, then fields of 16-bit tag, 16-bit kind and payload, all big-endian) and
-// the writers of the indented text form.
+// Serialisable base of every record: the seven operations every record gives, whole documents
+// in the tagged binary form (a version word, then fields of 16-bit tag, 16-bit kind and payload,
+// all big-endian) and the indented text form, and the readers of both forms. Writing goes
+// through a writer (core/TnWriter.h) and keeps no state in the record; reading keeps its state
+// on the stack of the reading call.
 #pragma once
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <type_traits>
 
 #include "core/TnBase.h"
+#include "core/TnBytes.h"
 #include "core/TnString.h"
+#include "core/TnWriter.h"
 
 class TnTextElement;
 
@@ -26,6 +29,9 @@ enum TnKind : int {
   kKindFloat = 5,
   kKindBool = 6,
 };
+
+// The version word that opens a document of either form.
+inline constexpr int32_t kFormVersion = 1;
 
 // Whole-document results of fromBinary and fromText.
 enum TnReadResult : int {
@@ -82,44 +88,34 @@ class TnPack : public TnBase {
   static constexpr const char* kTypeName = "pack";
 
   TnPack() = default;
-  // Copies and moves never share pack state: the target starts (or stays) with its own.
+  // Copies and moves never share the reading state: the target starts (or stays) with its own.
   TnPack(const TnPack&) : TnBase() {}
   TnPack(TnPack&&) noexcept : TnBase() {}
   TnPack& operator=(const TnPack&) { return *this; }
   TnPack& operator=(TnPack&&) noexcept { return *this; }
-  ~TnPack() override;
+  ~TnPack() override = default;
 
-  // The seven operations every record gives, in this order.
+  // The seven operations every record gives, in this order. Writing goes to the writer passed
+  // in and leaves the record untouched.
   int typeCode() const override { return kTypeCode; }
-  virtual void packBinary() const = 0;
+  virtual void packBinary(TnBinaryWriter& out) const = 0;
   virtual void unpackBinary() = 0;
   virtual TnString& typeName(TnString& name) const;
-  virtual void packText() const = 0;
+  virtual void packText(TnTextWriter& out) const = 0;
   virtual void unpackText() = 0;
 
-  // Whole documents and the output buffer.
-  void toBinary() const;
-  void packBinaryFields() const;
+  // Whole documents, handed to the caller. A caller that writes many documents keeps a writer
+  // and calls its writeDocument, which reuses the writer's room.
+  [[nodiscard]] TnBytes toBinary() const;
+  // The fields alone, as a nested record carries them.
+  [[nodiscard]] TnBytes packBinaryFields() const;
+  [[nodiscard]] TnBytes toText() const;
+  // The record as a nested record at depth 0, without the version element.
+  [[nodiscard]] TnBytes packTextNested() const;
+  // The text form and a line end to standard output.
+  void printText() const;
   int fromBinary(const void* bytes, int64_t size);
   void unpackBinaryFields(const void* bytes, int64_t count);
-  void toText() const;
-  void packTextNested() const;
-  void printText() const;
-  const char* buffer() const { return out_ ? out_ : ""; }
-  int32_t length() const { return outLength_; }
-  void clearBuffer() const;
-  void dumpBytes() const;
-
-  // Binary writers: a field header, then the payload of its kind.
-  void writeBinaryHeader(int tag, int kind) const;
-  void writeBinaryInt(int tag, int32_t value) const;
-  void writeBinaryChar(int tag, char value) const;
-  void writeBinaryBool(int tag, bool value) const;
-  void writeBinaryFloat(int tag, float value) const;
-  void writeBinaryString(int tag, const TnString& value) const;
-  void writeBinaryCString(int tag, const char* value) const;
-  void writeBinaryObject(int tag, const TnPack& record) const;
-  void appendBytes(const void* bytes, int64_t count) const;
 
   // Binary field loop and readers. A reader acts only when the current field is unconsumed
   // and its tag and kind match; short or inconsistent data drops the rest of the record.
@@ -135,6 +131,10 @@ class TnPack : public TnBase {
   // The two halves of reading an object field, for readers that choose the record by its code:
   // the header check and the type code, then the length and the record's own bytes.
   bool takeObjectCode(int tag, int32_t& typeCode);
+  // The type code of the current object field, when the field is unconsumed, has this tag and
+  // the object kind and holds one; nothing is consumed. Two fields of one tag are told apart
+  // this way by the type of the record they carry.
+  [[nodiscard]] bool peekObjectCode(int tag, int32_t& typeCode) const;
   bool readObjectBody(TnPack& record);
   void dropRest();
   bool fieldConsumed() const { return reading_ != nullptr && reading_->consumed; }
@@ -144,17 +144,6 @@ class TnPack : public TnBase {
   [[nodiscard]] bool chargeReading(int64_t bytes);
   int currentTag() const { return reading_ != nullptr ? reading_->tag : 0; }
   int currentKind() const { return reading_ != nullptr ? reading_->kind : 0; }
-
-  // Text writers: one element per field at the current depth.
-  void writeTextHeader() const {}
-  void writeTextString(const char* name, const TnString& value) const;
-  void writeTextCString(const char* name, const char* value) const;
-  void writeTextInt(const char* name, int32_t value) const;
-  void writeTextChar(const char* name, char value) const;
-  void writeTextBool(const char* name, bool value) const;
-  void writeTextFloat(const char* name, float value) const;
-  void writeTextObject(const char* name, const TnPack& record) const;
-  void appendText(const char* text, int64_t count) const;
 
   // Text readers: take a field by name from the current text element, when it is there.
   int fromText(const char* text, int64_t length);
@@ -168,24 +157,12 @@ class TnPack : public TnBase {
   bool hasTextField(const char* name) const;
 
   // Overloads by member type, so that shared code can walk a field table.
-  void writeBinaryValue(int tag, int32_t v) const { writeBinaryInt(tag, v); }
-  void writeBinaryValue(int tag, char v) const { writeBinaryChar(tag, v); }
-  void writeBinaryValue(int tag, bool v) const { writeBinaryBool(tag, v); }
-  void writeBinaryValue(int tag, float v) const { writeBinaryFloat(tag, v); }
-  void writeBinaryValue(int tag, const TnString& v) const { writeBinaryString(tag, v); }
-  void writeBinaryValue(int tag, const TnPack& v) const { writeBinaryObject(tag, v); }
   void readBinaryValue(int tag, int32_t& v) { readBinaryInt(tag, v); }
   void readBinaryValue(int tag, char& v) { readBinaryChar(tag, v); }
   void readBinaryValue(int tag, bool& v) { readBinaryBool(tag, v); }
   void readBinaryValue(int tag, float& v) { readBinaryFloat(tag, v); }
   void readBinaryValue(int tag, TnString& v) { readBinaryString(tag, v); }
   void readBinaryValue(int tag, TnPack& v) { readBinaryObject(tag, v); }
-  void writeTextValue(const char* name, int32_t v) const { writeTextInt(name, v); }
-  void writeTextValue(const char* name, char v) const { writeTextChar(name, v); }
-  void writeTextValue(const char* name, bool v) const { writeTextBool(name, v); }
-  void writeTextValue(const char* name, float v) const { writeTextFloat(name, v); }
-  void writeTextValue(const char* name, const TnString& v) const { writeTextString(name, v); }
-  void writeTextValue(const char* name, const TnPack& v) const { writeTextObject(name, v); }
   void readTextValue(const char* name, int32_t& v) { readTextInt(name, v); }
   void readTextValue(const char* name, char& v) { readTextChar(name, v); }
   void readTextValue(const char* name, bool& v) { readTextBool(name, v); }
@@ -196,17 +173,11 @@ class TnPack : public TnBase {
   // Enumerations travel as int fields.
   template <class E>
   requires std::is_enum_v<E>
-  void writeBinaryValue(int tag, E v) const { writeBinaryInt(tag, static_cast<int32_t>(v)); }
-  template <class E>
-  requires std::is_enum_v<E>
   void readBinaryValue(int tag, E& v) {
     int32_t raw = static_cast<int32_t>(v);
     readBinaryInt(tag, raw);
     v = static_cast<E>(raw);
   }
-  template <class E>
-  requires std::is_enum_v<E>
-  void writeTextValue(const char* name, E v) const { writeTextInt(name, static_cast<int32_t>(v)); }
   template <class E>
   requires std::is_enum_v<E>
   void readTextValue(const char* name, E& v) {
@@ -215,29 +186,13 @@ class TnPack : public TnBase {
     v = static_cast<E>(raw);
   }
 
- protected:
-  int textDepth() const { return depth_; }
-
  private:
-  bool reserveOutput(int64_t extra, int64_t slack) const;
-  char* claimOutput(int64_t count, int64_t slack) const;
-  void writeStringField(int tag, const char* bytes, int64_t length) const;
-  void writeTextLine(const char* name, const char* value, int64_t valueLength) const;
-  void appendLine(int tabs, std::initializer_list<std::string_view> pieces) const;
   std::optional<std::string_view> textValue(const char* name) const;
-  void appendRecordText(int depth) const;
-  void lendBuffer(const TnPack& record) const;
   bool startField(int tag, int kind) const;
   bool takeNet32(uint32_t& value);
   struct ReadAllowance;
   // Reads the fields within `count` bytes, making no more memory than the allowance leaves.
   void readFieldsWithin(const void* bytes, int64_t count, ReadAllowance& allowance);
-
-  // Output buffer. It belongs to the pack state, which a const record may fill.
-  mutable char* out_ = nullptr;
-  mutable int32_t outLength_ = 0;
-  mutable int32_t outCapacity_ = 0;
-  mutable int32_t depth_ = 0;
 
   // Where reading the binary form stands: a cursor into the caller's bytes and the header of the
   // current field. It lives on the stack of unpackBinaryFields, so a record carries only a

@@ -37,7 +37,7 @@ int TnPack::fromText(const char* text, int64_t length) {
   TnTextElement* root = tree.root();
   const std::optional<std::string_view> version = root->findValue("version");
   if (!version) return kReadTooShort;
-  if (textToInt(*version) != 1) return kReadWrongVersion;
+  if (textToInt(*version) != kFormVersion) return kReadWrongVersion;
   unpackTextElement(root->findObject(TnTextTree::kAfterScalar));
   return tree.overMemoryBound() ? kReadOverMemoryBound : kReadOk;
 }

@@ -7,56 +7,143 @@
 //     static constexpr int kTypeCode = 999;
 //     static constexpr const char* kTypeName = "sample";
 //     static constexpr auto fields() {
-//       return std::tuple{tnField(2, "name", &TnSample::name_), tnField(1, "count",
-//       &TnSample::count_)};
+//       return std::tuple{tnField(2, "name", &TnSample::name_),
+//                         tnField(1, "count", &TnSample::count_)};
 //     }
 //    ...
 //   };
 //
 // The kind of each field follows from its member's type: int32_t (and enumerations) int, char
 // char, bool bool, float float, TnString string, any TnPack a nested object. A member type of
-// the record's own that reads and writes itself (TnCustomField) takes its place in the order
-// like any other field. A record derived from another names it as `Base`; the base's fields
-// come first.
+// the record's own that writes and reads itself (TnCustomField) takes its place in the order
+// like any other field. Within one table a tag repeats only with another kind, and a text name
+// never repeats; the build fails otherwise. The one exception: nested records under one tag that
+// are told apart by their type codes (tnFieldByTypeCode).
+//
+// A record derived from another names it as `Base`: the base's fields are written first, and
+// the derived record's readers get the first pick of each field, so that a field of the
+// derived record may take over a tag of its base by type code.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "core/TnPack.h"
 
+// One entry of a field table.
 template <class R, class M>
-struct TnField {
+struct TnFieldEntry {
   int tag;
   const char* name;
   M R::*member;
+  // Taken only from object fields whose nested type code is the member's own.
+  bool byTypeCode = false;
 };
 
 template <class R, class M>
-constexpr TnField<R, M> tnField(int tag, const char* name, M R::*member) {
-  return {tag, name, member};
+constexpr TnFieldEntry<R, M> tnField(int tag, const char* name, M R::*member) {
+  return {tag, name, member, false};
 }
 
-// A member that writes and reads its own field, given the record's pack state.
+// A nested record that shares its tag with other nested records of other types: its reader
+// looks at the type code of each field of the tag and leaves the fields of other codes to the
+// other readers (a field no reader takes is skipped).
+template <class R, class M>
+requires std::is_base_of_v<TnPack, M>
+constexpr TnFieldEntry<R, M> tnFieldByTypeCode(int tag, const char* name, M R::*member) {
+  return {tag, name, member, true};
+}
+
+// A member that writes and reads its own field, given the writers and the record's reading
+// state; kKind is the kind of field it writes.
 template <class M>
-concept TnCustomField = requires(M& m, const M& cm, TnPack& p, const TnPack& cp) {
-  cm.writeBinaryField(cp, 0);
+concept TnCustomField = requires(M& m, const M& cm, TnPack& p, TnBinaryWriter& binary,
+                                 TnTextWriter& text) {
+  { M::kKind } -> std::convertible_to<int>;
+  cm.writeBinaryField(binary, 0);
   m.readBinaryField(p, 0);
-  cm.writeTextField(cp, "");
+  cm.writeTextField(text, "");
   m.readTextField(p, "");
 };
 
-// The binary readers of a record's fields, ordered by tag (fields sharing a tag keep their table
-// order), with an index by tag: the readers of tag t are those from firstOfTag[t] up to
-// firstOfTag[t + 1]. Every field's reader acts only on its own tag, so a header is offered to
-// those alone.
+template <class M>
+inline constexpr bool kTnUnsupportedMember = false;
+
+// The kind of field a member of this type makes.
+template <class M>
+constexpr int tnFieldKind() {
+  if constexpr (TnCustomField<M>) {
+    return M::kKind;
+  } else if constexpr (std::is_enum_v<M> || std::is_same_v<M, int32_t>) {
+    return kKindInt;
+  } else if constexpr (std::is_same_v<M, char>) {
+    return kKindChar;
+  } else if constexpr (std::is_same_v<M, bool>) {
+    return kKindBool;
+  } else if constexpr (std::is_same_v<M, float>) {
+    return kKindFloat;
+  } else if constexpr (std::is_base_of_v<TnString, M>) {
+    return kKindString;
+  } else if constexpr (std::is_base_of_v<TnPack, M>) {
+    return kKindObject;
+  } else {
+    static_assert(kTnUnsupportedMember<M>, "a field's member has no kind of the forms");
+    return 0;
+  }
+}
+
+// What the checks of a table see of one entry.
+struct TnFieldShape {
+  int tag;
+  int kind;
+  std::string_view name;
+  bool byTypeCode;
+  int typeCode;
+};
+
+template <class R, class M>
+constexpr TnFieldShape tnFieldShape(const TnFieldEntry<R, M>& field) {
+  int typeCode = 0;
+  if constexpr (requires { M::kTypeCode; }) typeCode = M::kTypeCode;
+  return {field.tag, tnFieldKind<M>(), field.name, field.byTypeCode, typeCode};
+}
+
+template <std::size_t N>
+constexpr bool tnTagsRepeatOnlyByKindOrCode(const std::array<TnFieldShape, N>& shapes) {
+  for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t j = i + 1; j < N; ++j) {
+      const TnFieldShape& a = shapes[i];
+      const TnFieldShape& b = shapes[j];
+      const bool toldApart = a.byTypeCode && b.byTypeCode && a.typeCode != b.typeCode;
+      if (a.tag == b.tag && a.kind == b.kind && !toldApart) return false;
+    }
+  }
+  return true;
+}
+
+template <std::size_t N>
+constexpr bool tnNamesDistinct(const std::array<TnFieldShape, N>& shapes) {
+  for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t j = i + 1; j < N; ++j) {
+      if (shapes[i].name == shapes[j].name) return false;
+    }
+  }
+  return true;
+}
+
+// A record's own field table with the checks the compiler can make, and its binary readers
+// ordered by tag (fields sharing a tag keep their table order), with an index by tag: the
+// readers of tag t are those from firstOfTag[t] up to firstOfTag[t + 1]. Every field's reader
+// acts only on its own tag, so a header is offered to those alone.
 template <class Record>
-struct TnBinaryReaders {
+struct TnFieldTable {
   struct Reader {
     int tag;
     void (*read)(Record&);
@@ -64,25 +151,39 @@ struct TnBinaryReaders {
 
   static constexpr auto kFields = Record::fields();
   static constexpr std::size_t kCount = std::tuple_size_v<decltype(kFields)>;
+  static constexpr std::array<TnFieldShape, kCount> kShapes = std::apply(
+      [](const auto&... field) { return std::array<TnFieldShape, kCount>{tnFieldShape(field)...}; },
+      kFields);
+
+  static_assert(Record::kTypeCode > 0, "type codes are positive");
+  static_assert(tnTagsRepeatOnlyByKindOrCode(kShapes),
+                "a field table repeats a tag with the same kind");
+  static_assert(tnNamesDistinct(kShapes), "a field table repeats a text name");
 
   static constexpr int largestTag() {
     int largest = -1;
-    std::apply(
-        [&largest](const auto&... field) { ((largest = std::max(largest, field.tag)), ...); },
-        kFields);
+    for (const TnFieldShape& shape : kShapes) largest = std::max(largest, shape.tag);
     return largest;
   }
 
   static constexpr int kMaxTag = largestTag();
   // Tags index a table, so they stay small; the system's records use a few hundred at most.
   static_assert(kMaxTag < 4096, "field tags of a record stay below 4096");
+  static_assert(std::all_of(kShapes.begin(), kShapes.end(),
+                            [](const TnFieldShape& shape) { return shape.tag >= 0; }),
+                "field tags are not negative");
 
   template <std::size_t I>
   static void readField(Record& record) {
-    const auto& field = std::get<I>(kFields);
+    constexpr const auto& field = std::get<I>(kFields);
     auto& member = record.*(field.member);
     if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
       member.readBinaryField(record, field.tag);
+    } else if constexpr (field.byTypeCode) {
+      int32_t typeCode;
+      if (record.peekObjectCode(field.tag, typeCode) && typeCode == member.typeCode()) {
+        record.readBinaryObject(field.tag, member);
+      }
     } else {
       record.readBinaryValue(field.tag, member);
     }
@@ -116,12 +217,26 @@ struct TnBinaryReaders {
   }
 
   static constexpr Index kIndex = build();
+
+  template <class F>
+  static void forEach(F&& visit) {
+    std::apply([&visit](const auto&... field) { (visit(field), ...); }, kFields);
+  }
 };
 
 template <class Derived, class Base = TnPack>
 class TnRecord : public Base {
  public:
   using Base::Base;
+
+  // The fields of the base records, then the record's own.
+  static constexpr auto allFields() {
+    if constexpr (requires { Base::allFields(); }) {
+      return std::tuple_cat(Base::allFields(), Derived::fields());
+    } else {
+      return Derived::fields();
+    }
+  }
 
   int typeCode() const override { return Derived::kTypeCode; }
   TnString& typeName(TnString& name) const override {
@@ -131,48 +246,50 @@ class TnRecord : public Base {
 
   void copyFrom(const Derived& other) { self() = other; }
 
-  void packBinary() const override {
-    if constexpr (!std::is_same_v<Base, TnPack>) Base::packBinary();
-    forEachField([this](const auto& field) {
+  void packBinary(TnBinaryWriter& out) const override {
+    if constexpr (!std::is_same_v<Base, TnPack>) Base::packBinary(out);
+    Table::forEach([this, &out](const auto& field) {
       const auto& member = self().*(field.member);
       if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
-        member.writeBinaryField(*this, field.tag);
+        member.writeBinaryField(out, field.tag);
       } else {
-        this->writeBinaryValue(field.tag, member);
+        out.writeBinaryValue(field.tag, member);
       }
     });
   }
 
   // Every field's reader acts only on its own tag, so a header goes straight to the fields of
   // its tag (in table order, until one of them takes it): a record of many fields does not try
-  // each of them for each header.
+  // each of them for each header. What this record leaves goes to its base.
   void unpackBinary() override {
-    if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackBinary();
-    using Readers = TnBinaryReaders<Derived>;
     const int tag = this->currentTag();
-    if (tag < 0 || tag > Readers::kMaxTag) return;
-    const auto& index = Readers::kIndex;
-    for (int i = index.firstOfTag[tag]; i < index.firstOfTag[tag + 1] && !this->fieldConsumed();
-         ++i) {
-      index.readers[i].read(self());
+    if (tag >= 0 && tag <= Table::kMaxTag) {
+      const auto& index = Table::kIndex;
+      for (int i = index.firstOfTag[tag]; i < index.firstOfTag[tag + 1] && !this->fieldConsumed();
+           ++i) {
+        index.readers[i].read(self());
+      }
+    }
+    if constexpr (!std::is_same_v<Base, TnPack>) {
+      if (!this->fieldConsumed()) Base::unpackBinary();
     }
   }
 
-  void packText() const override {
-    if constexpr (!std::is_same_v<Base, TnPack>) Base::packText();
-    forEachField([this](const auto& field) {
+  void packText(TnTextWriter& out) const override {
+    if constexpr (!std::is_same_v<Base, TnPack>) Base::packText(out);
+    Table::forEach([this, &out](const auto& field) {
       const auto& member = self().*(field.member);
       if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
-        member.writeTextField(*this, field.name);
+        member.writeTextField(out, field.name);
       } else {
-        this->writeTextValue(field.name, member);
+        out.writeTextValue(field.name, member);
       }
     });
   }
 
   void unpackText() override {
     if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackText();
-    forEachField([this](const auto& field) {
+    Table::forEach([this](const auto& field) {
       auto& member = self().*(field.member);
       if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
         member.readTextField(*this, field.name);
@@ -183,11 +300,7 @@ class TnRecord : public Base {
   }
 
  private:
-  template <class F>
-  static void forEachField(F&& visit) {
-    static constexpr auto kFields = Derived::fields();
-    std::apply([&visit](const auto&... field) { (visit(field), ...); }, kFields);
-  }
+  using Table = TnFieldTable<Derived>;
 
   Derived& self() { return static_cast<Derived&>(*this); }
   const Derived& self() const { return static_cast<const Derived&>(*this); }

@@ -209,16 +209,13 @@ std::string canonicalFields(const char* bytes, size_t count, FloatForm floats) {
 }
 
 std::string canonicalRecord(const TnPack& record, FloatForm floats) {
-  record.toBinary();
-  const std::string bytes = bufferOf(record);
+  const std::string bytes = stringOf(record.toBinary());
   FUZZ_CHECK(bytes.size() >= 4);
   return std::to_string(record.typeCode()) + "{" +
          canonicalFields(bytes.data() + 4, bytes.size() - 4, floats) + "}";
 }
 
-std::string bufferOf(const TnPack& record) {
-  return std::string(record.buffer(), static_cast<size_t>(record.length()));
-}
+std::string stringOf(const TnBytes& bytes) { return std::string(bytes.view()); }
 
 TnString fuzzString(const uint8_t* data, size_t size) {
   return TnString(reinterpret_cast<const char*>(data), static_cast<int32_t>(size));
@@ -226,13 +223,11 @@ TnString fuzzString(const uint8_t* data, size_t size) {
 
 void checkBinaryRoundTrip(TnPack& first, TnPack& second, const uint8_t* data, size_t size) {
   if (first.fromBinary(data, static_cast<int64_t>(size)) != kReadOk) return;
-  first.toBinary();
-  const std::string written = bufferOf(first);
+  const std::string written = stringOf(first.toBinary());
   const int reread = second.fromBinary(written.data(), static_cast<int64_t>(written.size()));
   // A record without fields writes the version word alone.
   FUZZ_CHECK(reread == kReadOk || (written.size() == 4 && reread == kReadNothingAfterVersion));
-  second.toBinary();
-  const std::string rewritten = bufferOf(second);
+  const std::string rewritten = stringOf(second.toBinary());
   if (written == rewritten) return;
   checkSame(canonicalFields(written.data() + 4, written.size() - 4, FloatForm::bits),
             canonicalFields(rewritten.data() + 4, rewritten.size() - 4, FloatForm::bits));
@@ -243,8 +238,7 @@ void checkTextRoundTrip(TnPack& first, TnPack& second, const uint8_t* data, size
     return;
   }
   // What toText writes has no single root; record files are read wrapped in one.
-  first.toText();
-  const std::string written = "<pack>\n" + bufferOf(first) + "\n</pack>";
+  const std::string written = "<pack>\n" + stringOf(first.toText()) + "\n</pack>";
   FUZZ_CHECK(second.fromText(written.data(), static_cast<int64_t>(written.size())) == kReadOk);
   checkSame(canonicalRecord(first, FloatForm::text), canonicalRecord(second, FloatForm::text));
 }

@@ -45,8 +45,8 @@ std::string canonicalFields(const char* bytes, size_t count, FloatForm floats);
 // The canonical form of the record's whole binary form.
 std::string canonicalRecord(const TnPack& record, FloatForm floats);
 
-// What the record's last toBinary or toText left in its buffer.
-std::string bufferOf(const TnPack& record);
+// The bytes a record was written to, as they stand.
+std::string stringOf(const TnBytes& bytes);
 
 // Reads the bytes into `first` in the binary form; when that succeeds, what `first` writes must
 // read into `second` (an empty record of the same type) and write the same fields again.

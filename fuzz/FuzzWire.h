@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "net/TnBytes.h"
+#include "net/TnByteBlock.h"
 
 // Both absent, or both present with the same bytes.
-inline bool sameBytes(const TnBytes& a, const TnBytes& b) {
+inline bool sameBytes(const TnByteBlock& a, const TnByteBlock& b) {
   return a.isPresent() == b.isPresent() && a.size() == b.size() &&
          (a.size() == 0 || std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0);
 }

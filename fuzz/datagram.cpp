@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One datagram holds at most this much; the socket would refuse more.
   if (size > static_cast<size_t>(kMaxDatagramSize)) return 0;
   TnErr err;
-  const TnBytes body =
+  const TnByteBlock body =
       decodeDatagram(reinterpret_cast<const char*>(data), static_cast<int64_t>(size), err);
   FUZZ_CHECK(body.isPresent() == (err.number() == 0));
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(connection.error().number() == err.number());
   if (!body.isPresent()) return 0;
 
-  const TnBytes again = encodeDatagram(body.data(), body.size());
+  const TnByteBlock again = encodeDatagram(body.data(), body.size());
   FUZZ_CHECK(again.isPresent());
   TnErr second;
   FUZZ_CHECK(sameBytes(decodeDatagram(again.data(), again.size(), second), body));

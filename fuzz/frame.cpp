@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TnErr err;
-  const TnBytes raw =
+  const TnByteBlock raw =
       decodeFrame(reinterpret_cast<const char*>(data), static_cast<int64_t>(size), err);
   FUZZ_CHECK(raw.isPresent() == (err.number() == 0));
 
@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(pair.ok() && pair.writeStream(data, size));
   TnConnection connection(pair.releaseReader(), TN_TRANSPORT_TCP);
   connection.setTimeout(1000);
-  const TnBytes received = connection.receiveFramed();
+  const TnByteBlock received = connection.receiveFramed();
   FUZZ_CHECK(sameBytes(raw, received));
   FUZZ_CHECK(connection.error().number() == err.number());
   if (!raw.isPresent()) return 0;
 
   FUZZ_CHECK(raw.size() > 0 && raw.size() <= kMaxRawLength);
-  const TnBytes again = encodeFrame(raw.data(), raw.size());
+  const TnByteBlock again = encodeFrame(raw.data(), raw.size());
   FUZZ_CHECK(again.isPresent());
   TnErr second;
   FUZZ_CHECK(sameBytes(decodeFrame(again.data(), again.size(), second), raw));

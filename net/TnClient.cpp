@@ -21,7 +21,7 @@ bool isRefusalOrNone(int32_t tag) {
 
 // Fills the reply with a received answer. A record that an earlier answer left in the reply
 // goes first: the caller must find the record this answer carried, or none.
-void takeAnswer(TnMessage& reply, const TnBytes& answer, const TnAddress& sender) {
+void takeAnswer(TnMessage& reply, const TnByteBlock& answer, const TnAddress& sender) {
   reply.deleteContent();
   decodeBinary(reply, answer.data(), answer.size());
   reply.setAddress(sender);
@@ -84,7 +84,7 @@ bool TnClient::request(const TnString& host, int32_t port, TnMessage& message, T
   const int64_t sent = encodeBinary(
       message, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
   if (sent <= 0) return failLogged(connection, TnString("transmit to "), host);
-  const TnBytes answer = connection.receive();
+  const TnByteBlock answer = connection.receive();
   if (!answer.isPresent()) return failLogged(connection, TnString("receive from "), host);
   takeAnswer(reply, answer, connection.peerAddress());
   connection.close();
@@ -134,19 +134,19 @@ bool TnClient::broadcastDatagram(int32_t port, TnMessage& message) {
   return sendOneWay(TnString(), port, TN_TRANSPORT_UDP, message);
 }
 
-TnBytes TnClient::broadcastUntilAnswered(TnConnection& connection, const char* bytes,
+TnByteBlock TnClient::broadcastUntilAnswered(TnConnection& connection, const char* bytes,
                                          int64_t length, bool& sendFailed) {
   sendFailed = false;
   for (int i = 0; i < kBroadcastSends; ++i) {
     if (connection.send(bytes, length) <= 0) {
       sendFailed = true;
       failBroadcast(connection);
-      return TnBytes();
+      return TnByteBlock();
     }
-    TnBytes answer = connection.receive();
+    TnByteBlock answer = connection.receive();
     if (answer.isPresent()) return answer;
   }
-  return TnBytes();
+  return TnByteBlock();
 }
 
 bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers) {
@@ -155,7 +155,7 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
   connection.setTimeout(broadcastWait_);
   stamp(message);
   bool sendFailed = false;
-  TnBytes answer = encodeBinary(message, [&](const char* bytes, int64_t length) {
+  TnByteBlock answer = encodeBinary(message, [&](const char* bytes, int64_t length) {
     return broadcastUntilAnswered(connection, bytes, length, sendFailed);
   });
   if (sendFailed) return false;
@@ -176,7 +176,7 @@ bool TnClient::broadcastRequest(int32_t port, TnMessage& message, TnMessage& rep
   connection.setTimeout(broadcastWait_);
   stamp(message);
   bool sendFailed = false;
-  const TnBytes answer = encodeBinary(message, [&](const char* bytes, int64_t length) {
+  const TnByteBlock answer = encodeBinary(message, [&](const char* bytes, int64_t length) {
     return broadcastUntilAnswered(connection, bytes, length, sendFailed);
   });
   if (sendFailed) return false;

@@ -25,7 +25,7 @@
 #include "core/TnErr.h"
 #include "core/TnMessage.h"
 #include "core/TnString.h"
-#include "net/TnBytes.h"
+#include "net/TnByteBlock.h"
 
 class TnConnection;
 
@@ -160,7 +160,7 @@ class TnClient : public TnBase {
   bool sendOneWay(const TnString& host, int32_t port, int32_t transport, TnMessage& message);
   // Sends the datagram until one comes back or the sends run out: the datagram, or an absent
   // block (`sendFailed` tells a failed send, whose line is written, from silence).
-  TnBytes broadcastUntilAnswered(TnConnection& connection, const char* bytes, int64_t length,
+  TnByteBlock broadcastUntilAnswered(TnConnection& connection, const char* bytes, int64_t length,
                                  bool& sendFailed);
 
   // Supervisor selection (TnClientSupervisors.cpp).

@@ -198,7 +198,7 @@ bool TnClient::discoveryRound(TnConnection& connection, const char* bytes, int64
     const TnHostName* entry = listed.at(i);
     if (entry != nullptr && !sendDiscovery(connection, entry->host(), bytes, length)) return false;
   }
-  const TnBytes received = connection.receive();
+  const TnByteBlock received = connection.receive();
   if (!received.isPresent()) return true;
   TnMessage answer;
   decodeBinary(answer, received.data(), received.size());

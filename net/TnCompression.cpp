@@ -73,26 +73,26 @@ InflateStream& threadInflate() {
 
 }  // namespace
 
-TnBytes compressBuffer(const char* bytes, int64_t length, int64_t headroom) {
-  if (length < 0 || length > kMaxZlibLength || headroom < 0) return TnBytes();
+TnByteBlock compressBuffer(const char* bytes, int64_t length, int64_t headroom) {
+  if (length < 0 || length > kMaxZlibLength || headroom < 0) return TnByteBlock();
   const auto bound = static_cast<int64_t>(compressBound(static_cast<uLong>(length)));
-  TnBytes out = TnBytes::allocate(headroom + bound);
+  TnByteBlock out = TnByteBlock::allocate(headroom + bound);
   if (!out.isPresent()) return out;
   const int64_t written = threadDeflate().compress(bytes, length, out.data() + headroom, bound);
-  if (written < 0) return TnBytes();
+  if (written < 0) return TnByteBlock();
   out.shorten(headroom + written);
   return out;
 }
 
-TnBytes uncompressBuffer(const char* bytes, int64_t compressedLength, int64_t rawLength) {
+TnByteBlock uncompressBuffer(const char* bytes, int64_t compressedLength, int64_t rawLength) {
   if (compressedLength <= 0 || compressedLength > kMaxZlibLength || rawLength < 0 ||
       rawLength > compressedLength * kMaxInflateRatio || rawLength > kMaxZlibLength) {
-    return TnBytes();
+    return TnByteBlock();
   }
-  TnBytes out = TnBytes::allocate(rawLength);
+  TnByteBlock out = TnByteBlock::allocate(rawLength);
   if (!out.isPresent()) return out;
   if (!threadInflate().uncompress(bytes, compressedLength, out.data(), rawLength)) {
-    return TnBytes();
+    return TnByteBlock();
   }
   return out;
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "net/TnBytes.h"
+#include "net/TnByteBlock.h"
 
 // Deflate never shrinks data by more than this factor, so a body that claims to grow more on
 // decompression is lying.
@@ -14,10 +14,10 @@ inline constexpr int64_t kMaxInflateRatio = 1032;
 
 // The compressed form of the bytes, preceded by `headroom` bytes left for the caller (unset);
 // absent when compression or its memory fails. REQUIRES: length >= 0, headroom >= 0.
-[[nodiscard]] TnBytes compressBuffer(const char* bytes, int64_t length, int64_t headroom = 0);
+[[nodiscard]] TnByteBlock compressBuffer(const char* bytes, int64_t length, int64_t headroom = 0);
 
 // Exactly `rawLength` bytes decompressed from the zlib stream, or absent: when the stream is
 // damaged, ends before `rawLength` bytes or holds more, or `rawLength` is beyond what
 // `compressedLength` bytes can decompress to (then nothing is allocated).
-[[nodiscard]] TnBytes uncompressBuffer(const char* bytes, int64_t compressedLength,
-                                       int64_t rawLength);
+[[nodiscard]] TnByteBlock uncompressBuffer(const char* bytes, int64_t compressedLength,
+                                           int64_t rawLength);

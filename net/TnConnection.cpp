@@ -97,16 +97,16 @@ int64_t TnConnection::failedSend(int32_t code, int64_t result) {
   return result;
 }
 
-TnBytes TnConnection::failedReceive(int32_t code) {
+TnByteBlock TnConnection::failedReceive(int32_t code) {
   fail(code);
-  return TnBytes();
+  return TnByteBlock();
 }
 
 void TnConnection::closeSocket() {
   if (open_ && ownsSocket_) platformCloseSocket(socket_);
   if (ownsSocket_) socket_ = -1;
   open_ = false;
-  pending_ = TnBytes();
+  pending_ = TnByteBlock();
   pendingAt_ = 0;
 }
 
@@ -169,7 +169,7 @@ int64_t TnConnection::send(const char* bytes, int64_t length) {
   }
 }
 
-TnBytes TnConnection::receive() {
+TnByteBlock TnConnection::receive() {
   switch (transport_) {
     case TN_TRANSPORT_TCP:
       return receiveFramed();
@@ -182,7 +182,7 @@ TnBytes TnConnection::receive() {
     case TN_TRANSPORT_SSL_RAW_TCP:
       return receiveSslRaw();
     default:
-      return TnBytes();
+      return TnByteBlock();
   }
 }
 
@@ -224,7 +224,7 @@ TnConnection::ReadEnd TnConnection::readFully(char* at, int64_t count, int64_t d
 
 int64_t TnConnection::sendFramed(const char* bytes, int64_t length) {
   if (!open_) return failedSend(TN_ERR_INACTIVE, -1);
-  const TnBytes frame = encodeFrame(bytes, length);
+  const TnByteBlock frame = encodeFrame(bytes, length);
   if (!frame.isPresent()) return failedSend(TN_ERR_COMPRESS, -1);
   int64_t sent = 0;
   const ReadEnd end = sendFully(frame.data(), frame.size(), deadlineFromNow(), sent);
@@ -245,7 +245,7 @@ int64_t TnConnection::receiveSome(char* at, int64_t count) {
   std::copy(pending_.data() + pendingAt_, pending_.data() + pendingAt_ + taken, at);
   pendingAt_ += taken;
   if (pendingAt_ == pending_.size()) {
-    pending_ = TnBytes();
+    pending_ = TnByteBlock();
     pendingAt_ = 0;
   }
   return taken;
@@ -253,7 +253,7 @@ int64_t TnConnection::receiveSome(char* at, int64_t count) {
 
 void TnConnection::keepForLater(const char* bytes, int64_t count) {
   if (count <= 0) return;
-  TnBytes kept = TnBytes::allocate(pending_.size() - pendingAt_ + count);
+  TnByteBlock kept = TnByteBlock::allocate(pending_.size() - pendingAt_ + count);
   if (!kept.isPresent()) return;
   const int64_t old = pending_.size() - pendingAt_;
   if (old > 0)
@@ -301,11 +301,11 @@ bool TnConnection::readFrameHeader(int64_t deadline, char* first, int64_t& got, 
 // to the next message and wait for the next receive. Its memory grows with the bytes that
 // arrive, so a length that the peer does not back with bytes costs little.
 bool TnConnection::readFrameBody(int64_t length, int64_t deadline, const char* early,
-                                 int64_t earlyCount, TnBytes& body) {
+                                 int64_t earlyCount, TnByteBlock& body) {
   int64_t got = std::min(earlyCount, length);
   keepForLater(early + got, earlyCount - got);
   int64_t room = std::min(length, std::max(got, kFirstBodyRoom));
-  body = TnBytes::allocate(room);
+  body = TnByteBlock::allocate(room);
   if (!body.isPresent()) return fail(TN_ERR_NO_MEMORY);
   std::copy(early, early + got, body.data());
   for (;;) {
@@ -314,27 +314,27 @@ bool TnConnection::readFrameBody(int64_t length, int64_t deadline, const char* e
     if (end != ReadEnd::kComplete) return fail(TN_ERR_TCP_SHORT_READ);
     if (got == length) return true;
     room = std::min(length, room * 2);
-    TnBytes larger = TnBytes::allocate(room);
+    TnByteBlock larger = TnByteBlock::allocate(room);
     if (!larger.isPresent()) return fail(TN_ERR_NO_MEMORY);
     std::copy(body.data(), body.data() + got, larger.data());
     body = std::move(larger);
   }
 }
 
-TnBytes TnConnection::receiveFramed() {
+TnByteBlock TnConnection::receiveFramed() {
   if (!open_) return failedReceive(TN_ERR_INACTIVE);
   const int64_t deadline = deadlineFromNow();
   char first[kReadAhead];
   int64_t got = 0;
   int32_t compressed = 0;
   int32_t raw = 0;
-  if (!readFrameHeader(deadline, first, got, compressed, raw)) return TnBytes();
-  TnBytes body;
+  if (!readFrameHeader(deadline, first, got, compressed, raw)) return TnByteBlock();
+  TnByteBlock body;
   if (!readFrameBody(compressed, deadline, first + kFrameHeaderSize, got - kFrameHeaderSize,
                      body)) {
-    return TnBytes();
+    return TnByteBlock();
   }
-  TnBytes message = decodeFrameBody(body.data(), compressed, raw, err_);
+  TnByteBlock message = decodeFrameBody(body.data(), compressed, raw, err_);
   if (message.isPresent()) bytesTotal_ += message.size();
   return message;
 }
@@ -354,13 +354,13 @@ int64_t TnConnection::sendRaw(const char* bytes, int64_t length) {
 
 // Makes room for one more chunk after `stored` bytes; the buffer doubles, up to the limit of a
 // message.
-bool TnConnection::roomForChunk(TnBytes& buffer, int64_t stored) {
+bool TnConnection::roomForChunk(TnByteBlock& buffer, int64_t stored) {
   if (stored + kRawChunk <= buffer.size()) return true;
   if (buffer.size() * 2 > kMaxRawLength) {
     err_.setValue("LENGTH", TnString(static_cast<int>(stored)));
     return fail(TN_ERR_TCP_TOO_LONG);
   }
-  TnBytes larger = TnBytes::allocate(buffer.size() * 2);
+  TnByteBlock larger = TnByteBlock::allocate(buffer.size() * 2);
   if (!larger.isPresent()) return fail(TN_ERR_NO_MEMORY);
   std::copy(buffer.data(), buffer.data() + stored, larger.data());
   buffer = std::move(larger);
@@ -369,9 +369,9 @@ bool TnConnection::roomForChunk(TnBytes& buffer, int64_t stored) {
 
 // The first wait takes the time-out; after that the message ends as soon as no byte is ready.
 // Bytes that keep coming past the deadline are a time-out, so a stream cannot hold it forever.
-TnBytes TnConnection::receiveRaw() {
+TnByteBlock TnConnection::receiveRaw() {
   if (!open_) return failedReceive(TN_ERR_INACTIVE);
-  TnBytes buffer = TnBytes::allocate(kRawChunk);
+  TnByteBlock buffer = TnByteBlock::allocate(kRawChunk);
   if (!buffer.isPresent()) return failedReceive(TN_ERR_NO_MEMORY);
   const int64_t deadline = deadlineFromNow();
   int64_t stored = 0;
@@ -381,7 +381,7 @@ TnBytes TnConnection::receiveRaw() {
     if (!first && remainingMilliseconds(deadline) == 0) {
       return failedReceive(TN_ERR_TCP_RECEIVE_TIMEOUT);
     }
-    if (!roomForChunk(buffer, stored)) return TnBytes();
+    if (!roomForChunk(buffer, stored)) return TnByteBlock();
     const int64_t got = receiveSome(buffer.data() + stored, kRawChunk);
     if (got == kPlatformWouldBlock) continue;
     if (got <= 0) break;
@@ -397,12 +397,12 @@ int64_t TnConnection::sendSsl(const char*, int64_t) { return 0; }
 
 int64_t TnConnection::sendSslRaw(const char*, int64_t) { return 0; }
 
-TnBytes TnConnection::receiveSsl() {
+TnByteBlock TnConnection::receiveSsl() {
   if (!open_) fail(TN_ERR_INACTIVE);
-  return TnBytes();
+  return TnByteBlock();
 }
 
-TnBytes TnConnection::receiveSslRaw() { return receiveSsl(); }
+TnByteBlock TnConnection::receiveSslRaw() { return receiveSsl(); }
 
 bool TnConnection::openDatagramSocket() {
   socket_ = platformOpenSocket(PlatformSocketKind::kDatagram, udpProtocolNumber());
@@ -443,7 +443,7 @@ bool TnConnection::datagramDestination(uint32_t& address) {
 }
 
 int64_t TnConnection::sendDatagram(const char* bytes, int64_t length) {
-  const TnBytes datagram = encodeDatagram(bytes, length);
+  const TnByteBlock datagram = encodeDatagram(bytes, length);
   if (!datagram.isPresent()) return failedSend(TN_ERR_NO_MEMORY, 0);
   if (socket_ < 0) {
     if (!openDatagramSocket()) return 0;
@@ -462,10 +462,10 @@ int64_t TnConnection::sendDatagram(const char* bytes, int64_t length) {
   return length;
 }
 
-TnBytes TnConnection::receiveDatagram() {
-  TnBytes buffer = TnBytes::allocate(kMaxDatagramSize);
+TnByteBlock TnConnection::receiveDatagram() {
+  TnByteBlock buffer = TnByteBlock::allocate(kMaxDatagramSize);
   if (!buffer.isPresent()) return failedReceive(TN_ERR_UDP_NO_MEMORY);
-  if (socket_ < 0 && !openDatagramSocket()) return TnBytes();
+  if (socket_ < 0 && !openDatagramSocket()) return TnByteBlock();
   const int64_t deadline = deadlineFromNow();
   uint32_t from = 0;
   uint16_t fromPort = 0;
@@ -478,9 +478,9 @@ TnBytes TnConnection::receiveDatagram() {
   }
   if (got < 0) {
     failWithSystemError(TN_ERR_UDP_RECEIVE);
-    return TnBytes();
+    return TnByteBlock();
   }
-  TnBytes body = decodeDatagram(buffer.data(), got, err_);
+  TnByteBlock body = decodeDatagram(buffer.data(), got, err_);
   if (!body.isPresent()) return body;
   bytesTotal_ += body.size();
   peerAddress_ = TnAddress(from);

@@ -15,7 +15,7 @@
 #include "core/TnBase.h"
 #include "core/TnErr.h"
 #include "core/TnString.h"
-#include "net/TnBytes.h"
+#include "net/TnByteBlock.h"
 
 // Transport codes, shared with the listening endpoints (TnEndpointSet.h).
 enum TnTransport : int32_t {
@@ -56,7 +56,7 @@ class TnConnection : public TnBase {
   // for frame and raw sends, 0 for datagrams. Other transports send nothing and return 0.
   [[nodiscard]] int64_t send(const char* bytes, int64_t length);
   // By transport: one message, or an absent block. Other transports return an absent block.
-  [[nodiscard]] TnBytes receive();
+  [[nodiscard]] TnByteBlock receive();
   // Closes the socket when it is open and owned; always true.
   bool close();
 
@@ -67,13 +67,13 @@ class TnConnection : public TnBase {
   // The ssl kinds carry no encryption and exchange nothing.
   [[nodiscard]] int64_t sendSsl(const char* bytes, int64_t length);
   [[nodiscard]] int64_t sendSslRaw(const char* bytes, int64_t length);
-  [[nodiscard]] TnBytes receiveFramed();
-  [[nodiscard]] TnBytes receiveDatagram();
+  [[nodiscard]] TnByteBlock receiveFramed();
+  [[nodiscard]] TnByteBlock receiveDatagram();
   // Bytes until none are ready at once after the last chunk; present and empty when nothing
   // came within the time-out.
-  [[nodiscard]] TnBytes receiveRaw();
-  [[nodiscard]] TnBytes receiveSsl();
-  [[nodiscard]] TnBytes receiveSslRaw();
+  [[nodiscard]] TnByteBlock receiveRaw();
+  [[nodiscard]] TnByteBlock receiveSsl();
+  [[nodiscard]] TnByteBlock receiveSslRaw();
 
   int32_t id() const { return id_; }
   int socket() const { return socket_; }
@@ -104,7 +104,7 @@ class TnConnection : public TnBase {
   bool fail(int32_t code);
   bool failWithSystemError(int32_t code);
   int64_t failedSend(int32_t code, int64_t result);
-  TnBytes failedReceive(int32_t code);
+  TnByteBlock failedReceive(int32_t code);
   bool openDatagramSocket();
   void bindDatagramSocket();
   bool datagramDestination(uint32_t& address);
@@ -120,8 +120,8 @@ class TnConnection : public TnBase {
   bool readFrameHeader(int64_t deadline, char* first, int64_t& got, int32_t& compressed,
                        int32_t& raw);
   bool readFrameBody(int64_t length, int64_t deadline, const char* early, int64_t earlyCount,
-                     TnBytes& body);
-  bool roomForChunk(TnBytes& buffer, int64_t stored);
+                     TnByteBlock& body);
+  bool roomForChunk(TnByteBlock& buffer, int64_t stored);
   int64_t deadlineFromNow() const;
 
   int32_t id_;
@@ -137,7 +137,7 @@ class TnConnection : public TnBase {
   bool ownsSocket_ = false;
   int64_t bytesTotal_ = 0;
   // Bytes of the stream read past the end of the last frame, from `pendingAt_` on.
-  TnBytes pending_;
+  TnByteBlock pending_;
   int64_t pendingAt_ = 0;
 };
 

@@ -140,7 +140,7 @@ TnDaemon::Served TnDaemon::serveOne(TnConnection& connection, int32_t clientFlag
   }
   TnMessage message;
   {
-    const TnBytes received = connection.receive();
+    const TnByteBlock received = connection.receive();
     if (!received.isPresent() || received.size() == 0) return Served::kDropped;
     // A sender whose envelope carries no version counts as an old peer.
     message.setVersion(kUnversionedPeer);
@@ -174,7 +174,7 @@ bool TnDaemon::rejectOne(TnAddress& peer) {
   const int32_t transport = connection->transportType();
   if (transport == TN_TRANSPORT_UDP || isRawStream(transport)) return false;
   connection->setTimeout(connectionTimeout_);
-  const TnBytes received = connection->receive();
+  const TnByteBlock received = connection->receive();
   if (!received.isPresent() || received.size() == 0) return false;
   TnMessage refusal(kReplyMaxConnections);
   refusal.setVersion(kUnversionedPeer);

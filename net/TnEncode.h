@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/TnBytes.h"
 #include "core/TnPack.h"
 
 // Calls `use(bytes, length)` with the record's binary form and returns what it returns. The
 // bytes live until `use` returns.
 template <class Use>
 decltype(auto) encodeBinary(const TnPack& record, Use&& use) {
-  record.toBinary();
-  return std::forward<Use>(use)(record.buffer(), static_cast<int64_t>(record.length()));
+  const TnBytes bytes = record.toBinary();
+  return std::forward<Use>(use)(bytes.data(), static_cast<int64_t>(bytes.length()));
 }
 
 // Fills the record from bytes in the binary form; what the bytes lack stays as it was.

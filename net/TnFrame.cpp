@@ -23,9 +23,9 @@ bool fail(TnErr& err, int32_t code) {
 }
 
 // The absent block of a failed decode.
-TnBytes failed(TnErr& err, int32_t code) {
+TnByteBlock failed(TnErr& err, int32_t code) {
   fail(err, code);
-  return TnBytes();
+  return TnByteBlock();
 }
 
 TnString signedByteText(char byte) {
@@ -41,9 +41,9 @@ bool checkLength(int32_t length, int64_t limit, TnErr& err) {
 
 }  // namespace
 
-TnBytes encodeFrame(const char* bytes, int64_t length) {
-  if (length < 0 || length > kMaxRawLength) return TnBytes();
-  TnBytes frame = compressBuffer(bytes, length, kFrameHeaderSize);
+TnByteBlock encodeFrame(const char* bytes, int64_t length) {
+  if (length < 0 || length > kMaxRawLength) return TnByteBlock();
+  TnByteBlock frame = compressBuffer(bytes, length, kFrameHeaderSize);
   if (!frame.isPresent()) return frame;
   const int64_t compressed = frame.size() - kFrameHeaderSize;
   frame.data()[0] = static_cast<char>(kFrameVersion);
@@ -52,9 +52,9 @@ TnBytes encodeFrame(const char* bytes, int64_t length) {
   return frame;
 }
 
-TnBytes encodeDatagram(const char* bytes, int64_t length) {
-  if (length < 0 || length > kMaxRawLength) return TnBytes();
-  TnBytes datagram = TnBytes::allocate(kDatagramHeaderSize + length);
+TnByteBlock encodeDatagram(const char* bytes, int64_t length) {
+  if (length < 0 || length > kMaxRawLength) return TnByteBlock();
+  TnByteBlock datagram = TnByteBlock::allocate(kDatagramHeaderSize + length);
   if (!datagram.isPresent()) return datagram;
   datagram.data()[0] = static_cast<char>(kFrameVersion);
   writeNetLong(datagram.data() + 1, static_cast<uint32_t>(length));
@@ -74,26 +74,27 @@ bool checkCompressedLength(int32_t length, TnErr& err) {
 
 bool checkRawLength(int32_t length, TnErr& err) { return checkLength(length, kMaxRawLength, err); }
 
-TnBytes decodeFrameBody(const char* body, int64_t compressedLength, int64_t rawLength, TnErr& err) {
-  TnBytes raw = uncompressBuffer(body, compressedLength, rawLength);
+TnByteBlock decodeFrameBody(const char* body, int64_t compressedLength, int64_t rawLength,
+                            TnErr& err) {
+  TnByteBlock raw = uncompressBuffer(body, compressedLength, rawLength);
   if (!raw.isPresent()) fail(err, TN_ERR_UNCOMPRESS);
   return raw;
 }
 
-TnBytes decodeFrame(const char* bytes, int64_t size, TnErr& err) {
+TnByteBlock decodeFrame(const char* bytes, int64_t size, TnErr& err) {
   if (size < 1) return failed(err, TN_ERR_BLANK_MESSAGE);
-  if (!checkFrameVersion(static_cast<unsigned char>(bytes[0]), err)) return TnBytes();
+  if (!checkFrameVersion(static_cast<unsigned char>(bytes[0]), err)) return TnByteBlock();
   if (size < kFrameRawLengthOffset) return failed(err, TN_ERR_TCP_LENGTH);
   const int32_t compressed = signedWordAt(bytes + kFrameLengthOffset);
-  if (!checkCompressedLength(compressed, err)) return TnBytes();
+  if (!checkCompressedLength(compressed, err)) return TnByteBlock();
   if (size < kFrameHeaderSize) return failed(err, TN_ERR_TCP_LENGTH);
   const int32_t raw = signedWordAt(bytes + kFrameRawLengthOffset);
-  if (!checkRawLength(raw, err)) return TnBytes();
+  if (!checkRawLength(raw, err)) return TnByteBlock();
   if (size - kFrameHeaderSize < compressed) return failed(err, TN_ERR_TCP_SHORT_READ);
   return decodeFrameBody(bytes + kFrameHeaderSize, compressed, raw, err);
 }
 
-TnBytes decodeDatagram(const char* bytes, int64_t size, TnErr& err) {
+TnByteBlock decodeDatagram(const char* bytes, int64_t size, TnErr& err) {
   if (size <= kDatagramHeaderSize) return failed(err, TN_ERR_UDP_BLANK_MESSAGE);
   if (static_cast<unsigned char>(bytes[0]) != kFrameVersion) {
     err.setValue("VERSION", signedByteText(bytes[0]));
@@ -105,7 +106,7 @@ TnBytes decodeDatagram(const char* bytes, int64_t size, TnErr& err) {
     err.setValue("LENGTH", TnString(length));
     return failed(err, TN_ERR_UDP_LENGTH);
   }
-  TnBytes body = TnBytes::copyOf(bytes + kDatagramHeaderSize, length);
+  TnByteBlock body = TnByteBlock::copyOf(bytes + kDatagramHeaderSize, length);
   if (!body.isPresent()) fail(err, TN_ERR_NO_MEMORY);
   return body;
 }

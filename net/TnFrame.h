@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/TnErr.h"
-#include "net/TnBytes.h"
+#include "net/TnByteBlock.h"
 
 inline constexpr unsigned char kFrameVersion = 2;
 inline constexpr int64_t kFrameHeaderSize = 9;
@@ -29,8 +29,8 @@ inline constexpr int64_t kMaxRawLength = int64_t{256} << 20;
 
 // Building: the whole frame or datagram in one block, ready to send; absent when compression or
 // memory fails, or (for a frame) the body is longer than a frame may be.
-[[nodiscard]] TnBytes encodeFrame(const char* bytes, int64_t length);
-[[nodiscard]] TnBytes encodeDatagram(const char* bytes, int64_t length);
+[[nodiscard]] TnByteBlock encodeFrame(const char* bytes, int64_t length);
+[[nodiscard]] TnByteBlock encodeDatagram(const char* bytes, int64_t length);
 
 // Checks of a frame's header, in the order its bytes arrive. Each returns true, or false with
 // the error set: 18 for another version (the byte kept as "VERSION", signed); 20 for a length
@@ -41,14 +41,14 @@ inline constexpr int64_t kMaxRawLength = int64_t{256} << 20;
 
 // The raw bytes of a frame's body, exactly `rawLength` of them; absent with error 21 when the
 // body does not decompress to that many bytes, or 14 when memory is short.
-[[nodiscard]] TnBytes decodeFrameBody(const char* body, int64_t compressedLength, int64_t rawLength,
-                                      TnErr& err);
+[[nodiscard]] TnByteBlock decodeFrameBody(const char* body, int64_t compressedLength,
+                                          int64_t rawLength, TnErr& err);
 
 // A whole frame held in memory, header first: its raw bytes, or absent with the error a
 // receiving connection would give: 16 when there is no byte at all, 19 when a length word is
 // cut short, 41 when the body is, and the errors of the checks above.
-[[nodiscard]] TnBytes decodeFrame(const char* bytes, int64_t size, TnErr& err);
+[[nodiscard]] TnByteBlock decodeFrame(const char* bytes, int64_t size, TnErr& err);
 
 // One received datagram: its body, or absent with error 30 (5 bytes or fewer, or a length of 0
 // or less), 31 (another version), 44 (a length beyond the bytes that arrived) or 14 (memory).
-[[nodiscard]] TnBytes decodeDatagram(const char* bytes, int64_t size, TnErr& err);
+[[nodiscard]] TnByteBlock decodeDatagram(const char* bytes, int64_t size, TnErr& err);

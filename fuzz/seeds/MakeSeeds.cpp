@@ -41,21 +41,17 @@ std::string bytes(const char (&literal)[N]) {
   return std::string(literal, N - 1);
 }
 
-std::string bufferOf(const TnPack& record) {
-  return std::string(record.buffer(), static_cast<size_t>(record.length()));
-}
+std::string binaryOf(const TnPack& record) { return std::string(record.toBinary().view()); }
 
 // The text form as a record file is read: under one root.
 std::string wrappedText(const TnPack& record) {
-  record.toText();
-  return "<pack>\n" + bufferOf(record) + "\n</pack>";
+  return "<pack>\n" + std::string(record.toText().view()) + "\n</pack>";
 }
 
 // Both forms of a record, the first byte its type code.
 void writeRecordForms(const std::string& name, const TnPack& record) {
   const std::string code(1, static_cast<char>(record.typeCode()));
-  record.toBinary();
-  writeSeed("binary_record", name, code + bufferOf(record));
+  writeSeed("binary_record", name, code + binaryOf(record));
   writeSeed("text_record", name, code + wrappedText(record));
 }
 
@@ -66,8 +62,7 @@ void writeRecord(const std::string& name, TnPack* record) {
   TnMessage message(3);
   message.setUser(TnString("alice")).setDomain(TnString("farm"));
   message.setContent(record);
-  message.toBinary();
-  writeSeed("binary_message", name, bufferOf(message));
+  writeSeed("binary_message", name, binaryOf(message));
   writeSeed("text_message", name, code + wrappedText(message));
 }
 
@@ -112,13 +107,11 @@ void binaryAndTextForms() {
     if (!isRegisteredType(code)) continue;
     std::unique_ptr<TnPack> record(createObject(code));
     const std::string prefix(1, static_cast<char>(code));
-    record->toBinary();
-    writeSeed("binary_record", "default_" + std::to_string(code), prefix + bufferOf(*record));
+    writeSeed("binary_record", "default_" + std::to_string(code), prefix + binaryOf(*record));
     writeSeed("text_record", "default_" + std::to_string(code), prefix + wrappedText(*record));
   }
   TnMessage empty;
-  empty.toBinary();
-  writeSeed("binary_message", "empty", bufferOf(empty));
+  writeSeed("binary_message", "empty", binaryOf(empty));
 }
 
 void textNodeForms() {
@@ -229,7 +222,7 @@ void scriptLines() {
   writeSeed("script_line", "deep", deep);
 }
 
-std::string blockOf(const TnBytes& block) {
+std::string blockOf(const TnByteBlock& block) {
   return std::string(block.data(), static_cast<size_t>(block.size()));
 }
 

@@ -272,15 +272,15 @@ TEST(TnConfigRecord, BothFormsCarryAddressOptionsAndName) {
   EXPECT_EQ(config.typeCode(), 50);
   EXPECT_EQ(str(config.typeName(typeName)), "config");
 
-  config.toBinary();
+  const TnBytes configBytes = config.toBinary();
   // Version word, then the address under tag 1 as the first field.
-  ASSERT_GT(config.length(), 8);
-  EXPECT_EQ(readNetShort(config.buffer() + 4), 1);
+  ASSERT_GT(configBytes.length(), 8);
+  EXPECT_EQ(readNetShort(configBytes.data() + 4), 1);
   TnConfig fromBinary;
-  ASSERT_EQ(fromBinary.fromBinary(config.buffer(), config.length()), kReadOk);
+  ASSERT_EQ(fromBinary.fromBinary(configBytes.data(), configBytes.length()), kReadOk);
 
-  config.toText();
-  const std::string written(config.buffer(), static_cast<size_t>(config.length()));
+  const TnBytes configText = config.toText();
+  const std::string written(configText.data(), static_cast<size_t>(configText.length()));
   EXPECT_LT(written.find("address"), written.find("options"));
   EXPECT_LT(written.find("options"), written.find("name"));
   // A record file holds the text inside a common parent element.
@@ -303,9 +303,9 @@ TEST(TnConfigRecord, FactoryBuildsTheSetAndTheList) {
 
   TnConfigList configs;
   configs.append(new TnConfig(configOf({{"k", "v"}})));
-  configs.toBinary();
+  const TnBytes configsBytes = configs.toBinary();
   TnConfigList back;
-  ASSERT_EQ(back.fromBinary(configs.buffer(), configs.length()), kReadOk);
+  ASSERT_EQ(back.fromBinary(configsBytes.data(), configsBytes.length()), kReadOk);
   ASSERT_EQ(back.count(), 1);
   EXPECT_EQ(str(back.at(0)->value("k")), "v");
 }
@@ -367,8 +367,8 @@ TEST(TnConfigListRead, HonestListsReadWhole) {
   EXPECT_EQ(binary.count(), written.count());
   EXPECT_EQ(str(binary.at(0)->value("key")), "value");
 
-  written.toText();
-  const std::string text = std::string("<pack>\n") + written.buffer() + "\n</pack>";
+  const TnBytes writtenText = written.toText();
+  const std::string text = std::string("<pack>\n") + writtenText.data() + "\n</pack>";
   TnConfigList fromText;
   ASSERT_EQ(readText(fromText, text), kReadOk);
   EXPECT_EQ(fromText.count(), written.count());

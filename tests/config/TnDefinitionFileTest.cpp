@@ -376,9 +376,9 @@ TEST(TnDefinitionFileIo, NamesPrintCopyAndRelease) {
   copy.find("s")->setValue("k", "changed");
   EXPECT_EQ(str(file.section("s")->value("k")), "v");
 
-  copy.toBinary();
+  const TnBytes copyBytes = copy.toBinary();
   TnConfigHash back;
-  ASSERT_EQ(back.fromBinary(copy.buffer(), copy.length()), kReadOk);
+  ASSERT_EQ(back.fromBinary(copyBytes.data(), copyBytes.length()), kReadOk);
   EXPECT_EQ(back.count(), 2);
   EXPECT_EQ(str(back.find("s")->value("k")), "changed");
   EXPECT_EQ(str(back.find("t")->name()), "t");

@@ -351,11 +351,11 @@ TEST(TnEnvRecord, BothFormsAndCopiesCarryEverything) {
   EXPECT_EQ(env.typeCode(), 49);
   EXPECT_EQ(str(env.typeName(typeName)), "env");
 
-  env.toBinary();
+  const TnBytes envBytes = env.toBinary();
   TnEnv fromBinary;
-  ASSERT_EQ(fromBinary.fromBinary(env.buffer(), env.length()), kReadOk);
-  env.toText();
-  const std::string written(env.buffer(), static_cast<size_t>(env.length()));
+  ASSERT_EQ(fromBinary.fromBinary(envBytes.data(), envBytes.length()), kReadOk);
+  const TnBytes envText = env.toText();
+  const std::string written(envText.data(), static_cast<size_t>(envText.length()));
   EXPECT_LT(written.find("keys"), written.find("values"));
   EXPECT_LT(written.find("umask"), written.find("cwd"));
   EXPECT_LT(written.find("cwd"), written.find("mounts"));
@@ -392,9 +392,9 @@ TEST(TnEnvRecord, OutsideDataThatDoesNotPairUpIsMadeWhole) {
   moreNames.keys.append(new TnString("A"));
   moreNames.keys.append(new TnString("B"));
   moreNames.values.append(new TnString("1"));
-  moreNames.toBinary();
+  const TnBytes moreNamesBytes = moreNames.toBinary();
   TnEnv env;
-  ASSERT_EQ(env.fromBinary(moreNames.buffer(), moreNames.length()), kReadOk);
+  ASSERT_EQ(env.fromBinary(moreNamesBytes.data(), moreNamesBytes.length()), kReadOk);
   EXPECT_EQ(variablesOf(env), (Pairs{{"A", "1"}, {"B", ""}}));
   EXPECT_EQ(str(env.value("B")), "");
 
@@ -402,9 +402,10 @@ TEST(TnEnvRecord, OutsideDataThatDoesNotPairUpIsMadeWhole) {
   moreValues.keys.append(new TnString("A"));
   moreValues.values.append(new TnString("1"));
   moreValues.values.append(new TnString("2"));
-  moreValues.toText();
+  const TnBytes moreValuesText = moreValues.toText();
   const std::string text =
-      "<pack>\n" + std::string(moreValues.buffer(), static_cast<size_t>(moreValues.length())) +
+      "<pack>\n" +
+      std::string(moreValuesText.data(), static_cast<size_t>(moreValuesText.length())) +
       "\n</pack>";
   TnEnv fromText;
   ASSERT_EQ(fromText.fromText(text.c_str(), static_cast<int64_t>(text.size())), kReadOk);
@@ -412,9 +413,9 @@ TEST(TnEnvRecord, OutsideDataThatDoesNotPairUpIsMadeWhole) {
 
   // Every cut of a full record reads without running past its bytes.
   TnEnv full = parsed("umask=18\ncwd=/shot\ndrivemap=Z:|u:p@s\nA=1\nB=2");
-  full.toBinary();
-  const std::vector<char> bytes(full.buffer(), full.buffer() + full.length());
-  for (int32_t n = 0; n <= full.length(); ++n) {
+  const TnBytes fullBytes = full.toBinary();
+  const std::vector<char> bytes(fullBytes.data(), fullBytes.data() + fullBytes.length());
+  for (int32_t n = 0; n <= fullBytes.length(); ++n) {
     std::vector<char> cut(bytes.begin(), bytes.begin() + n);
     TnEnv part;
     part.fromBinary(cut.data(), n);

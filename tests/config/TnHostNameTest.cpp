@@ -35,9 +35,9 @@ std::vector<unsigned char> hex(const std::string& text) {
 }
 
 std::vector<unsigned char> packed(const TnPack& record) {
-  record.toBinary();
-  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
-  return {b, b + record.length()};
+  const TnBytes recordBytes = record.toBinary();
+  const auto* b = reinterpret_cast<const unsigned char*>(recordBytes.data());
+  return {b, b + recordBytes.length()};
 }
 
 int readBinary(TnPack& record, const std::vector<unsigned char>& bytes) {
@@ -147,12 +147,12 @@ TEST(TnHostName, BinaryFormIsExactAndReadsBack) {
 
 TEST(TnHostName, TextFormRoundTrips) {
   const TnHostName name("farm<1>", 50001, 3);
-  name.toText();
-  EXPECT_EQ(std::string(name.buffer()),
+  const TnBytes nameText = name.toText();
+  EXPECT_EQ(std::string(nameText.data()),
             "<version>1</version>\n<object type = 'host_name'>\n\t<host>farm&lt;1&gt;</host>\n"
             "\t<port>50001</port>\n\t<id>3</id>\n</object>");
   TnHostName back;
-  ASSERT_EQ(readText(back, name.buffer()), kReadOk);
+  ASSERT_EQ(readText(back, nameText.data()), kReadOk);
   EXPECT_EQ(textOf(back.host()), "farm<1>");
   EXPECT_EQ(back.port(), 50001);
   EXPECT_EQ(back.id(), 3);
@@ -186,9 +186,9 @@ TEST(TnDomain, BothFormsKeepEveryField) {
                                 " 00 03 00 03 00 00 00 04 65 61 73 74"));     // region
   TnDomain fromBinary;
   ASSERT_EQ(readBinary(fromBinary, packed(domain)), kReadOk);
-  domain.toText();
+  const TnBytes domainText = domain.toText();
   TnDomain fromText;
-  ASSERT_EQ(readText(fromText, domain.buffer()), kReadOk);
+  ASSERT_EQ(readText(fromText, domainText.data()), kReadOk);
   for (const TnDomain* back : {&fromBinary, &fromText}) {
     EXPECT_EQ(textOf(back->name()), "studio");
     EXPECT_EQ(textOf(back->region()), "east");

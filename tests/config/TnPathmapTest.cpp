@@ -335,14 +335,14 @@ TEST(TnPathmap, CopiesAreDeepAndBothFormsRoundTrip) {
   EXPECT_EQ(copy.typeCode(), 154);
   TnString name;
   EXPECT_EQ(str(copy.typeName(name)), "pathmap");
-  copy.toBinary();
+  const TnBytes copyBytes = copy.toBinary();
   TnPathmap fromBinary;
-  ASSERT_EQ(fromBinary.fromBinary(copy.buffer(), copy.length()), kReadOk);
+  ASSERT_EQ(fromBinary.fromBinary(copyBytes.data(), copyBytes.length()), kReadOk);
   EXPECT_EQ(entriesOf(fromBinary.directMap()), entriesOf(copy.directMap()));
   EXPECT_EQ(entriesOf(fromBinary.logicalMap()), entriesOf(copy.logicalMap()));
 
-  copy.toText();
-  const std::string text = std::string(copy.buffer(), copy.length());
+  const TnBytes copyText = copy.toText();
+  const std::string text = std::string(copyText.data(), copyText.length());
   EXPECT_LT(text.find("logical_map"), text.find("direct_map"));
   const std::string document = "<pack>\n" + text + "\n</pack>";
   TnPathmap fromText;

@@ -121,12 +121,12 @@ TEST(TnAddress, BinaryFormCarriesTheValueOnly) {
 
 TEST(TnAddress, TextFormIsSignedDecimal) {
   TnAddress address(TnString("192.168.0.1"));
-  address.toText();
-  EXPECT_STREQ(address.buffer(),
+  const TnBytes addressText = address.toText();
+  EXPECT_STREQ(addressText.data(),
                "<version>1</version>\n<object type = 'address'>\n"
                "\t<value>-1062731775</value>\n</object>");
   TnAddress back;
-  ASSERT_EQ(readRecordText(back, address.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(back, addressText.data()), kReadOk);
   EXPECT_EQ(str(back.text()), "192.168.0.1");
   EXPECT_TRUE(back.isUnset());
 }
@@ -242,9 +242,9 @@ TEST(TnMacaddress, BothFormsRoundTrip) {
   TnMacaddress back;
   ASSERT_EQ(readBinary(back, bytes), kReadOk);
   EXPECT_EQ(str(back.value()), "00:0A:95:9D:68:16");
-  mac.toText();
+  const TnBytes macText = mac.toText();
   TnMacaddress fromText;
-  ASSERT_EQ(readRecordText(fromText, mac.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(fromText, macText.data()), kReadOk);
   EXPECT_EQ(str(fromText.value()), "00:0A:95:9D:68:16");
   EXPECT_EQ(mac.typeCode(), 155);
 }

@@ -98,8 +98,8 @@ TEST(TnErr, BinaryFormIsNumberThenNestedValues) {
 TEST(TnErr, TextFormIsNumberThenValuesRecord) {
   TnErr err(TN_ERR_TEXT);
   err.setValue("ERROR", "disk <full>");
-  err.toText();
-  EXPECT_STREQ(err.buffer(),
+  const TnBytes errText = err.toText();
+  EXPECT_STREQ(errText.data(),
                "<version>1</version>\n"
                "<object type = 'err'>\n"
                "\t<number>100000</number>\n"
@@ -115,7 +115,7 @@ TEST(TnErr, TextFormIsNumberThenValuesRecord) {
                "\t</values>\n"
                "</object>");
   TnErr back;
-  ASSERT_EQ(readRecordText(back, err.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(back, errText.data()), kReadOk);
   EXPECT_EQ(back.number(), TN_ERR_TEXT);
   EXPECT_EQ(messageOf(back), "disk <full>");
 }
@@ -176,17 +176,17 @@ TEST(TnErr, TruncatedAndAlteredRecordsStayInBounds) {
 
 TEST(TnErrorRecords, ErrorAndIntroRoundTrip) {
   TnError error(TnString("job <7> refused & logged"));
-  error.toText();
+  const TnBytes errorText = error.toText();
   TnError back;
-  ASSERT_EQ(readRecordText(back, error.buffer()), kReadOk);
+  ASSERT_EQ(readRecordText(back, errorText.data()), kReadOk);
   EXPECT_EQ(str(back.value()), "job <7> refused & logged");
   EXPECT_EQ(packed(TnError().setValue("no", 2)), hex("00 00 00 01 00 01 00 03 00 00 00 02 6e 6f"));
 
   TnIntro intro(TnString("hello"));
   EXPECT_EQ(packed(intro), hex("00 00 00 01 00 01 00 03 00 00 00 05 68 65 6c 6c 6f"));
-  intro.toText();
+  const TnBytes introText = intro.toText();
   EXPECT_STREQ(
-      intro.buffer(),
+      introText.data(),
       "<version>1</version>\n<object type = 'intro'>\n\t<values>hello</values>\n</object>");
   TnIntro introBack;
   ASSERT_EQ(readBinary(introBack, hex("00 00 00 01 00 01 00 03 00 00 00 02 68 69")), kReadOk);

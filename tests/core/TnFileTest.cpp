@@ -379,20 +379,20 @@ TEST_F(TnFileTest, FileRecordReadsAndTravels) {
   TnString typeName;
   EXPECT_EQ(file.typeCode(), 105);
   EXPECT_STREQ(file.typeName(typeName).cStr(), "file");
-  file.toBinary();
+  const TnBytes fileBytes = file.toBinary();
   // After the version word, the first field is the name under tag 0, a string.
-  ASSERT_GT(file.length(), 8);
-  EXPECT_EQ(readNetShort(file.buffer() + 4), 0);
-  EXPECT_EQ(readNetShort(file.buffer() + 6), kKindString);
+  ASSERT_GT(fileBytes.length(), 8);
+  EXPECT_EQ(readNetShort(fileBytes.data() + 4), 0);
+  EXPECT_EQ(readNetShort(fileBytes.data() + 6), kKindString);
   TnFile back;
-  ASSERT_EQ(back.fromBinary(file.buffer(), file.length()), kReadOk);
+  ASSERT_EQ(back.fromBinary(fileBytes.data(), fileBytes.length()), kReadOk);
   EXPECT_EQ(text(back.name()), text(file.name()));
   EXPECT_EQ(text(back.source()), text(file.source()));
   EXPECT_EQ(text(back.data()), text(file.data()));
 
   file.data() = "d";
-  file.toText();
-  const std::string form = file.buffer();
+  const TnBytes fileText = file.toText();
+  const std::string form = fileText.data();
   EXPECT_LT(form.find("<name>"), form.find("<source>"));
   EXPECT_LT(form.find("<source>"), form.find("<data>"));
 }
@@ -409,9 +409,9 @@ TEST_F(TnFileTest, FileListHoldsFiles) {
     file->data() += name;
     list.append(file);
   }
-  list.toBinary();
+  const TnBytes listBytes = list.toBinary();
   TnFileList back;
-  ASSERT_EQ(back.fromBinary(list.buffer(), list.length()), kReadOk);
+  ASSERT_EQ(back.fromBinary(listBytes.data(), listBytes.length()), kReadOk);
   ASSERT_EQ(back.count(), 2);
   EXPECT_STREQ(back.at(1)->data().cStr(), "data of b");
 }

@@ -316,8 +316,8 @@ TEST_F(TnHashTest, KeysOfOneHashBeyondTheProbesStayFindable) {
   EXPECT_EQ(table.count(), 340);
   TnIntHash copy(table);
   TnIntHash read;
-  table.toBinary();
-  ASSERT_EQ(read.fromBinary(table.buffer(), table.length()), kReadOk);
+  const TnBytes tableBytes = table.toBinary();
+  ASSERT_EQ(read.fromBinary(tableBytes.data(), tableBytes.length()), kReadOk);
   for (const TnIntHash* t : {&table, &copy, &read}) {
     EXPECT_EQ(t->count(), 340);
     for (int i = 0; i < 40; ++i) {
@@ -340,8 +340,8 @@ TEST_F(TnHashTest, TwoThousandCollidingKeysAreAllKeptAndFound) {
 
   // Read from a peer's bytes, the same keys make the same table.
   TnIntHash read;
-  table.toBinary();
-  ASSERT_EQ(read.fromBinary(table.buffer(), table.length()), kReadOk);
+  const TnBytes tableBytes = table.toBinary();
+  ASSERT_EQ(read.fromBinary(tableBytes.data(), tableBytes.length()), kReadOk);
   EXPECT_EQ(read.count(), 2000);
   for (int i = 0; i < 2000; ++i) ASSERT_EQ(read.find(keys[i].c_str()), i + 1) << keys[i];
 }
@@ -612,9 +612,9 @@ TEST_F(TnHashTest, RecordTableNestsItsValues) {
   EXPECT_EQ(packedFields(table),
             hex("00 01 00 01 00 00 00 01  00 0a 00 03 00 00 00 01 6b"
                 "  00 1e 00 04 00 00 03 de 00 00 00 09  00 01 00 03 00 00 00 01 74"));
-  table.toBinary();
+  const TnBytes tableBytes = table.toBinary();
   TnLabelHash read;
-  ASSERT_EQ(read.fromBinary(table.buffer(), table.length()), kReadOk);
+  ASSERT_EQ(read.fromBinary(tableBytes.data(), tableBytes.length()), kReadOk);
   ASSERT_NE(read.find("k"), nullptr);
   EXPECT_STREQ(read.find("k")->text.cStr(), "t");
 
@@ -626,8 +626,8 @@ TEST_F(TnHashTest, RecordTableNestsItsValues) {
 TEST_F(TnHashTest, TextFormWritesKeyAndElementPerEntry) {
   TnStringHash strings;
   strings.insertCopy(new TnString("v"), "k");
-  strings.toText();
-  EXPECT_STREQ(strings.buffer(),
+  const TnBytes stringsText = strings.toText();
+  EXPECT_STREQ(stringsText.data(),
                "<version>1</version>\n"
                "<object type = 'string_hash'>\n"
                "\t<key>k</key>\n"
@@ -638,8 +638,8 @@ TEST_F(TnHashTest, TextFormWritesKeyAndElementPerEntry) {
   auto* label = new TnLabel();
   label->text = "t";
   labels.insertCopy(label, "k");
-  labels.toText();
-  EXPECT_STREQ(labels.buffer(),
+  const TnBytes labelsText = labels.toText();
+  EXPECT_STREQ(labelsText.data(),
                "<version>1</version>\n"
                "<object type = 'label_hash'>\n"
                "\t<key>k</key>\n"
@@ -653,8 +653,8 @@ TEST_F(TnHashTest, TextFormWritesKeyAndElementPerEntry) {
 
 // Reads a record from its text as a record file holds it, inside a common parent element.
 int readText(TnPack& record, const TnPack& written) {
-  written.toText();
-  const std::string text = std::string("<pack>\n") + written.buffer() + "\n</pack>";
+  const TnBytes writtenText = written.toText();
+  const std::string text = std::string("<pack>\n") + writtenText.data() + "\n</pack>";
   return record.fromText(text.c_str(), static_cast<int64_t>(text.size()));
 }
 

@@ -193,20 +193,20 @@ TEST(TnListBinary, RecordListStopsAtAnElementOfAnotherType) {
 
 TEST(TnListText, ItemsRoundTripInOrder) {
   TnStringList list = strings({"x", "", "z<"});
-  list.toText();
-  EXPECT_STREQ(list.buffer(),
+  const TnBytes listText = list.toText();
+  EXPECT_STREQ(listText.data(),
                "<version>1</version>\n<object type = 'string_list'>\n\t<item>x</item>\n"
                "\t<item></item>\n\t<item>z&lt;</item>\n</object>");
   TnStringList back;
-  ASSERT_EQ(readText(back, std::string("<pack>\n") + list.buffer() + "\n</pack>"), kReadOk);
+  ASSERT_EQ(readText(back, std::string("<pack>\n") + listText.data() + "\n</pack>"), kReadOk);
   EXPECT_EQ(joined(back), "x||z<");
 
   TnTagList tags;
   tags.append(new TnTag());
   tags.at(0)->label = "t";
-  tags.toText();
+  const TnBytes tagsText = tags.toText();
   TnTagList tagsBack;
-  ASSERT_EQ(readText(tagsBack, std::string("<pack>") + tags.buffer() + "</pack>"), kReadOk);
+  ASSERT_EQ(readText(tagsBack, std::string("<pack>") + tagsText.data() + "</pack>"), kReadOk);
   ASSERT_EQ(tagsBack.count(), 1);
   EXPECT_STREQ(tagsBack.at(0)->label.cStr(), "t");
 }

@@ -241,10 +241,10 @@ TEST(TnMutex, IdentityAndEmptyForms) {
   TnString name;
   EXPECT_EQ(mutex.typeCode(), 124);
   EXPECT_STREQ(mutex.typeName(name).cStr(), "mutex");
-  mutex.toBinary();
-  EXPECT_EQ(mutex.length(), 4);  // the version word alone
-  mutex.toText();
-  EXPECT_STREQ(mutex.buffer(), "<version>1</version>\n<object type = 'mutex'>\n</object>");
+  const TnBytes mutexBytes = mutex.toBinary();
+  EXPECT_EQ(mutexBytes.length(), 4);  // the version word alone
+  const TnBytes mutexText = mutex.toText();
+  EXPECT_STREQ(mutexText.data(), "<version>1</version>\n<object type = 'mutex'>\n</object>");
   EXPECT_EQ(mutex.lock(), 0);
   EXPECT_EQ(mutex.tryLock(), 0);  // the holder may take it again
   EXPECT_EQ(mutex.unlock(), 0);

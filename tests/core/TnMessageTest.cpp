@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/TnFile.h"
 #include "core/TnObjectFactory.h"
 #include "core/TnStringList.h"
 #include "support/TnFormTesting.h"
@@ -31,8 +33,8 @@ TnStringList* stringsOf(std::initializer_list<const char*> texts) {
 TEST(TnMessage, DefaultEnvelopeForms) {
   TnMessage message;
   EXPECT_EQ(packed(message), hex(kDefaultEnvelope));
-  message.toText();
-  EXPECT_STREQ(message.buffer(),
+  const TnBytes messageText = message.toText();
+  EXPECT_STREQ(messageText.data(),
                "<version>1</version>\n<object type = 'message'>\n\t<tag>0</tag>\n\t<user></user>\n"
                "\t<domain></domain>\n\t<mac_address>\n\t\t<object type = 'macaddress'>\n"
                "\t\t\t<value></value>\n\t\t</object>\n\t</mac_address>\n"
@@ -138,8 +140,8 @@ TEST(TnMessage, LentContentOfAnUnknownTypeIsLeftToItsOwner) {
 TEST(TnMessage, TextReadingFillsOnlyExistingContent) {
   TnMessage original(4);
   original.setContent(stringsOf({"t"}));
-  original.toText();
-  const std::string text = std::string("<pack>") + original.buffer() + "</pack>";
+  const TnBytes originalText = original.toText();
+  const std::string text = std::string("<pack>") + originalText.data() + "</pack>";
   TnMessage bare;
   ASSERT_EQ(bare.fromText(text.data(), static_cast<int64_t>(text.size())), kReadOk);
   EXPECT_EQ(bare.tag(), 4);
@@ -159,6 +161,25 @@ TEST(TnObjectFactory, UnknownCodesBuildNothing) {
   }
 }
 
+TEST(TnObjectFactory, ATableBuildsWhatItsListEntered) {
+  TnTypeTable table;
+  table.enter(TnTypeList<TnStringList, TnMacaddress>{});
+  const std::unique_ptr<TnPack> made(table.maker(TnStringList::kTypeCode)());
+  EXPECT_NE(dynamic_cast<TnStringList*>(made.get()), nullptr);
+  EXPECT_NE(table.maker(TnMacaddress::kTypeCode), nullptr);
+  EXPECT_EQ(table.maker(TnFile::kTypeCode), nullptr);
+  EXPECT_EQ(table.maker(-1), nullptr);
+}
+
+TEST(TnObjectFactoryDeathTest, ACodeEnteredTwiceOrOutOfRangeEndsTheProgram) {
+  TnTypeTable table;
+  table.enter(55, "string_list", &makeRecord<TnStringList>);
+  EXPECT_DEATH(table.enter(55, "other_list", &makeRecord<TnStringList>),
+               "type code 55 entered twice, for \"string_list\" and \"other_list\"");
+  EXPECT_DEATH(table.enter(kMaxTypeCode, "far", &makeRecord<TnStringList>),
+               "type code 256 of \"far\" is outside 1 to 255");
+}
+
 // Every class entered in the factory, from any layer: its code and name, and both forms read
 // back to the same bytes.
 TEST(TnObjectFactory, EveryRegisteredRecordSurvivesBothForms) {
@@ -172,20 +193,20 @@ TEST(TnObjectFactory, EveryRegisteredRecordSurvivesBothForms) {
     TnString name;
     EXPECT_GT(record->typeName(name).length(), 0) << code;
 
-    record->toBinary();
+    const TnBytes recordBytes = record->toBinary();
     TnPack* fromBinary = createObject(code);
-    EXPECT_EQ(fromBinary->fromBinary(record->buffer(), record->length()), kReadOk) << code;
-    fromBinary->toBinary();
-    EXPECT_EQ(std::string(fromBinary->buffer(), fromBinary->length()),
-              std::string(record->buffer(), record->length()))
+    EXPECT_EQ(fromBinary->fromBinary(recordBytes.data(), recordBytes.length()), kReadOk) << code;
+    const TnBytes fromBinaryBytes = fromBinary->toBinary();
+    EXPECT_EQ(std::string(fromBinaryBytes.data(), fromBinaryBytes.length()),
+              std::string(recordBytes.data(), recordBytes.length()))
         << code;
 
-    record->toText();
-    const std::string text = std::string("<pack>") + record->buffer() + "</pack>";
+    const TnBytes recordText = record->toText();
+    const std::string text = std::string("<pack>") + recordText.data() + "</pack>";
     TnPack* fromText = createObject(code);
     EXPECT_EQ(fromText->fromText(text.data(), static_cast<int64_t>(text.size())), kReadOk) << code;
-    fromText->toText();
-    EXPECT_STREQ(fromText->buffer(), record->buffer()) << code;
+    const TnBytes fromTextText = fromText->toText();
+    EXPECT_STREQ(fromTextText.data(), recordText.data()) << code;
     delete record;
     delete fromBinary;
     delete fromText;

@@ -248,8 +248,8 @@ TEST(TnOption, MatchLengthIsThePrefixLength) {
 TEST(TnOption, TravelsAsAnEmptyRecordInItsList) {
   TnOption option(TnOption::kString, "user");
   option.setValue("bob").setGiven(true);
-  option.toBinary();
-  EXPECT_EQ(std::string(option.buffer(), static_cast<size_t>(option.length())),
+  const TnBytes optionBytes = option.toBinary();
+  EXPECT_EQ(std::string(optionBytes.data(), static_cast<size_t>(optionBytes.length())),
             std::string("\0\0\0\1", 4));
   TnString name;
   EXPECT_STREQ(option.typeName(name).cStr(), "option");

@@ -183,6 +183,128 @@ TEST(TnPackBinary, FieldsSharingATagAreToldApartByKind) {
   EXPECT_STREQ(s.word.cStr(), "hi");
 }
 
+struct TnNumber : TnRecord<TnNumber> {
+  static constexpr int kTypeCode = 905;
+  static constexpr const char* kTypeName = "number";
+  static constexpr auto fields() { return std::tuple{tnField(1, "number", &TnNumber::number)}; }
+  int32_t number = 0;
+};
+
+// Two nested records under one tag, told apart by the type codes they carry.
+struct TnTwoUnderOneTag : TnRecord<TnTwoUnderOneTag> {
+  static constexpr int kTypeCode = 906;
+  static constexpr const char* kTypeName = "two_under_one_tag";
+  static constexpr auto fields() {
+    return std::tuple{tnFieldByTypeCode(3, "inner", &TnTwoUnderOneTag::inner),
+                      tnFieldByTypeCode(3, "number", &TnTwoUnderOneTag::number),
+                      tnField(1, "count", &TnTwoUnderOneTag::count)};
+  }
+  TnInner inner;
+  TnNumber number;
+  int32_t count = 0;
+};
+
+const char* kInnerUnderTag3 = " 00 03 00 04 00 00 03 84 00 00 00 09 00 01 00 03 00 00 00 01 61";
+const char* kNumberUnderTag3 = " 00 03 00 04 00 00 03 89 00 00 00 08 00 01 00 01 00 00 00 07";
+const char* kCount2 = " 00 01 00 01 00 00 00 02";
+
+TEST(TnPackBinary, NestedRecordsUnderOneTagAreToldApartByTypeCode) {
+  TnTwoUnderOneTag written;
+  written.inner.label = "a";
+  written.number.number = 7;
+  written.count = 2;
+  EXPECT_EQ(packed(written),
+            hex(std::string("00 00 00 01") + kInnerUnderTag3 + kNumberUnderTag3 + kCount2));
+
+  // Either order; a field of the tag with a third code is skipped, and the reading goes on.
+  const std::string emptyUnderTag3 = " 00 03 00 04 00 00 03 86 00 00 00 00";
+  TnTwoUnderOneTag back;
+  ASSERT_EQ(readBinary(back, std::string("00 00 00 01") + kNumberUnderTag3 + emptyUnderTag3 +
+                                 kInnerUnderTag3 + kCount2),
+            kReadOk);
+  EXPECT_STREQ(back.inner.label.cStr(), "a");
+  EXPECT_EQ(back.number.number, 7);
+  EXPECT_EQ(back.count, 2);
+}
+
+// A derived record that takes over its base's tag by type code gets the first pick of it.
+struct TnHostsLike : TnRecord<TnHostsLike> {
+  static constexpr int kTypeCode = 907;
+  static constexpr const char* kTypeName = "hosts_like";
+  static constexpr auto fields() { return std::tuple{tnField(3, "hosts", &TnHostsLike::hosts)}; }
+  TnInner hosts;
+};
+
+struct TnUsersLike : TnRecord<TnUsersLike, TnHostsLike> {
+  static constexpr int kTypeCode = 908;
+  static constexpr const char* kTypeName = "users_like";
+  static constexpr auto fields() {
+    return std::tuple{tnFieldByTypeCode(3, "users", &TnUsersLike::users)};
+  }
+  TnNumber users;
+};
+
+TEST(TnPackBinary, DerivedRecordTakesItsShareOfABaseTagFirst) {
+  TnUsersLike written;
+  written.hosts.label = "a";
+  written.users.number = 7;
+  EXPECT_EQ(packed(written), hex(std::string("00 00 00 01") + kInnerUnderTag3 + kNumberUnderTag3));
+  for (const std::string& fields : {std::string(kInnerUnderTag3) + kNumberUnderTag3,
+                                    std::string(kNumberUnderTag3) + kInnerUnderTag3}) {
+    TnUsersLike back;
+    ASSERT_EQ(readBinary(back, "00 00 00 01" + fields), kReadOk);
+    EXPECT_STREQ(back.hosts.label.cStr(), "a") << fields;
+    EXPECT_EQ(back.users.number, 7) << fields;
+  }
+  TnUsersLike fromText;
+  ASSERT_EQ(readRecordText(fromText, textOf(written)), kReadOk);
+  EXPECT_EQ(packed(fromText), packed(written));
+}
+
+// A custom field that looks at the type code of its field before it reads it as usual.
+struct TnPeekingField {
+  static constexpr int kKind = kKindObject;
+  void writeBinaryField(TnBinaryWriter& out, int tag) const { out.writeBinaryObject(tag, inner); }
+  void readBinaryField(TnPack& pack, int tag) {
+    int32_t code;
+    if (pack.peekObjectCode(tag, code)) peeked = code;
+    pack.readBinaryObject(tag, inner);
+  }
+  void writeTextField(TnTextWriter& out, const char* name) const {
+    out.writeTextObject(name, inner);
+  }
+  void readTextField(TnPack& pack, const char* name) { pack.readTextObject(name, inner); }
+
+  TnInner inner;
+  int32_t peeked = -1;
+};
+
+struct TnPeeking : TnRecord<TnPeeking> {
+  static constexpr int kTypeCode = 909;
+  static constexpr const char* kTypeName = "peeking";
+  static constexpr auto fields() { return std::tuple{tnField(3, "field", &TnPeeking::field)}; }
+  TnPeekingField field;
+};
+
+TEST(TnPackBinary, PeekingAtATypeCodeConsumesNothing) {
+  struct Case {
+    const char* what;
+    std::string fields;
+    int32_t peeked;
+    const char* label;
+  } cases[] = {
+      {"an object field of the tag", kInnerUnderTag3, 900, "a"},
+      {"another kind", " 00 03 00 01 00 00 03 84", -1, ""},
+      {"a truncated type code", " 00 03 00 04 00 00 03", -1, ""},
+  };
+  for (const Case& c : cases) {
+    TnPeeking back;
+    ASSERT_EQ(readBinary(back, "00 00 00 01" + c.fields), kReadOk) << c.what;
+    EXPECT_EQ(back.field.peeked, c.peeked) << c.what;
+    EXPECT_STREQ(back.field.inner.label.cStr(), c.label) << c.what;
+  }
+}
+
 TEST(TnPackBinary, NestedRecordEndsOnlyItsOwnBytes) {
   // The inner record holds a field of unknown kind; the outer record reads on after it.
   TnSample s;
@@ -195,30 +317,25 @@ TEST(TnPackBinary, NestedRecordEndsOnlyItsOwnBytes) {
   EXPECT_EQ(s.count, 6);
 }
 
-TEST(TnPackBinary, CopiesStartWithTheirOwnEmptyBuffer) {
+TEST(TnPackBinary, CopiesCarryEveryField) {
   TnSample original = filledSample();
-  original.toBinary();
   TnSample copy(original);
-  EXPECT_EQ(copy.length(), 0);
   EXPECT_STREQ(copy.name.cStr(), "ab");
+  EXPECT_EQ(packed(copy), packed(original));
   TnSample assigned;
-  assigned.toBinary();
-  const int32_t before = assigned.length();
   assigned = original;
-  EXPECT_EQ(assigned.length(), before);
   EXPECT_EQ(assigned.count, -2);
+  EXPECT_EQ(packed(assigned), packed(original));
   TnSample viaCopyFrom;
   viaCopyFrom.copyFrom(original);
   EXPECT_EQ(packed(viaCopyFrom), packed(original));
 }
 
-TEST(TnPackBinary, BufferIsReusedAndNestedRecordsKeepNoCopy) {
-  TnSample s = filledSample();
+TEST(TnPackBinary, FieldsAloneAreTheDocumentWithoutItsVersion) {
+  const TnSample s = filledSample();
   const auto first = packed(s);
   EXPECT_EQ(packed(s), first);
-  EXPECT_EQ(s.inner.length(), 0);
-  s.packBinaryFields();
-  EXPECT_EQ(s.length(), static_cast<int32_t>(first.size()) - 4);
+  EXPECT_EQ(packedFields(s), std::vector<unsigned char>(first.begin() + 4, first.end()));
 }
 
 TEST(TnPackBinary, NetReadersAreBigEndian) {
@@ -230,8 +347,8 @@ TEST(TnPackBinary, NetReadersAreBigEndian) {
 TEST(TnPackText, WritesIndentedElements) {
   TnSample s = filledSample();
   s.name = "a<b&c>";
-  s.toText();
-  EXPECT_STREQ(s.buffer(),
+  const TnBytes sText = s.toText();
+  EXPECT_STREQ(sText.data(),
                "<version>1</version>\n"
                "<object type = 'sample'>\n"
                "\t<name>a&lt;b&amp;c&gt;</name>\n"
@@ -246,15 +363,15 @@ TEST(TnPackText, WritesIndentedElements) {
                "\t<ratio>1.500000</ratio>\n"
                "</object>");
   TnEmpty e;
-  e.toText();
-  EXPECT_STREQ(e.buffer(), "<version>1</version>\n<object type = 'empty'>\n</object>");
+  const TnBytes eText = e.toText();
+  EXPECT_STREQ(eText.data(), "<version>1</version>\n<object type = 'empty'>\n</object>");
 }
 
 TEST(TnPackText, NestedTextStartsAtTheCurrentDepth) {
   TnInner inner;
   inner.label = "v";
-  inner.packTextNested();
-  EXPECT_STREQ(inner.buffer(), "<object type = 'inner'>\n\t<label>v</label>\n</object>");
+  const TnBytes innerText = inner.packTextNested();
+  EXPECT_STREQ(innerText.data(), "<object type = 'inner'>\n\t<label>v</label>\n</object>");
 }
 
 TEST(TnPackIdentity, BaseCodesAndNames) {
@@ -272,9 +389,9 @@ TEST(TnPackText, RoundTripsEveryKindAndEscapedValues) {
   TnSample original = filledSample();
   original.name = "a<b&c>d";
   original.grade = '>';
-  original.toText();
+  const TnBytes originalText = original.toText();
   TnSample back;
-  ASSERT_EQ(readText(back, wrapped(original.buffer())), kReadOk);
+  ASSERT_EQ(readText(back, wrapped(originalText.data())), kReadOk);
   EXPECT_STREQ(back.name.cStr(), "a<b&c>d");
   EXPECT_EQ(back.count, -2);
   EXPECT_EQ(back.grade, '>');
@@ -291,11 +408,11 @@ TEST(TnPackForms, ReadingKeepsAFieldSecure) {
     TnSample back;
     back.name.setSecure(true);
     if (binary) {
-      original.toBinary();
-      ASSERT_EQ(back.fromBinary(original.buffer(), original.length()), kReadOk);
+      const TnBytes originalBytes = original.toBinary();
+      ASSERT_EQ(back.fromBinary(originalBytes.data(), originalBytes.length()), kReadOk);
     } else {
-      original.toText();
-      ASSERT_EQ(readText(back, wrapped(original.buffer())), kReadOk);
+      const TnBytes originalText = original.toText();
+      ASSERT_EQ(readText(back, wrapped(originalText.data())), kReadOk);
     }
     EXPECT_STREQ(back.name.cStr(), "user:secret@share") << binary;
     EXPECT_TRUE(back.name.isSecure()) << binary;

@@ -20,9 +20,9 @@ std::vector<unsigned char> hex(const std::string& text) {
 }
 
 std::vector<unsigned char> packed(const TnPack& record) {
-  record.toBinary();
-  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
-  return {b, b + record.length()};
+  const TnBytes recordBytes = record.toBinary();
+  const auto* b = reinterpret_cast<const unsigned char*>(recordBytes.data());
+  return {b, b + recordBytes.length()};
 }
 
 int readInto(TnPack& record, const std::string& text) {
@@ -51,8 +51,8 @@ TEST(TnExpressionRecords, NodesAndResolversWriteNoFields) {
   EXPECT_EQ(reference.typeCode(), 180);
   EXPECT_EQ(typeNameOf(reference), "reference");
 
-  node.toText();
-  EXPECT_STREQ(node.buffer(), "<version>1</version>\n<object type = 'expression'>\n</object>");
+  const TnBytes nodeText = node.toText();
+  EXPECT_STREQ(nodeText.data(), "<version>1</version>\n<object type = 'expression'>\n</object>");
 }
 
 const char* kTwoNodes =
@@ -87,8 +87,8 @@ TEST(TnExpressionRecords, ListRoundTripsText) {
   TnExpressionList list;
   list.append(new TnExpression());
   list.append(new TnExpression());
-  list.toText();
-  const std::string text = list.buffer();
+  const TnBytes listText = list.toText();
+  const std::string text = listText.data();
   EXPECT_EQ(text,
             "<version>1</version>\n<object type = 'expression_list'>\n"
             "\t<item>\n\t\t<object type = 'expression'>\n\t\t</object>\n\t</item>\n"

@@ -41,7 +41,7 @@ TEST(TnConnection, FramesGoOutAndComeInByteExact) {
 
   StreamPair back;
   ASSERT_TRUE(back.peer.sendAll(frameOf(kPayload)));
-  const TnBytes received = back.ours.receive();
+  const TnByteBlock received = back.ours.receive();
   ASSERT_TRUE(received.isPresent());
   EXPECT_EQ(bytesOf(received), kPayload);
   EXPECT_EQ(back.ours.bytesTotal(), static_cast<int64_t>(kPayload.size()));
@@ -123,7 +123,7 @@ TEST(TnConnection, AHeaderSplitIntoSingleBytesStillReads) {
     }
     pair.peer.sendAll(frame.substr(12));
   });
-  const TnBytes received = pair.ours.receive();
+  const TnByteBlock received = pair.ours.receive();
   drip.join();
   ASSERT_TRUE(received.isPresent()) << messageOf(pair.ours.error());
   EXPECT_EQ(bytesOf(received), kPayload);
@@ -179,7 +179,7 @@ TEST(TnConnection, RawStreamsCarryBytesAsTheyAre) {
 
   // Nothing within the time-out: an empty message and no error.
   StreamPair quiet(TN_TRANSPORT_RAW_TCP, 50);
-  const TnBytes nothing = quiet.ours.receive();
+  const TnByteBlock nothing = quiet.ours.receive();
   ASSERT_TRUE(nothing.isPresent());
   EXPECT_EQ(nothing.size(), 0);
   EXPECT_EQ(quiet.ours.error().number(), 0);

@@ -60,7 +60,7 @@ int sendEnvelopeBytes(int port, const std::vector<unsigned char>& envelope) {
                       static_cast<int64_t>(envelope.size())) <= 0) {
     return -1;
   }
-  const TnBytes answer = connection.receive();
+  const TnByteBlock answer = connection.receive();
   if (!answer.isPresent()) return -1;
   TnMessage reply;
   decodeBinary(reply, answer.data(), answer.size());

@@ -69,7 +69,7 @@ TEST(TnEndpointSet, DatagramConnectionsBorrowTheEndpointsSocket) {
     ASSERT_NE(connection, nullptr) << round;
     EXPECT_EQ(connection->transportType(), TN_TRANSPORT_UDP);
     EXPECT_EQ(connection->socket(), set.socket(0));
-    const TnBytes body = connection->receive();
+    const TnByteBlock body = connection->receive();
     ASSERT_TRUE(body.isPresent()) << round;
     EXPECT_EQ(std::string(body.data(), 1), "x");
   }

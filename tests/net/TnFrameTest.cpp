@@ -10,14 +10,14 @@
 
 namespace {
 
-TnBytes decode(const std::string& frame, TnErr& err) {
+TnByteBlock decode(const std::string& frame, TnErr& err) {
   return decodeFrame(frame.data(), static_cast<int64_t>(frame.size()), err);
 }
 
 const std::string kPayload = "the render farm's envelope, repeated: envelope envelope envelope";
 
 TEST(TnFrame, FrameIsVersionLengthsAndZlibCompressBytes) {
-  const TnBytes frame = encodeFrame(kPayload.data(), static_cast<int64_t>(kPayload.size()));
+  const TnByteBlock frame = encodeFrame(kPayload.data(), static_cast<int64_t>(kPayload.size()));
   const std::string body = zlibCompress(kPayload);
   EXPECT_EQ(bytesOf(frame), frameOf(body, static_cast<uint32_t>(body.size()),
                                     static_cast<uint32_t>(kPayload.size())));
@@ -27,7 +27,8 @@ TEST(TnFrame, FrameIsVersionLengthsAndZlibCompressBytes) {
 }
 
 TEST(TnFrame, DatagramIsVersionLengthAndBodyAsItIs) {
-  const TnBytes datagram = encodeDatagram(kPayload.data(), static_cast<int64_t>(kPayload.size()));
+  const TnByteBlock datagram =
+      encodeDatagram(kPayload.data(), static_cast<int64_t>(kPayload.size()));
   EXPECT_EQ(bytesOf(datagram), datagramOf(kPayload, static_cast<uint32_t>(kPayload.size())));
   TnErr err;
   const std::string bytes = bytesOf(datagram);
@@ -110,7 +111,7 @@ TEST(TnFrame, DamagedDatagramsGiveTheReceiversErrorCodes) {
 
 TEST(TnCompression, RoundTripsAndRefusesLies) {
   const std::string zeros(1 << 20, '\0');
-  const TnBytes small = compressBuffer(zeros.data(), static_cast<int64_t>(zeros.size()));
+  const TnByteBlock small = compressBuffer(zeros.data(), static_cast<int64_t>(zeros.size()));
   ASSERT_TRUE(small.isPresent());
   EXPECT_LT(small.size(), 2000);
   EXPECT_EQ(bytesOf(small), zlibCompress(zeros));
@@ -118,7 +119,7 @@ TEST(TnCompression, RoundTripsAndRefusesLies) {
   // A stated size beyond what deflate can reach is refused before anything is allocated.
   EXPECT_FALSE(uncompressBuffer(small.data(), small.size(), small.size() * kMaxInflateRatio + 1)
                    .isPresent());
-  const TnBytes empty = compressBuffer("", 0);
+  const TnByteBlock empty = compressBuffer("", 0);
   ASSERT_TRUE(empty.isPresent());
   EXPECT_TRUE(uncompressBuffer(empty.data(), empty.size(), 0).isPresent());
 }

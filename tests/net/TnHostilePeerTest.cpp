@@ -69,7 +69,7 @@ Outcome receiveFrom(const std::string& bytes, int intervalMs, int32_t timeoutMs)
     }
   });
   const auto start = Clock::now();
-  const TnBytes received = ours.receive();
+  const TnByteBlock received = ours.receive();
   const Outcome outcome{received.isPresent() ? 0 : ours.error().number(), millisecondsSince(start)};
   ours.close();
   sender.join();

@@ -20,25 +20,30 @@ inline std::vector<unsigned char> hex(const std::string& text) {
   return bytes;
 }
 
-inline std::vector<unsigned char> bufferBytes(const TnPack& record) {
-  const auto* b = reinterpret_cast<const unsigned char*>(record.buffer());
-  return {b, b + record.length()};
+inline std::vector<unsigned char> bytesOf(const TnBytes& bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  return {b, b + bytes.length()};
 }
 
 // The whole document: the version word and the fields.
 inline std::vector<unsigned char> packed(const TnPack& record) {
-  record.toBinary();
-  return bufferBytes(record);
+  return bytesOf(record.toBinary());
 }
 
 // The fields alone, as a nested record carries them.
 inline std::vector<unsigned char> packedFields(const TnPack& record) {
-  record.packBinaryFields();
-  return bufferBytes(record);
+  return bytesOf(record.packBinaryFields());
 }
+
+// The text form as it is written.
+inline std::string textOf(const TnPack& record) { return std::string(record.toText().view()); }
 
 inline int readBinary(TnPack& record, const std::vector<unsigned char>& bytes) {
   return record.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+inline int readBinary(TnPack& record, const TnBytes& bytes) {
+  return record.fromBinary(bytes.data(), bytes.length());
 }
 
 inline int readBinary(TnPack& record, const std::string& hexText) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/TnBytes.h"
+#include "net/TnByteBlock.h"
 
 inline std::string bigEndian(uint32_t value) {
   return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
@@ -39,7 +39,7 @@ inline std::string datagramOf(const std::string& body, uint32_t length) {
   return "\x02" + bigEndian(length) + body;
 }
 
-inline std::string bytesOf(const TnBytes& block) {
+inline std::string bytesOf(const TnByteBlock& block) {
   return block.isPresent() ? std::string(block.data(), static_cast<size_t>(block.size()))
                            : std::string();
 }

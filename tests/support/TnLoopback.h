@@ -188,7 +188,7 @@ inline bool exchangeEnvelope(int port, const TnMessage& request, TnMessage& repl
   bool ok = (transport == TN_TRANSPORT_UDP || connection.isOpen()) &&
             connection.send(bytes.data(), static_cast<int64_t>(bytes.size())) > 0;
   if (ok) {
-    const TnBytes answer = connection.receive();
+    const TnByteBlock answer = connection.receive();
     ok = answer.isPresent();
     if (ok) decodeBinary(reply, answer.data(), answer.size());
   }

@@ -8,22 +8,22 @@
 #include <memory>
 #include <new>
 
-class TnBytes {
+class TnByteBlock {
  public:
-  TnBytes() = default;
+  TnByteBlock() = default;
 
   // A present block of `size` bytes, their contents unset; absent when memory is short or the
   // size is negative.
-  [[nodiscard]] static TnBytes allocate(int64_t size) {
-    TnBytes made;
+  [[nodiscard]] static TnByteBlock allocate(int64_t size) {
+    TnByteBlock made;
     if (size < 0) return made;
     made.data_.reset(new (std::nothrow) char[size > 0 ? size : 1]);
     if (made.data_ != nullptr) made.size_ = size;
     return made;
   }
   // A present copy of the bytes; absent when memory is short.
-  [[nodiscard]] static TnBytes copyOf(const void* bytes, int64_t size) {
-    TnBytes made = allocate(size);
+  [[nodiscard]] static TnByteBlock copyOf(const void* bytes, int64_t size) {
+    TnByteBlock made = allocate(size);
     if (made.isPresent() && size > 0) std::memcpy(made.data(), bytes, static_cast<size_t>(size));
     return made;
   }

@@ -1,0 +1,147 @@
+// Where records are written: a writer holds the output buffer of one document and is passed
+// down the calls of packBinary (TnBinaryWriter) and packText (TnTextWriter), so that writing
+// keeps no state in the record and a const record may be written from several threads at once,
+// each with its own writer. A nested record is written into the same buffer as its parent.
+//
+// The buffer grows to four times the need plus slack and is kept for the next document until
+// the writer goes, or handed to the caller with take(). Once a secure string has been written
+// into it, it is zeroed before it is grown, emptied for reuse or freed, and the bytes handed
+// over are zeroed before they are freed.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <type_traits>
+
+#include "core/TnBytes.h"
+#include "core/TnString.h"
+
+class TnPack;
+
+// The output buffer that both writers share.
+class TnWriter {
+ public:
+  TnWriter() = default;
+  TnWriter(const TnWriter&) = delete;
+  TnWriter& operator=(const TnWriter&) = delete;
+  ~TnWriter();
+
+  // The bytes written so far, followed by a NUL; never null.
+  const char* data() const { return out_ != nullptr ? out_ : ""; }
+  int32_t length() const { return length_; }
+  bool holdsSecret() const { return secret_; }
+  // Empties the buffer for the next document and keeps its room.
+  void clear();
+  // Hands the bytes written over to the caller; the writer is left without a buffer.
+  [[nodiscard]] TnBytes take();
+  // For a field written by hand from a secret that is not held in a TnString.
+  void markSecret() { secret_ = true; }
+
+ protected:
+  // Room for `count` more bytes at the end, counted as written and followed by a NUL; null,
+  // with the buffer unchanged, when it cannot grow. The caller fills every byte, so a field
+  // goes into the buffer whole or not at all.
+  char* claim(int64_t count, int64_t slack) {
+    if (int64_t{length_} + count + 1 > capacity_ && !reserve(count, slack)) return nullptr;
+    char* at = out_ + length_;
+    length_ += static_cast<int32_t>(count);
+    out_[length_] = '\0';
+    return at;
+  }
+  char* bytesAt(int32_t offset) { return out_ + offset; }
+  void noteString(const TnString& value) { secret_ |= value.isSecure(); }
+
+  // The record whose fields are being written: a record cannot be nested inside itself.
+  const TnPack* writing_ = nullptr;
+
+ private:
+  bool reserve(int64_t extra, int64_t slack);
+  char* moveToNew(int64_t capacity);
+  void wipe();
+
+  char* out_ = nullptr;
+  int32_t length_ = 0;
+  int32_t capacity_ = 0;
+  bool secret_ = false;
+};
+
+// The tagged binary form: each field a 16-bit tag, a 16-bit kind and a payload, big-endian.
+class TnBinaryWriter : public TnWriter {
+ public:
+  // Empties the buffer, then writes the version word and the record's fields.
+  void writeDocument(const TnPack& record);
+  // Appends the record's fields alone, as a nested record carries them.
+  void writeFields(const TnPack& record);
+
+  void writeBinaryHeader(int tag, int kind);
+  void writeBinaryInt(int tag, int32_t value);
+  void writeBinaryChar(int tag, char value);
+  void writeBinaryBool(int tag, bool value);
+  void writeBinaryFloat(int tag, float value);
+  void writeBinaryString(int tag, const TnString& value);
+  void writeBinaryCString(int tag, const char* value);
+  // The header, the record's type code and length, then its fields.
+  void writeBinaryObject(int tag, const TnPack& record);
+  // Raw bytes, no terminator; nothing for a null pointer or a count that is not positive.
+  void appendBytes(const void* bytes, int64_t count);
+
+  // Overloads by member type, so that shared code can walk a field table.
+  void writeBinaryValue(int tag, int32_t v) { writeBinaryInt(tag, v); }
+  void writeBinaryValue(int tag, char v) { writeBinaryChar(tag, v); }
+  void writeBinaryValue(int tag, bool v) { writeBinaryBool(tag, v); }
+  void writeBinaryValue(int tag, float v) { writeBinaryFloat(tag, v); }
+  void writeBinaryValue(int tag, const TnString& v) { writeBinaryString(tag, v); }
+  void writeBinaryValue(int tag, const TnPack& v) { writeBinaryObject(tag, v); }
+  // Enumerations travel as int fields.
+  template <class E>
+  requires std::is_enum_v<E>
+  void writeBinaryValue(int tag, E v) { writeBinaryInt(tag, static_cast<int32_t>(v)); }
+
+ private:
+  void writeStringField(int tag, const char* bytes, int64_t length);
+};
+
+// The indented text form: one element per field, one tab per level of depth, nested records in
+// "object" elements that name their type.
+class TnTextWriter : public TnWriter {
+ public:
+  // Empties the buffer, then writes the version element and the record at depth 0.
+  void writeDocument(const TnPack& record);
+  // Appends the record as a nested record at the current depth: its object line, its fields one
+  // tab deeper, its closing line.
+  void writeRecord(const TnPack& record);
+  int depth() const { return depth_; }
+
+  void writeTextHeader() {}
+  void writeTextString(const char* name, const TnString& value);
+  void writeTextCString(const char* name, const char* value);
+  void writeTextInt(const char* name, int32_t value);
+  void writeTextChar(const char* name, char value);
+  void writeTextBool(const char* name, bool value);
+  void writeTextFloat(const char* name, float value);
+  // The field's opening line, the record one level deeper, the closing line.
+  void writeTextObject(const char* name, const TnPack& record);
+  // Raw text; nothing for a null pointer or a count that is not positive.
+  void appendText(const char* text, int64_t count);
+
+  void writeTextValue(const char* name, int32_t v) { writeTextInt(name, v); }
+  void writeTextValue(const char* name, char v) { writeTextChar(name, v); }
+  void writeTextValue(const char* name, bool v) { writeTextBool(name, v); }
+  void writeTextValue(const char* name, float v) { writeTextFloat(name, v); }
+  void writeTextValue(const char* name, const TnString& v) { writeTextString(name, v); }
+  void writeTextValue(const char* name, const TnPack& v) { writeTextObject(name, v); }
+  template <class E>
+  requires std::is_enum_v<E>
+  void writeTextValue(const char* name, E v) { writeTextInt(name, static_cast<int32_t>(v)); }
+
+ private:
+  void writeTextLine(const char* name, const char* value, int64_t valueLength);
+  void appendLine(int tabs, std::initializer_list<std::string_view> pieces);
+  void appendRecordText(const TnPack& record, int depth);
+
+  int32_t depth_ = 0;
+  // The type name of the record being opened: written out before its fields, so the nested
+  // records that reuse it never overwrite a name still needed.
+  TnString typeName_;
+};

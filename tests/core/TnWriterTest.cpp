@@ -1,0 +1,139 @@
+#include "core/TnWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "core/TnFileList.h"
+#include "core/TnMessage.h"
+#include "core/TnRecord.h"
+#include "support/TnFormTesting.h"
+#include "support/TnFreedBytesWatch.h"
+
+namespace {
+
+TnMessage messageWithFiles(int count) {
+  TnMessage message(7);
+  message.setUser("ann").setTarnRegion("east");
+  auto* files = new TnFileList();
+  for (int i = 0; i < count; ++i) {
+    auto* file = new TnFile();
+    file->name() = ("scene_" + std::to_string(i) + ".max").c_str();
+    file->data() = std::string(40 + i, static_cast<char>('a' + i % 26)).c_str();
+    files->append(file);
+  }
+  message.setContent(files);
+  return message;
+}
+
+TEST(TnWriter, AConstRecordWrittenFromTwoThreadsAtOnceGivesTheSameForms) {
+  const TnMessage shared = messageWithFiles(30);
+  const std::string binary(shared.toBinary().view());
+  const std::string text(shared.toText().view());
+  std::atomic<int> differing{0};
+  auto writeOften = [&] {
+    for (int i = 0; i < 300; ++i) {
+      if (shared.toBinary().view() != binary || shared.toText().view() != text) ++differing;
+    }
+  };
+  std::thread first(writeOften);
+  std::thread second(writeOften);
+  first.join();
+  second.join();
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(TnWriter, AKeptWriterReusesItsRoomAndHandsItsBytesOver) {
+  const TnMessage message = messageWithFiles(3);
+  const std::string binary(message.toBinary().view());
+  TnBinaryWriter out;
+  out.writeDocument(message);
+  const char* room = out.data();
+  out.writeDocument(message);
+  EXPECT_EQ(out.data(), room);
+  EXPECT_EQ(std::string(out.data(), static_cast<size_t>(out.length())), binary);
+
+  const TnBytes taken = out.take();
+  EXPECT_EQ(taken.view(), binary);
+  EXPECT_EQ(out.length(), 0);
+  EXPECT_STREQ(out.data(), "");
+
+  TnTextWriter text;
+  text.writeDocument(message);
+  text.writeDocument(message);
+  EXPECT_EQ(std::string(text.data()), textOf(message));
+  EXPECT_EQ(text.depth(), 0);
+}
+
+// A record named inside itself writes an empty nested record instead of recurring for ever.
+TEST(TnWriter, ARecordInsideItselfIsWrittenEmpty) {
+  TnMessage message(1);
+  message.setContent(&message);
+  EXPECT_NE(textOf(message).find("<content>\n\t</content>"), std::string::npos);
+  const std::vector<unsigned char> bytes = packed(message);
+  const std::vector<unsigned char> emptyContent = hex("00 03 00 04 00 00 00 07 00 00 00 00");
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), emptyContent.begin(), emptyContent.end()),
+            bytes.end());
+  message.detachContent();
+}
+
+constexpr char kSecret[] = "drive-pass-s3cr3t";
+
+// A secret written first, and a long note after it that makes the writer grow.
+struct TnCredentials : TnRecord<TnCredentials> {
+  static constexpr int kTypeCode = 930;
+  static constexpr const char* kTypeName = "credentials";
+  static constexpr auto fields() {
+    return std::tuple{tnField(1, "password", &TnCredentials::password),
+                      tnField(2, "notes", &TnCredentials::notes)};
+  }
+  TnString password;
+  TnString notes;
+};
+
+TnCredentials credentials(bool secure) {
+  TnCredentials record;
+  record.password.setSecure(secure);
+  record.password.assign(kSecret);
+  record.notes = std::string(3000, 'n').c_str();
+  return record;
+}
+
+// Writes the record every way a writer's buffer is given up: grown, handed over and freed,
+// emptied for reuse, and freed with the writer. True when a freed block still held the secret.
+bool secretLeftInFreedMemory(const TnCredentials& record) {
+  FreedBytesWatch watch(kSecret);
+  {
+    const TnBytes binary = record.toBinary();
+    const TnBytes text = record.toText();
+    const TnBytes fields = record.packBinaryFields();
+  }
+  {
+    TnBinaryWriter out;
+    out.writeDocument(record);
+    out.clear();
+    out.writeDocument(TnCredentials());
+  }
+  return watch.sawNeedle();
+}
+
+TEST(TnWriterSecrets, ObservationSeesAPlainFieldInFreedMemory) {
+  if (!FreedBytesWatch::available()) GTEST_SKIP() << "needs the address sanitizer's free hook";
+  EXPECT_TRUE(secretLeftInFreedMemory(credentials(false)));
+}
+
+TEST(TnWriterSecrets, NoFreedBufferKeepsASecureField) {
+  if (!FreedBytesWatch::available()) GTEST_SKIP() << "needs the address sanitizer's free hook";
+  const TnCredentials record = credentials(true);
+  EXPECT_FALSE(secretLeftInFreedMemory(record));
+  EXPECT_TRUE(record.toBinary().holdsSecret());
+  EXPECT_TRUE(record.toText().holdsSecret());
+  EXPECT_FALSE(credentials(false).toBinary().holdsSecret());
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// Watches the blocks the program frees, for tests of secrets that must not stay behind in freed
+// memory. Needs the address sanitizer's allocator hooks; without them available() is false and
+// the tests that need it skip.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Part of the sanitizer runtime; gcc ships no header that declares them.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                              void (*)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void*);
+}
+#endif
+
+// Watches the blocks freed while it exists and notes whether one of them still held the needle.
+// The bytes are read in the allocator's free hook, before the block turns unreadable, so the
+// observation never touches freed memory.
+class FreedBytesWatch {
+ public:
+  static bool available() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    return installed;
+#else
+    return false;
+#endif
+  }
+
+  explicit FreedBytesWatch(const char* needle) {
+    needle_ = needle;
+    seen_ = false;
+    armed_ = true;
+  }
+  ~FreedBytesWatch() { armed_ = false; }
+  FreedBytesWatch(const FreedBytesWatch&) = delete;
+  FreedBytesWatch& operator=(const FreedBytesWatch&) = delete;
+
+  bool sawNeedle() const { return seen_; }
+
+ private:
+#if defined(__SANITIZE_ADDRESS__)
+  static void onMalloc(const volatile void*, std::size_t) {}
+  static void onFree(const volatile void* block) {
+    if (!armed_ || block == nullptr) return;
+    const auto* begin = const_cast<const char*>(static_cast<const volatile char*>(block));
+    const char* end = begin + __sanitizer_get_allocated_size(block);
+    if (std::search(begin, end, needle_, needle_ + std::strlen(needle_)) != end) seen_ = true;
+  }
+#endif
+
+  static inline const char* needle_ = "";
+  static inline bool armed_ = false;
+  static inline bool seen_ = false;
+};
