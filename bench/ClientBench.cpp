@@ -13,6 +13,7 @@
 
 #include "bench/BenchDaemon.h"
 #include "bench/BenchEnvelopes.h"
+#include "bench/BenchExchange.h"
 #include "net/TnClient.h"
 #include "net/TnConnection.h"
 #include "net/TnEncode.h"
@@ -72,21 +73,7 @@ void throughClient(benchmark::State& state) {
 
 void framedExchange(benchmark::State& state) {
   SupervisorThread supervisor(echoingScript(), std::string(), 1000);
-  const TnMessage request = typicalRequest();
-  for (auto _ : state) {
-    TnConnection connection("127.0.0.1", supervisor.port(), TN_TRANSPORT_TCP);
-    const int64_t sent = encodeBinary(
-        request, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
-    const TnByteBlock answer = connection.receive();
-    if (sent <= 0 || !answer.isPresent()) {
-      state.SkipWithError("exchange failed");
-      break;
-    }
-    TnMessage reply;
-    decodeBinary(reply, answer.data(), answer.size());
-    benchmark::DoNotOptimize(reply.tag());
-    connection.close();
-  }
+  timeFramedExchanges(state, supervisor.port(), typicalRequest());
 }
 
 const bool registered = [] {

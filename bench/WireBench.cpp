@@ -18,6 +18,7 @@
 
 #include "bench/BenchDaemon.h"
 #include "bench/BenchEnvelopes.h"
+#include "bench/BenchExchange.h"
 #include "bench/BenchJob.h"
 #include "core/TnMessage.h"
 #include "core/TnStringHash.h"
@@ -61,21 +62,7 @@ class ReplyingDaemon : public TnDaemon {
 
 void ourRequest(benchmark::State& state, TnMessage (*makeRequest)()) {
   BenchDaemonThread<ReplyingDaemon> server;
-  const TnMessage request = makeRequest();
-  for (auto _ : state) {
-    TnConnection connection("127.0.0.1", server.port(), TN_TRANSPORT_TCP);
-    const int64_t sent = encodeBinary(
-        request, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
-    const TnByteBlock answer = connection.receive();
-    TnMessage reply;
-    if (sent <= 0 || !answer.isPresent()) {
-      state.SkipWithError("exchange failed");
-      break;
-    }
-    decodeBinary(reply, answer.data(), answer.size());
-    benchmark::DoNotOptimize(reply.tag());
-    connection.close();
-  }
+  timeFramedExchanges(state, server.port(), makeRequest());
 }
 
 // The floor: plain sockets moving the same envelope bytes, unframed and uncompressed.

@@ -134,30 +134,30 @@ bool TnClient::broadcastDatagram(int32_t port, TnMessage& message) {
   return sendOneWay(TnString(), port, TN_TRANSPORT_UDP, message);
 }
 
-TnByteBlock TnClient::broadcastUntilAnswered(TnConnection& connection, const char* bytes,
-                                         int64_t length, bool& sendFailed) {
+TnByteBlock TnClient::broadcastUntilAnswered(TnConnection& connection, TnMessage& message,
+                                             bool& sendFailed) {
+  maxConnections_ = false;
   sendFailed = false;
-  for (int i = 0; i < kBroadcastSends; ++i) {
-    if (connection.send(bytes, length) <= 0) {
-      sendFailed = true;
-      failBroadcast(connection);
-      return TnByteBlock();
+  connection.setTimeout(broadcastWait_);
+  stamp(message);
+  return encodeBinary(message, [&](const char* bytes, int64_t length) {
+    for (int i = 0; i < kBroadcastSends; ++i) {
+      if (connection.send(bytes, length) <= 0) {
+        sendFailed = true;
+        failBroadcast(connection);
+        return TnByteBlock();
+      }
+      TnByteBlock answer = connection.receive();
+      if (answer.isPresent()) return answer;
     }
-    TnByteBlock answer = connection.receive();
-    if (answer.isPresent()) return answer;
-  }
-  return TnByteBlock();
+    return TnByteBlock();
+  });
 }
 
 bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers) {
-  maxConnections_ = false;
   TnConnection connection(TnString(), port, TN_TRANSPORT_UDP);
-  connection.setTimeout(broadcastWait_);
-  stamp(message);
   bool sendFailed = false;
-  TnByteBlock answer = encodeBinary(message, [&](const char* bytes, int64_t length) {
-    return broadcastUntilAnswered(connection, bytes, length, sendFailed);
-  });
+  TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
   if (sendFailed) return false;
   // Once answers come, they are gathered until the wait passes with none.
   for (; answer.isPresent(); answer = connection.receive()) {
@@ -171,14 +171,9 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
 }
 
 bool TnClient::broadcastRequest(int32_t port, TnMessage& message, TnMessage& reply) {
-  maxConnections_ = false;
   TnConnection connection(TnString(), port, TN_TRANSPORT_UDP);
-  connection.setTimeout(broadcastWait_);
-  stamp(message);
   bool sendFailed = false;
-  const TnByteBlock answer = encodeBinary(message, [&](const char* bytes, int64_t length) {
-    return broadcastUntilAnswered(connection, bytes, length, sendFailed);
-  });
+  const TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
   if (sendFailed) return false;
   if (!answer.isPresent()) return failBroadcast(connection);
   takeAnswer(reply, answer, connection.peerAddress());

@@ -158,10 +158,11 @@ class TnClient : public TnBase {
   // True for an answer the caller reads; false, after the back-off, for tags 0 and 5.
   bool judgeReply(const TnMessage& reply, const TnConnection& connection, const TnString& host);
   bool sendOneWay(const TnString& host, int32_t port, int32_t transport, TnMessage& message);
-  // Sends the datagram until one comes back or the sends run out: the datagram, or an absent
-  // block (`sendFailed` tells a failed send, whose line is written, from silence).
-  TnByteBlock broadcastUntilAnswered(TnConnection& connection, const char* bytes, int64_t length,
-                                 bool& sendFailed);
+  // Clears the max-connections flag, stamps and packs the message once, and broadcasts it until
+  // a datagram comes back or the sends run out: the datagram, or an absent block
+  // (`sendFailed` tells a failed send, whose line is written, from silence).
+  TnByteBlock broadcastUntilAnswered(TnConnection& connection, TnMessage& message,
+                                     bool& sendFailed);
 
   // Supervisor selection (TnClientSupervisors.cpp).
   bool selectSupervisor(const Operation& operation, const TnString* first);

@@ -95,31 +95,30 @@ TEST_F(BroadcastTest, BroadcastRequestGivesUpAfterSixSilentSends) {
 // Every answer is kept but refusals and empty ones, after what the list held.
 TEST_F(BroadcastTest, BroadcastQueryGathersEveryAnswer) {
   TN_IN_NETWORK_NAMESPACE([&] {
-    SupervisorProcess first(broadcastListener("127.0.0.1", 0, "* reply 1\n"));
-    ASSERT_TRUE(first.started());
-    SupervisorProcess second(broadcastListener("127.0.0.2", first.port(), "* reply 3\n"));
-    ASSERT_TRUE(second.started());
-    SupervisorProcess full(broadcastListener("127.0.0.4", first.port(), "* reply 5\n"));
-    ASSERT_TRUE(full.started());
+    const Supervisors farm = startOnOnePort(
+        {{"127.0.0.1", "* reply 1\n"}, {"127.0.0.2", "* reply 3\n"}, {"127.0.0.4", "* reply 5\n"}},
+        [](SupervisorProcess::Options& options) { options.udpAddress = "0.0.0.0"; });
+    ASSERT_EQ(farm.size(), 3u);
+    const int port = farm[0]->port();
     TnClient client;
     client.setBroadcastWait(500);
     TnMessageList answers;
     answers.append(new TnMessage(42));
     TnMessage query(510);
-    ASSERT_TRUE(client.broadcastQuery(first.port(), query, answers));
+    ASSERT_TRUE(client.broadcastQuery(port, query, answers));
     ASSERT_EQ(answers.count(), 3);
     EXPECT_EQ(answers.at(0)->tag(), 42);
     const int tags = answers.at(1)->tag() + answers.at(2)->tag();
     EXPECT_EQ(tags, 4);
     for (int i = 1; i < 3; ++i) EXPECT_EQ(str(answers.at(i)->address().text()), "127.0.0.1");
-    EXPECT_EQ(full.waitForJournal(1).size(), 1u);
+    EXPECT_EQ(farm[2]->waitForJournal(1).size(), 1u);
 
     // Nobody answering: only what the list held counts.
     TnClient lonely;
     lonely.setBroadcastWait(50);
     TnMessageList none;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(lonely.broadcastQuery(first.port() + 1, query, none));
+    EXPECT_FALSE(lonely.broadcastQuery(port + 1, query, none));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n");
     EXPECT_EQ(none.count(), 0);
   });

@@ -72,11 +72,10 @@ TEST_F(SupervisorsTest, WalkStartsAtTheDrawnEntryAndFailsOver) {
 
 // Known draws choose the start; each request goes to the entry the draw names when all live.
 TEST_F(SupervisorsTest, EachDrawChoosesTheFirstSupervisorAsked) {
-  SupervisorProcess first(on("127.0.0.1", 0, "* reply 1\n"));
-  ASSERT_TRUE(first.started());
-  SupervisorProcess second(on("127.0.0.2", first.port(), "* reply 1\n"));
-  ASSERT_TRUE(second.started());
-  configure("127.0.0.1,127.0.0.2", first.port());
+  const Supervisors farm =
+      startOnOnePort({{"127.0.0.1", "* reply 1\n"}, {"127.0.0.2", "* reply 1\n"}});
+  ASSERT_EQ(farm.size(), 2u);
+  configure("127.0.0.1,127.0.0.2", farm[0]->port());
   size_t expectedFirst = 0;
   for (int round = 0; round < 8; ++round) {
     if (nextDraw() * 2 / 32768 == 0) ++expectedFirst;
@@ -85,17 +84,16 @@ TEST_F(SupervisorsTest, EachDrawChoosesTheFirstSupervisorAsked) {
     TnMessage reply;
     ASSERT_TRUE(client.requestSupervisor(request, reply)) << round;
   }
-  EXPECT_EQ(first.waitForJournal(expectedFirst).size(), expectedFirst);
-  EXPECT_EQ(second.waitForJournal(8 - expectedFirst).size(), 8 - expectedFirst);
+  EXPECT_EQ(farm[0]->waitForJournal(expectedFirst).size(), expectedFirst);
+  EXPECT_EQ(farm[1]->waitForJournal(8 - expectedFirst).size(), 8 - expectedFirst);
 }
 
 // A refusal and an empty answer each cost one back-off before the walk moves on.
 TEST_F(SupervisorsTest, RefusalsBackOffThenFailOver) {
-  SupervisorProcess full(on("127.0.0.1", 0, "* reply 5\n"));
-  ASSERT_TRUE(full.started());
-  SupervisorProcess empty(on("127.0.0.2", full.port(), "* reply 0\n"));
-  ASSERT_TRUE(empty.started());
-  configure("127.0.0.1,127.0.0.2", full.port());
+  const Supervisors farm =
+      startOnOnePort({{"127.0.0.1", "* reply 5\n"}, {"127.0.0.2", "* reply 0\n"}});
+  ASSERT_EQ(farm.size(), 2u);
+  configure("127.0.0.1,127.0.0.2", farm[0]->port());
   TnClient client;
   TnMessage request(200);
   TnMessage reply;
@@ -111,21 +109,20 @@ TEST_F(SupervisorsTest, RefusalsBackOffThenFailOver) {
 // A redirect is followed once, to the named host at the operation's own port; a second
 // redirect is the answer. A redirect that names no host ends the operation.
 TEST_F(SupervisorsTest, RedirectsAreFollowedOnce) {
-  SupervisorProcess second(on("127.0.0.2", 0, "* redirect 127.0.0.4 9\n"));
-  ASSERT_TRUE(second.started());
-  const int port = second.port();
-  SupervisorProcess third(on("127.0.0.4", port, "* reply 1\n"));
-  ASSERT_TRUE(third.started());
-  SupervisorProcess first(on("127.0.0.1", port,
-                             "10 redirect 127.0.0.4 9\n"
-                             "11 redirect 127.0.0.2 9\n"
-                             "12 redirect 127.0.0.3\n"
-                             "13 reply 7\n"));
-  ASSERT_TRUE(first.started());
   const std::string stray =
       storedEnvelope("stray", TN_REPLY_REDIRECT, new TnDomain(TnString("127.0.0.4")));
-  SupervisorProcess wrong(on("127.0.0.5", port, "* message " + stray + "\n"));
-  ASSERT_TRUE(wrong.started());
+  const Supervisors farm = startOnOnePort({{"127.0.0.1",
+                                            "10 redirect 127.0.0.4 9\n"
+                                            "11 redirect 127.0.0.2 9\n"
+                                            "12 redirect 127.0.0.3\n"
+                                            "13 reply 7\n"},
+                                           {"127.0.0.2", "* redirect 127.0.0.4 9\n"},
+                                           {"127.0.0.4", "* reply 1\n"},
+                                           {"127.0.0.5", "* message " + stray + "\n"}});
+  ASSERT_EQ(farm.size(), 4u);
+  const int port = farm[0]->port();
+  SupervisorProcess& second = *farm[1];
+  SupervisorProcess& third = *farm[2];
   configure("127.0.0.1", port);
 
   const struct {
@@ -168,27 +165,25 @@ TEST_F(SupervisorsTest, RedirectsAreFollowedOnce) {
 
 // Whatever follows a failed redirect, the remaining supervisors are not tried.
 TEST_F(SupervisorsTest, ABadRedirectEndsTheWalk) {
-  SupervisorProcess first(on("127.0.0.1", 0, "* reply 7\n"));
-  ASSERT_TRUE(first.started());
-  SupervisorProcess second(on("127.0.0.2", first.port(), "* reply 1\n"));
-  ASSERT_TRUE(second.started());
-  configure("127.0.0.1,127.0.0.2", first.port());
+  const Supervisors farm =
+      startOnOnePort({{"127.0.0.1", "* reply 7\n"}, {"127.0.0.2", "* reply 1\n"}});
+  ASSERT_EQ(farm.size(), 2u);
+  configure("127.0.0.1,127.0.0.2", farm[0]->port());
   platformSeedRandom(seedDrawing(0));
   TnClient client;
   TnMessage request(200);
   TnMessage reply;
   EXPECT_FALSE(client.requestSupervisor(request, reply));
-  EXPECT_TRUE(second.journal().empty());
+  EXPECT_TRUE(farm[1]->journal().empty());
 }
 
 // A given host is asked first and a redirect from it is its answer; a target host is the only
 // one asked.
 TEST_F(SupervisorsTest, GivenAndTargetHostsAreNotRedirected) {
-  SupervisorProcess redirecting(on("127.0.0.1", 0, "* redirect 127.0.0.2\n"));
-  ASSERT_TRUE(redirecting.started());
-  SupervisorProcess other(on("127.0.0.2", redirecting.port(), "* reply 1\n"));
-  ASSERT_TRUE(other.started());
-  configure("127.0.0.2", redirecting.port());
+  const Supervisors farm =
+      startOnOnePort({{"127.0.0.1", "* redirect 127.0.0.2\n"}, {"127.0.0.2", "* reply 1\n"}});
+  ASSERT_EQ(farm.size(), 2u);
+  configure("127.0.0.2", farm[0]->port());
   TnClient client;
   TnMessage request(200);
   TnMessage reply;
@@ -202,7 +197,7 @@ TEST_F(SupervisorsTest, GivenAndTargetHostsAreNotRedirected) {
   client.setHost("127.0.0.1");
   EXPECT_TRUE(client.requestSupervisor(request, reply));
   EXPECT_EQ(reply.tag(), 7);
-  EXPECT_EQ(other.waitForJournal(1).size(), 1u);
+  EXPECT_EQ(farm[1]->waitForJournal(1).size(), 1u);
 }
 
 // The secondary port serves the job side.
@@ -380,24 +375,23 @@ TEST(TnSupervisorCache, FreshnessRule) {
 
 // One request to every listed supervisor, with a time-out too short to wait for answers.
 TEST_F(SupervisorsTest, RequestAllSupervisorsNotifiesEveryEntry) {
-  SupervisorProcess first(on("127.0.0.1", 0, "* silence\n"));
-  ASSERT_TRUE(first.started());
-  SupervisorProcess second(on("127.0.0.2", first.port(), "* silence\n"));
-  ASSERT_TRUE(second.started());
+  const Supervisors farm =
+      startOnOnePort({{"127.0.0.1", "* silence\n"}, {"127.0.0.2", "* silence\n"}});
+  ASSERT_EQ(farm.size(), 2u);
   TnClient empty;
   TnMessage request(800);
   TnMessage reply;
   EXPECT_FALSE(empty.requestAllSupervisors(request, reply));
 
-  configure("127.0.0.1,127.0.0.2", first.port());
+  configure("127.0.0.1,127.0.0.2", farm[0]->port());
   TnClient client;
   client.setTimeout(2500);
   testing::internal::CaptureStdout();
   EXPECT_TRUE(client.requestAllSupervisors(request, reply));
   const std::string lines = testing::internal::GetCapturedStdout();
   EXPECT_EQ(client.timeout(), 2500);
-  EXPECT_EQ(first.waitForJournal(1).size(), 1u);
-  EXPECT_EQ(second.waitForJournal(1).size(), 1u);
+  EXPECT_EQ(farm[0]->waitForJournal(1).size(), 1u);
+  EXPECT_EQ(farm[1]->waitForJournal(1).size(), 1u);
   EXPECT_NE(lines.find("ERROR: unable to receive from 127.0.0.1 - "), std::string::npos);
   EXPECT_NE(lines.find("ERROR: unable to receive from 127.0.0.2 - "), std::string::npos);
 }
@@ -408,10 +402,10 @@ TEST_F(SupervisorsTest, QueryDomainTakesTheFirstDomainRecord) {
   const std::string domain =
       storedEnvelope("domain", 1, new TnDomain(TnString("north"), TnString("east"), 3));
   const std::string host = storedEnvelope("host", 1, new TnHostName(TnString("north"), 0, 3));
-  SupervisorProcess usable(on("127.0.0.2", 0, "402 message " + domain + "\n* reply 1\n"));
-  ASSERT_TRUE(usable.started());
-  SupervisorProcess unusable(on("127.0.0.4", usable.port(), "402 message " + host + "\n"));
-  ASSERT_TRUE(unusable.started());
+  const Supervisors farm = startOnOnePort({{"127.0.0.2", "402 message " + domain + "\n* reply 1\n"},
+                                           {"127.0.0.4", "402 message " + host + "\n"}});
+  ASSERT_EQ(farm.size(), 2u);
+  SupervisorProcess& usable = *farm[0];
 
   configure("127.0.0.4,127.0.0.2", usable.port(), "tn_region = east\n");
   TnClient client;

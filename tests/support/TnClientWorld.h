@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/TnHostName.h"
@@ -97,6 +100,24 @@ class ClientWorld : public testing::Test {
     options.port = port;
     options.script = script;
     return options;
+  }
+
+  // Supervisors on loopback addresses of their own, each with its script, all on one port: the
+  // one the system chose for the first. Empty when one of them did not start.
+  using Supervisors = std::vector<std::unique_ptr<SupervisorProcess>>;
+  static Supervisors startOnOnePort(
+      const std::vector<std::pair<std::string, std::string>>& addressesAndScripts,
+      const std::function<void(SupervisorProcess::Options&)>& adjust = nullptr) {
+    Supervisors started;
+    int port = 0;
+    for (const auto& [address, script] : addressesAndScripts) {
+      SupervisorProcess::Options options = on(address, port, script);
+      if (adjust) adjust(options);
+      started.push_back(std::make_unique<SupervisorProcess>(options));
+      if (!started.back()->started()) return Supervisors();
+      port = started.front()->port();
+    }
+    return started;
   }
 
   TempFolder folder_;
