@@ -102,22 +102,47 @@ class ClientWorld : public testing::Test {
     return options;
   }
 
-  // Supervisors on loopback addresses of their own, each with its script, all on one port: the
-  // one the system chose for the first. Empty when one of them did not start.
-  using Supervisors = std::vector<std::unique_ptr<SupervisorProcess>>;
+  // Supervisors on loopback addresses of their own, each with its script, all on one port.
+  class Supervisors {
+   public:
+    Supervisors() = default;
+    Supervisors(Supervisors&&) = default;
+    // The later ones end first, so that the port stays taken on 127.0.0.1 (where the system
+    // chose it) while any of them holds it on another address.
+    ~Supervisors() {
+      while (!started_.empty()) started_.pop_back();
+    }
+    size_t size() const { return started_.size(); }
+    const std::unique_ptr<SupervisorProcess>& operator[](size_t index) const {
+      return started_[index];
+    }
+    void add(const SupervisorProcess::Options& options) {
+      started_.push_back(std::make_unique<SupervisorProcess>(options));
+    }
+    bool allStarted() const { return !started_.empty() && started_.back()->started(); }
+
+   private:
+    std::vector<std::unique_ptr<SupervisorProcess>> started_;
+  };
+
+  // The port is the one the system chose for the first; another address may still hold it for
+  // a while after an earlier test (a closed connection lingers), so a farm that cannot have it
+  // everywhere starts again on another port. Empty when no attempt started every supervisor.
   static Supervisors startOnOnePort(
       const std::vector<std::pair<std::string, std::string>>& addressesAndScripts,
       const std::function<void(SupervisorProcess::Options&)>& adjust = nullptr) {
-    Supervisors started;
-    int port = 0;
-    for (const auto& [address, script] : addressesAndScripts) {
-      SupervisorProcess::Options options = on(address, port, script);
-      if (adjust) adjust(options);
-      started.push_back(std::make_unique<SupervisorProcess>(options));
-      if (!started.back()->started()) return Supervisors();
-      port = started.front()->port();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      Supervisors farm;
+      for (const auto& [address, script] : addressesAndScripts) {
+        SupervisorProcess::Options options =
+            on(address, farm.size() > 0 ? farm[0]->port() : 0, script);
+        if (adjust) adjust(options);
+        farm.add(options);
+        if (!farm.allStarted()) break;
+      }
+      if (farm.allStarted() && farm.size() == addressesAndScripts.size()) return farm;
     }
-    return started;
+    return Supervisors();
   }
 
   TempFolder folder_;
