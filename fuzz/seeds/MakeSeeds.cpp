@@ -21,6 +21,16 @@
 #include "core/TnStringList.h"
 #include "core/TnTextNode.h"
 #include "fuzz/FuzzCipherKey.h"
+#include "model/job/TnCallback.h"
+#include "model/job/TnCallbackId.h"
+#include "model/job/TnEvent.h"
+#include "model/job/TnJobId.h"
+#include "model/job/TnStatusTally.h"
+#include "model/job/TnSubjob.h"
+#include "model/job/TnTime.h"
+#include "model/job/TnVariable.h"
+#include "model/job/TnWork.h"
+#include "model/job/TnWorkId.h"
 #include "net/TnEncode.h"
 #include "net/TnFrame.h"
 
@@ -114,6 +124,88 @@ void binaryAndTextForms() {
   }
   TnMessage empty;
   writeSeed("binary_message", "empty", binaryOf(empty));
+}
+
+// The job layer's records with a value in every field, alone, in their lists and in messages.
+void jobRecords() {
+  TnSubjob subjob;
+  subjob.setId(3).setPid(42).setHost("node7").setStatus(TnStatus(TN_STATUS_RUNNING));
+  subjob.setAddress(TnAddress(TnString("10.0.0.5"))).setData("(frames=1-10)").setResult("ok");
+  subjob.setMacAddress(TnMacaddress(TnString("0:a:95:9d:68:16"))).setRetry(1).setCount(2);
+  subjob.setLastUpdate(TnTime(5000)).setSeq(3).setTimeStart(TnTime(4000));
+  subjob.setTimeComplete(TnTime(4900));
+  writeRecord("subjob", new TnSubjob(subjob));
+
+  TnWork work;
+  work.setName("frame-12").setSubId(3).setHost("node7").setStatus(TnStatus(TN_STATUS_COMPLETE));
+  work.setAddress(TnAddress(TnString("10.0.0.5"))).setPid(42).setData("(f=12)").setId(12);
+  work.setResult("(time=3)").setRetry(1).setCount(2).setDependency("frame-11").setPercent(100);
+  work.setLastUpdate(TnTime(5000)).setSeq(4).setTimeStart(TnTime(4000));
+  work.setTimeComplete(TnTime(4900)).setMacAddress(TnMacaddress(TnString("aa:bb:cc:dd:ee:ff")));
+  writeRecord("work", new TnWork(work));
+  auto* works = new TnWorkList();
+  works->append(new TnWork(work));
+  works->append(new TnWork());
+  writeRecord("work_list", works);
+
+  auto* tally = new TnStatusTally();
+  tally->setFromText("1 2 3 4 5 6 7 8 9 10 11");
+  writeRecord("status_tally", tally);
+  writeRecord("time", new TnTime(252839045));
+
+  TnEvent event(42, 3, "done");
+  event.setLabel("render").setWorkName("w").setExtra("x").setStart(5000).setInterval(3600);
+  event.setFlag(1).setCallback(2).setPid(42).setId(7);
+  writeRecord("event", new TnEvent(event));
+  auto* events = new TnEventList();
+  events->append(new TnEvent(event));
+  events->append(new TnEvent(TnString("tick-globalrepeat-5000-3600")));
+  writeRecord("event_list", events);
+
+  writeRecord("job_id", new TnJobId(12, -2));
+  auto* jobIds = new TnJobIdList();
+  jobIds->append(new TnJobId(12, 3));
+  jobIds->append(new TnJobId(13));
+  writeRecord("job_id_list", jobIds);
+  writeRecord("work_id", new TnWorkId(TnWorkId(7, "shot:a").setWorkId(2)));
+  auto* workIds = new TnWorkIdList();
+  workIds->append(new TnWorkId(7, "a"));
+  writeRecord("work_id_list", workIds);
+  writeRecord("callback_id", new TnCallbackId(12, 4));
+  auto* callbackIds = new TnCallbackIdList();
+  callbackIds->append(new TnCallbackId(12, -2));
+  writeRecord("callback_id_list", callbackIds);
+
+  TnVariable variable(1234);
+  variable.setName("frame").setValue("12").setCls(TN_VARIABLE_SCOPE_JOB);
+  variable.setLastUpdate(TnTime(5000));
+  writeRecord("variable", new TnVariable(variable));
+  auto* variables = new TnVariableList();
+  variables->append(new TnVariable(variable));
+  writeRecord("variable_list", variables);
+
+  TnCallback callback;
+  callback.setId(1).setPid(42).setCode("print 1").setTriggers("done-job-a and (done-job-b)");
+  callback.setLanguage(TN_LANGUAGE_PYTHON).setMax(3).setCount(1).setUser("ann");
+  callback.setReady("done-job-a 1 done-job-b 0").setLastupdate(TnTime(5000));
+  auto* callbacks = new TnCallbackList();
+  callbacks->append(new TnCallback(callback));
+  writeRecord("callback_list", callbacks);
+
+  const auto jobText = [](char parser, const std::string& name, const std::string& text) {
+    writeSeed("job_text", name, std::string(1, parser) + text);
+  };
+  jobText(0, "tally", "1 2 3 4 5 6 7 8 9 10 11");
+  jobText(0, "tally_signs", " 5 x -7");
+  jobText(1, "trigger_work", "done-work-render-frame-12");
+  jobText(1, "trigger_repeat", "tick-repeat-render-5000--1");
+  jobText(1, "trigger_subjob", "done-subjob-render-*");
+  jobText(2, "date", "Jul 4, 2009 13:30:00");
+  jobText(2, "date_short", "mar 7 , 2009");
+  jobText(3, "ids", "12.3^*:a:b");
+  jobText(4, "variable", "42-scoped.a.b");
+  jobText(4, "variable_global", "global.x");
+  jobText(5, "callback", "done-job-a 1 (done-job-b or 'done-job-c') 0");
 }
 
 void textNodeForms() {
@@ -293,6 +385,7 @@ int main(int argc, char** argv) {
   root = argv[1];
   mkdir(root.c_str(), 0755);
   binaryAndTextForms();
+  jobRecords();
   textNodeForms();
   handWritten();
   cipherTexts();

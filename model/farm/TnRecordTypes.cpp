@@ -5,7 +5,8 @@
 #include "config/TnConfigTypes.h"
 #include "core/TnCoreTypes.h"
 #include "core/TnObjectFactory.h"
+#include "model/job/TnJobTypes.h"
 
-using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes>;
+using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes>;
 
 void registerRecordTypes(TnTypeTable& table) { table.enter(TnRecordTypes{}); }

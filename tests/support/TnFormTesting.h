@@ -62,6 +62,31 @@ inline int readRecordText(TnPack& record, const std::string& text) {
   return readText(record, wrapped(text));
 }
 
+// The tags of the fields, in the order they stand, of a record's fields as packedFields gives
+// them (nested records are passed over whole).
+inline std::vector<int> fieldTags(const std::vector<unsigned char>& fields) {
+  const auto net32 = [&fields](size_t at) {
+    return static_cast<size_t>(fields[at]) << 24 | static_cast<size_t>(fields[at + 1]) << 16 |
+           static_cast<size_t>(fields[at + 2]) << 8 | fields[at + 3];
+  };
+  std::vector<int> tags;
+  for (size_t at = 0; at + 4 <= fields.size();) {
+    tags.push_back(fields[at] << 8 | fields[at + 1]);
+    const int kind = fields[at + 3];
+    at += 4;
+    if (kind == kKindInt || kind == kKindFloat) {
+      at += 4;
+    } else if (kind == kKindChar || kind == kKindBool) {
+      at += 1;
+    } else if (kind == kKindString) {
+      at += 4 + net32(at);
+    } else {
+      at += 8 + net32(at + 4);
+    }
+  }
+  return tags;
+}
+
 // A string of the bytes, NUL bytes included.
 inline TnString tn(const std::string& bytes) {
   return TnString(bytes.data(), static_cast<int32_t>(bytes.size()));

@@ -1,0 +1,89 @@
+#include "model/job/TnCallback.h"
+
+#include <array>
+
+#include "core/TnStringHash.h"
+#include "core/TnStringList.h"
+#include "core/TnTokenizer.h"
+#include "model/job/TnEvent.h"
+#include "model/job/TnIdText.h"
+
+namespace {
+
+struct Language {
+  int32_t code;
+  const char* name;
+};
+
+// In the order in which a name is looked up; "unknown" is no name to look up.
+constexpr std::array<Language, 7> kLanguages{{
+    {TN_LANGUAGE_PERL, "perl"},
+    {TN_LANGUAGE_PYTHON, "python"},
+    {TN_LANGUAGE_TCL, "tcl"},
+    {TN_LANGUAGE_TARN, "tarn"},
+    {TN_LANGUAGE_POST, "post"},
+    {TN_LANGUAGE_MAIL, "mail"},
+    {TN_LANGUAGE_DEPENDENCY, "dependency"},
+}};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Stores a copy of the value under a copy of the key, replacing an equal key's value.
+void keepPair(TnStringHash& table, const TnString& value, const TnString& key) {
+  auto* stored = new TnString(value);
+  if (!table.insertCopy(stored, key)) delete stored;
+}
+
+}  // namespace
+
+TnCallback& TnCallback::setLanguageName(const TnString& name) {
+  language_ = TN_LANGUAGE_UNKNOWN;
+  for (const Language& language : kLanguages) {
+    if (name == TnString(language.name)) {
+      language_ = language.code;
+      break;
+    }
+  }
+  return *this;
+}
+
+TnString TnCallback::languageName() const {
+  for (const Language& language : kLanguages) {
+    if (language.code == language_) return TnString(language.name);
+  }
+  return TnString("unknown");
+}
+
+int32_t TnCallback::pidBucket(int32_t divisor) const {
+  return pid_ < 0 ? -1 : truncatingModulo(pid_, divisor);
+}
+
+void TnCallback::triggerEvents(TnEventList& events) const {
+  TnStringList tokens;
+  tokenizeParens(triggers_, tokens);
+  TnStringHash words;
+  for (int i = 0; i < tokens.count(); ++i) {
+    const TnString& token = *tokens.at(i);
+    if (isValidTrigger(token)) keepPair(words, TnString(), token);
+  }
+  TnStringList keys;
+  words.keys(keys);
+  for (int i = 0; i < keys.count(); ++i) {
+    auto* event = new TnEvent(*keys.at(i));
+    if (!events.append(event)) delete event;
+  }
+}
+
+void TnCallback::readyStates(TnStringHash& states) const {
+  const char* bytes = ready_.cStr();
+  const int32_t length = ready_.length();
+  int32_t at = 0;
+  while (at < length) {
+    const int32_t start = at;
+    while (at < length && !isBlank(bytes[at])) ++at;
+    // The blank after the word, then its state byte.
+    if (at + 1 >= length) return;
+    keepPair(states, TnString(bytes + at + 1, 1), TnString(bytes + start, at - start));
+    at += 3;
+  }
+}

@@ -1,0 +1,35 @@
+// The records of the job layer that the object factory builds, one line per type. The factory
+// enters them (model/farm/TnRecordTypes.cpp) and the tests walk them.
+#pragma once
+
+#include "core/TnObjectFactory.h"
+#include "model/job/TnCallback.h"
+#include "model/job/TnCallbackId.h"
+#include "model/job/TnEvent.h"
+#include "model/job/TnJobId.h"
+#include "model/job/TnStatusTally.h"
+#include "model/job/TnSubjob.h"
+#include "model/job/TnTime.h"
+#include "model/job/TnVariable.h"
+#include "model/job/TnWork.h"
+#include "model/job/TnWorkId.h"
+
+// clang-format off
+using TnJobTypes = TnTypeList<
+    TnSubjob,
+    TnWork,
+    TnWorkList,
+    TnEvent,
+    TnEventList,
+    TnJobIdList,
+    TnJobId,
+    TnStatusTally,
+    TnTime,
+    TnCallbackList,
+    TnWorkId,
+    TnWorkIdList,
+    TnVariable,
+    TnVariableList,
+    TnCallbackId,
+    TnCallbackIdList>;
+// clang-format on

@@ -1,0 +1,80 @@
+#include "model/job/TnVariable.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct Scope {
+  int32_t code;
+  const char* word;
+};
+
+// In the order in which a word is looked up.
+constexpr std::array<Scope, 4> kScopes{{
+    {TN_VARIABLE_SCOPE_HOST, "host"},
+    {TN_VARIABLE_SCOPE_SCOPED, "scoped"},
+    {TN_VARIABLE_SCOPE_GLOBAL, "global"},
+    {TN_VARIABLE_SCOPE_JOB, "job"},
+}};
+
+bool isStop(char c, const char* stops) { return c != '\0' && std::strchr(stops, c) != nullptr; }
+
+// The bytes from `at` up to the first of the stop bytes or the end; `at` moves past the byte
+// that stopped it.
+TnString takeWord(const TnString& text, int32_t& at, const char* stops) {
+  const char* bytes = text.cStr();
+  const int32_t start = at;
+  while (at < text.length() && !isStop(bytes[at], stops)) ++at;
+  TnString word(bytes + start, at - start);
+  if (at < text.length()) ++at;
+  return word;
+}
+
+}  // namespace
+
+TnString TnVariable::scopeName() const {
+  for (const Scope& scope : kScopes) {
+    if (scope.code == cls_) return TnString(scope.word);
+  }
+  return TnString("unknown");
+}
+
+TnVariable& TnVariable::setScopeName(const TnString& word) {
+  cls_ = 0;
+  for (const Scope& scope : kScopes) {
+    if (word == TnString(scope.word)) {
+      cls_ = scope.code;
+      break;
+    }
+  }
+  return *this;
+}
+
+TnString TnVariable::fullName() const {
+  TnString text;
+  if (cls_ != TN_VARIABLE_SCOPE_GLOBAL) {
+    text.appendInt(pid_);
+    text.appendChar('-');
+  }
+  text += scopeName();
+  text.appendChar('.');
+  text += name_;
+  return text;
+}
+
+TnVariable& TnVariable::parseFullName(const TnString& text) {
+  int32_t at = 0;
+  TnString word = takeWord(text, at, "-.");
+  if (word.isInteger()) {
+    pid_ = word.toInt();
+    word = takeWord(text, at, ".");
+  }
+  setScopeName(word);
+  name_ = TnString(text.cStr() + at, text.length() - at);
+  return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const TnVariable& variable) {
+  return out << variable.value();
+}
