@@ -27,3 +27,9 @@ TnString domainNameFor(const TnClientConfig& config) {
 }
 
 TnMacaddress localMacAddress() { return findLocalMacAddress(); }
+
+TnTime supervisorNow() {
+  TnTime now;
+  now.setNow();
+  return now;
+}

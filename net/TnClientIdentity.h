@@ -1,10 +1,12 @@
 // The sender's identity that a client stamps into every envelope it sends, besides the user's
 // name (currentUserName, config/TnHostName.h): the domain the user is logged on to and the MAC
-// address of the local adapter. Both are read afresh on every call.
+// address of the local adapter, both read afresh on every call; and the farm's time as the
+// supervisor keeps it.
 #pragma once
 
 #include "core/TnMacaddress.h"
 #include "core/TnString.h"
+#include "model/job/TnTime.h"
 
 class TnClientConfig;
 
@@ -16,3 +18,5 @@ TnString currentDomainName();
 TnString domainNameFor(const TnClientConfig& config);
 // The local adapter's MAC address (findLocalMacAddress, TnLocalAdapter.h).
 TnMacaddress localMacAddress();
+// Now, by the local clock corrected with the supervisor's clock offset.
+TnTime supervisorNow();

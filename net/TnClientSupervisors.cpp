@@ -6,11 +6,11 @@
 #include "config/TnDefaults.h"
 #include "core/TnAddress.h"
 #include "net/TnClient.h"
+#include "net/TnClientIdentity.h"
 #include "net/TnConnection.h"
 #include "net/TnEncode.h"
 #include "net/TnSupervisorAnswer.h"
 #include "net/TnSupervisorCache.h"
-#include "platform/PlatformClock.h"
 #include "platform/PlatformRandom.h"
 
 namespace {
@@ -128,7 +128,7 @@ bool TnClient::selectSupervisor(const Operation& operation, const TnString* firs
   };
   if (walkSupervisors(operation.port, attempt)) return settled;
   const TnString cached = TnSupervisorCache().freshAddress(
-      configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE), platformUnixSeconds());
+      configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE), supervisorNow().unixTime());
   if (cached.length() > 0 && attempt(cached, operation.port)) return settled;
   return discoverAndDeliver(operation);
 }

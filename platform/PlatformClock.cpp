@@ -35,8 +35,6 @@ bool platformLocalTimeNow(std::tm& local) {
   return true;
 }
 
-int64_t platformUnixSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
-
 void platformSleepMilliseconds(int64_t milliseconds) {
   if (milliseconds <= 0) return;
   if (const std::function<void(int64_t)> replacement = sleepReplacement()) {

@@ -1,7 +1,6 @@
-// The system clock and timer as the library uses them: the local calendar time, the time in
-// seconds since 1970, sleeping and a clock for deadlines. Every sleep of the library goes
-// through platformSleepMilliseconds, so that a test can take the sleeps over and run waits of
-// many seconds without waiting.
+// The system clock and timer as the library uses them: the local calendar time, sleeping and a
+// clock for deadlines. Every sleep of the library goes through platformSleepMilliseconds, so
+// that a test can take the sleeps over and run waits of many seconds without waiting.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +10,6 @@
 // The current time as local calendar time. False, with `local` unchanged, when the conversion
 // fails.
 bool platformLocalTimeNow(std::tm& local);
-
-// Seconds since 1970 (UTC) of the system clock.
-int64_t platformUnixSeconds();
 
 // Sleeps the whole span even when signals interrupt it; nothing for a span of 0 or less.
 void platformSleepMilliseconds(int64_t milliseconds);

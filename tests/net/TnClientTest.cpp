@@ -11,6 +11,7 @@
 
 #include "core/TnErrorTable.h"
 #include "core/TnStringList.h"
+#include "model/job/TnSupervisorClock.h"
 #include "net/TnClientIdentity.h"
 #include "support/TnClientWorld.h"
 #include "support/TnFormTesting.h"
@@ -225,6 +226,14 @@ TEST(TnClientBackOff, DrawsSpreadEvenlyOverTheSpan) {
   for (const auto& c : cases) {
     EXPECT_EQ(backOffSeconds(c.draw, c.span), c.seconds) << c.draw << " over " << c.span;
   }
+}
+
+TEST_F(ClientTest, SupervisorNowIsTheLocalClockCorrected) {
+  setSupervisorClockOffset(100);
+  const int64_t difference = int64_t{supervisorNow().value()} - TnTime().setLocalNow().value();
+  resetSupervisorClock();
+  EXPECT_GE(difference, 99);
+  EXPECT_LE(difference, 100);
 }
 
 // The domain a session of a local account names is the computer's own, or none.
