@@ -6,7 +6,8 @@
 #include "core/TnCoreTypes.h"
 #include "core/TnObjectFactory.h"
 #include "model/job/TnJobTypes.h"
+#include "model/job/TnReservationTypes.h"
 
-using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes>;
+using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes, TnReservationTypes>;
 
 void registerRecordTypes(TnTypeTable& table) { table.enter(TnRecordTypes{}); }
