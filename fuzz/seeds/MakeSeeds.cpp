@@ -436,6 +436,16 @@ void supervisorAnswers() {
   writeSeed("supervisor_answer", "cached_garbage", "192.168.10.254\n; rm -rf /");
 }
 
+// The contents of clock cache files, fit and unfit.
+void jobSideInput() {
+  writeSeed("job_side", "clock_offset", "1001");
+  writeSeed("job_side", "clock_lowest", "-2147483648");
+  writeSeed("job_side", "clock_beyond", "2147483648");
+  writeSeed("job_side", "clock_line_end", "12\n");
+  writeSeed("job_side", "clock_plus", "+5");
+  writeSeed("job_side", "clock_leading_zeros", "007");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -453,5 +463,6 @@ int main(int argc, char** argv) {
   scriptLines();
   wireForms();
   supervisorAnswers();
+  jobSideInput();
   return 0;
 }
