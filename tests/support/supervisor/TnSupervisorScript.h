@@ -15,6 +15,8 @@
 //   silence              no answer; a stream stays open until the peer closes it (or the
 //                        supervisor's hold time passes)
 //   close                no answer; the connection is closed at once
+//   serve                the peer's own answer: the test local worker answers as it would
+//                        without a script; the test supervisor, which has none, as "reply 1"
 // Every answer goes back on the connection the request came on, with the supervisor's MAC
 // address stamped in.
 #pragma once
@@ -24,7 +26,7 @@
 #include <vector>
 
 struct SupervisorAction {
-  enum class Kind { kReply, kEcho, kError, kRedirect, kMessage, kSilence, kClose };
+  enum class Kind { kReply, kEcho, kError, kRedirect, kMessage, kSilence, kClose, kServe };
 
   Kind kind = Kind::kReply;
   int delayMs = 0;

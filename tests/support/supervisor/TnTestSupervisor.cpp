@@ -1,6 +1,5 @@
 #include "support/supervisor/TnTestSupervisor.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "config/TnHostName.h"
@@ -9,54 +8,13 @@
 #include "net/TnEncode.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformSocket.h"
-#include "support/supervisor/TnSupervisorJournal.h"
-
-namespace {
-
-std::string textOf(const TnString& text) {
-  return std::string(text.cStr(), static_cast<size_t>(text.length()));
-}
-
-std::string contentBytes(const TnMessage& message) {
-  if (message.content() == nullptr) return std::string();
-  return encodeBinary(*message.content(), [](const char* bytes, int64_t length) {
-    return std::string(bytes, static_cast<size_t>(length));
-  });
-}
-
-}  // namespace
 
 TnTestSupervisor::TnTestSupervisor(SupervisorScript script, std::string journalPath, int holdMs)
-    : script_(std::move(script)), journalPath_(std::move(journalPath)), holdMs_(holdMs) {}
+    : script_(std::move(script)), journal_(std::move(journalPath)), holdMs_(holdMs) {}
 
 void TnTestSupervisor::handleMessage(int32_t tag, TnMessage& message, TnConnection& connection) {
-  writeJournal(message, connection);
+  journal_.record(message, connection);
   perform(script_.next(tag), message, connection);
-}
-
-// One whole line per envelope, appended and flushed before the answer goes out, so a test that
-// has its answer finds the line.
-void TnTestSupervisor::writeJournal(const TnMessage& message, const TnConnection& connection) {
-  if (journalPath_.empty()) return;
-  SupervisorJournalEntry entry;
-  entry.seq = ++seq_;
-  TnString transport;
-  entry.transport = textOf(connection.transportName(transport));
-  entry.peer = textOf(connection.peerAddress().text());
-  entry.tag = message.tag();
-  entry.user = textOf(message.user());
-  entry.domain = textOf(message.domain());
-  entry.mac = textOf(message.macAddress().value());
-  entry.version = message.version();
-  entry.tarnDomain = textOf(message.tarnDomain());
-  entry.tarnRegion = textOf(message.tarnRegion());
-  entry.contentType = message.contentType();
-  entry.content = contentBytes(message);
-  const std::string line = formatJournalLine(entry) + "\n";
-  std::FILE* file = std::fopen(journalPath_.c_str(), "ab");
-  if (file == nullptr) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
 }
 
 void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& request,
@@ -67,6 +25,9 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
   switch (action.kind) {
     case Kind::kReply:
       break;
+    case Kind::kServe:
+      answerOwn(request, connection);
+      return;
     case Kind::kEcho:
       answer.setContent(request.detachContent());
       break;
@@ -87,6 +48,11 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
     case Kind::kClose:
       return;
   }
+  static_cast<void>(reply(answer, connection));
+}
+
+void TnTestSupervisor::answerOwn(TnMessage& /*request*/, TnConnection& connection) {
+  TnMessage answer(1);
   static_cast<void>(reply(answer, connection));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net/TnDaemon.h"
+#include "support/supervisor/TnEnvelopeJournal.h"
 #include "support/supervisor/TnSupervisorScript.h"
 
 class TnTestSupervisor : public TnDaemon {
@@ -17,13 +18,16 @@ class TnTestSupervisor : public TnDaemon {
 
   void handleMessage(int32_t tag, TnMessage& message, TnConnection& connection) override;
 
+ protected:
+  // The answer of a "serve" rule: a peer's own behaviour. The supervisor has none and answers
+  // with tag 1.
+  virtual void answerOwn(TnMessage& request, TnConnection& connection);
+
  private:
-  void writeJournal(const TnMessage& message, const TnConnection& connection);
   void perform(const SupervisorAction& action, TnMessage& request, TnConnection& connection);
   void holdUntilPeerCloses(TnConnection& connection) const;
 
   SupervisorScript script_;
-  std::string journalPath_;
+  EnvelopeJournal journal_;
   int holdMs_;
-  int seq_ = 0;
 };
