@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/TnLogger.h"
 #include "model/job/TnVariable.h"
 #include "support/TnFormTesting.h"
 
@@ -34,6 +35,14 @@ TEST(TnVariableId, Texts) {
     out << c.id;
     EXPECT_EQ(out.str(), c.shortText);
   }
+}
+
+TEST(TnVariableId, LogLineWritesTheShortText) {
+  testing::internal::CaptureStdout();
+  logger().lock();
+  logger() << "id " << TnVariableId(5, "frame") << "\n";
+  logger().unlock();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "id 5_frame\n");
 }
 
 TEST(TnVariableId, ReadingShortTexts) {
