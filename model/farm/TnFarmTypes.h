@@ -5,9 +5,19 @@
 #pragma once
 
 #include "core/TnObjectFactory.h"
+#include "model/farm/TnHost.h"
+#include "model/farm/TnProperty.h"
+#include "model/farm/TnResource.h"
+#include "model/farm/TnResourceHash.h"
 #include "model/farm/TnVariableId.h"
 
 // clang-format off
 using TnFarmTypes = TnTypeList<
+    TnHost,
+    TnResourceList,
+    TnHostList,
+    TnResourceHash,
+    TnPropertyList,
+    TnPropertyHash,
     TnVariableId>;
 // clang-format on

@@ -6,7 +6,6 @@
 #include <type_traits>
 
 #include "model/farm/TnFarmTypes.h"
-#include "model/farm/TnState.h"
 #include "model/farm/TnValueRule.h"
 #include "support/TnRecordContract.h"
 
@@ -14,10 +13,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Farm, TnRecordContract, TnTestTypes<TnFarmTypes>,
 
 namespace {
 
-template <class R>
-class TnNestedFarmRecord : public testing::Test {};
-
-using TnNestedFarmRecords = testing::Types<TnState, TnVariableIdList, TnValueRule>;
 // Value rules share the state's type name, so they are named apart here.
 struct TnNestedFarmRecordNames {
   template <class R>
@@ -26,28 +21,19 @@ struct TnNestedFarmRecordNames {
     return R::kTypeName;
   }
 };
-TYPED_TEST_SUITE(TnNestedFarmRecord, TnNestedFarmRecords, TnNestedFarmRecordNames);
 
-TYPED_TEST(TnNestedFarmRecord, BothFormsAndCopiesCarryEveryField) {
-  const TypeParam filled = filledRecord<TypeParam>();
-  const std::vector<unsigned char> bytes = packed(filled);
-  EXPECT_NE(bytes, packed(TypeParam()));
-  TypeParam fromBinary;
-  ASSERT_EQ(readBinary(fromBinary, bytes), kReadOk);
-  EXPECT_EQ(packed(fromBinary), bytes);
-  TypeParam fromText;
-  ASSERT_EQ(readRecordText(fromText, textOf(filled)), kReadOk);
-  EXPECT_EQ(packed(fromText), bytes);
-  const TypeParam copy(filled);
-  EXPECT_EQ(packed(copy), bytes);
-}
+using TnNestedFarmRecords =
+    testing::Types<TnState, TnResource, TnProperty, TnVariableIdList, TnValueRule>;
+INSTANTIATE_TYPED_TEST_SUITE_P(FarmNested, TnNestedRecordContract, TnNestedFarmRecords,
+                               TnNestedFarmRecordNames);
 
 TEST(TnFarmFactory, BuildsEveryCodeThatArrivesAsContent) {
   struct Case {
     int code;
     const char* name;
   } cases[] = {
-      {130, "variable_id"},
+      {9, "host"},           {11, "resource_list"}, {12, "host_list"},    {67, "resource_hash"},
+      {91, "property_list"}, {92, "property_hash"}, {130, "variable_id"},
   };
   for (const auto& c : cases) {
     std::unique_ptr<TnPack> record(createObject(c.code));
@@ -57,7 +43,7 @@ TEST(TnFarmFactory, BuildsEveryCodeThatArrivesAsContent) {
     EXPECT_STREQ(record->typeName(name).cStr(), c.name);
   }
   // State (whose code value rules share), resource, property and variable id list travel nested.
-  for (int code : {8, 131}) EXPECT_FALSE(isRegisteredType(code)) << code;
+  for (int code : {8, 10, 90, 131}) EXPECT_FALSE(isRegisteredType(code)) << code;
 }
 
 }  // namespace
