@@ -7,6 +7,7 @@
 #include "model/job/TnCallbackId.h"
 #include "model/job/TnEvent.h"
 #include "model/job/TnJobId.h"
+#include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
 #include "model/job/TnTime.h"
@@ -31,5 +32,6 @@ using TnJobTypes = TnTypeList<
     TnVariable,
     TnVariableList,
     TnCallbackId,
-    TnCallbackIdList>;
+    TnCallbackIdList,
+    TnReservationList>;
 // clang-format on
