@@ -12,6 +12,7 @@
 #include "model/farm/TnFarmTypes.h"
 #include "model/farm/TnValueRule.h"
 #include "model/farm/TnWeekcalendarRule.h"
+#include "support/TnNestedRecordContract.h"
 #include "support/TnRecordContract.h"
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Farm, TnRecordContract, TnTestTypes<TnFarmTypes>, TnRecordTypeNames);
