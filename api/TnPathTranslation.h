@@ -18,3 +18,10 @@ bool loadClientPathMap(TnPathmap& map);
 // From a to b when the forward bit is set, else from b to a.
 [[nodiscard]] TnString translatePath(const TnString& path, const TnPathmap& a, const TnPathmap& b,
                                      uint32_t flags);
+// From the local map to `other` when the forward bit is set, else from `other` to the local map.
+// The local map is the current assignment's inside a job, else the client's own.
+[[nodiscard]] TnString translateClientPath(const TnString& path, const TnPathmap& other,
+                                           uint32_t flags);
+// From the map of the host that runs the job (the assignment's) to the map the job was submitted
+// with when the forward bit is set, else back. Empty without a current assignment.
+[[nodiscard]] TnString translateJobPath(const TnString& path, uint32_t flags);
