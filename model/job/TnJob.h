@@ -5,9 +5,9 @@
 // full jobs in turn; with the list of jobs.
 //
 // Both forms write the sixty fields in the order of the field table, which is neither the order
-// of the tags (1 to 63 without 25, 45 and 46) nor that of the members. Reading a list field
-// replaces that list, so a job read into one that holds lists keeps what was read and nothing
-// beside it.
+// of the tags (1 to 63 without 25, 45 and 46) nor that of the members. Reading a list field (or
+// the environment, or the path map) replaces that member, so a job read into one that holds
+// lists keeps what was read and nothing beside it.
 //
 // The user's password travels in the clear in both forms, as peers and stored files need it, but
 // it is held in a secure string: it is wiped from memory when given up, the bytes of a document
@@ -26,7 +26,7 @@
 #include "core/TnSecureString.h"
 #include "core/TnString.h"
 #include "model/job/TnCallback.h"
-#include "model/job/TnReplacingList.h"
+#include "model/job/TnReplacedOnRead.h"
 #include "model/job/TnSetters.h"
 #include "model/job/TnStatus.h"
 #include "model/job/TnStatusTally.h"
@@ -412,7 +412,7 @@ class TnJob : public TnRecord<TnJob> {
   TnTime eta_;
   TnString data_;
   TnString queue_;
-  TnEnv env_;
+  TnReplacedOnRead<TnEnv> env_;
   int32_t cpus_ = 1;
   int32_t immediateCpus_ = 0;
   int32_t todo_ = 0;
@@ -437,12 +437,12 @@ class TnJob : public TnRecord<TnJob> {
   TnAddress sourceHost_;
   TnStatusTally cpusTally_;
   TnStatusTally todoTally_;
-  TnPathmap pathMap_;
-  TnReplacingList<TnSubjobList> subjobs_;
-  TnReplacingList<TnVariableList> variables_;
-  TnReplacingList<TnJobList> children_;
-  TnReplacingList<TnWorkList> agenda_;
-  TnReplacingList<TnCallbackList> callbacks_;
+  TnReplacedOnRead<TnPathmap> pathMap_;
+  TnReplacedOnRead<TnSubjobList> subjobs_;
+  TnReplacedOnRead<TnVariableList> variables_;
+  TnReplacedOnRead<TnJobList> children_;
+  TnReplacedOnRead<TnWorkList> agenda_;
+  TnReplacedOnRead<TnCallbackList> callbacks_;
   TnTime lastUpdate_;
   TnTime deadline_;
   int32_t timeout_ = -1;
