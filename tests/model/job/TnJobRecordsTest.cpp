@@ -16,7 +16,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(JobNested, TnNestedRecordContract, TnNestedJobRec
 
 namespace {
 
-
 // The lists a job holds and those that requests hold: a new one is the count 0 alone, and a
 // filled one assigned to itself stays as it was.
 template <class L>
