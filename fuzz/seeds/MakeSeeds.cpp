@@ -8,7 +8,9 @@
 #include <string>
 
 #include "config/TnConfig.h"
+#include "config/TnDomain.h"
 #include "config/TnEnv.h"
+#include "config/TnHostName.h"
 #include "config/TnPathmap.h"
 #include "core/TnErr.h"
 #include "core/TnFile.h"
@@ -582,6 +584,24 @@ void wireForms() {
   writeSeed("datagram", "version_3", "\x03" + datagram.substr(1));
 }
 
+// Answers a client reads records from: redirects and domain records, true and mislabelled, and
+// the contents of supervisor cache files.
+void supervisorAnswers() {
+  const auto answer = [](int32_t tag, TnPack* content) {
+    TnMessage message(tag);
+    message.setContent(content);
+    return binaryOf(message);
+  };
+  writeSeed("supervisor_answer", "redirect",
+            answer(7, new TnHostName(TnString("10.0.0.2"), 50001)));
+  writeSeed("supervisor_answer", "domain",
+            answer(1, new TnDomain(TnString("north"), TnString("east"), 3)));
+  writeSeed("supervisor_answer", "redirect_to_a_domain", answer(7, new TnDomain(TnString("x"))));
+  writeSeed("supervisor_answer", "empty_redirect", binaryOf(TnMessage(7)));
+  writeSeed("supervisor_answer", "cached_address", "192.168.10.254");
+  writeSeed("supervisor_answer", "cached_garbage", "192.168.10.254\n; rm -rf /");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -600,5 +620,6 @@ int main(int argc, char** argv) {
   cipherTexts();
   scriptLines();
   wireForms();
+  supervisorAnswers();
   return 0;
 }

@@ -7,9 +7,7 @@
 #include "core/TnObjectFactory.h"
 #include "model/farm/TnFarmTypes.h"
 #include "model/job/TnJobTypes.h"
-#include "model/job/TnReservationTypes.h"
 
-using TnRecordTypes =
-    TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes, TnReservationTypes, TnFarmTypes>;
+using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes, TnFarmTypes>;
 
 void registerRecordTypes(TnTypeTable& table) { table.enter(TnRecordTypes{}); }
