@@ -9,12 +9,7 @@
 //
 // A record is covered by its factory line alone; its own tests hold only what is its own.
 //
-// Records that travel only inside others pass the same round trips and copies, without the
-// factory, through TnNestedRecordContract:
-//
-//   using TnNestedJobRecords = testing::Types<TnStatus, TnSubjobList>;
-//   INSTANTIATE_TYPED_TEST_SUITE_P(JobNested, TnNestedRecordContract, TnNestedJobRecords,
-//                                  TnRecordTypeNames);
+// Records that travel only inside others have their own suite, support/TnNestedRecordContract.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -123,24 +118,3 @@ TYPED_TEST_P(TnRecordContract, CopiesCarryEveryField) {
 REGISTER_TYPED_TEST_SUITE_P(TnRecordContract, FactoryBuildsItUnderItsCodeAndName,
                             EveryFieldChangesBothForms, BinaryFormReadsBackToTheSameBytes,
                             TextFormReadsBackToTheSameBytes, CopiesCarryEveryField);
-
-template <class R>
-class TnNestedRecordContract : public testing::Test {};
-
-TYPED_TEST_SUITE_P(TnNestedRecordContract);
-
-TYPED_TEST_P(TnNestedRecordContract, BothFormsAndCopiesCarryEveryField) {
-  const TypeParam filled = filledRecord<TypeParam>();
-  const std::vector<unsigned char> bytes = packed(filled);
-  EXPECT_NE(bytes, packed(TypeParam()));
-  TypeParam fromBinary;
-  ASSERT_EQ(readBinary(fromBinary, bytes), kReadOk);
-  EXPECT_EQ(packed(fromBinary), bytes);
-  TypeParam fromText;
-  ASSERT_EQ(readRecordText(fromText, textOf(filled)), kReadOk);
-  EXPECT_EQ(packed(fromText), bytes);
-  const TypeParam copy(filled);
-  EXPECT_EQ(packed(copy), bytes);
-}
-
-REGISTER_TYPED_TEST_SUITE_P(TnNestedRecordContract, BothFormsAndCopiesCarryEveryField);

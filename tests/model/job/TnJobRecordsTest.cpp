@@ -2,6 +2,7 @@
 // travel only inside others pass the same round trips.
 #include "model/job/TnJobTypes.h"
 #include "model/job/TnReservation.h"
+#include "support/TnNestedRecordContract.h"
 #include "support/TnRecordContract.h"
 
 #include <string>
