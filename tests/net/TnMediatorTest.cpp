@@ -95,7 +95,9 @@ TEST_F(MediatorTest, TheSupervisorTheRequestWentToCallsBack) {
       carrying(TnMediator::kMessagePost, new TnPost(postFor(kJob, port_, "done")));
   const TempFolder folder;
   const std::string file = folder.write("callback.msg", encodedMessage(callback));
-  SupervisorProcess supervisor({.script = "1100 callback " + file + "\n"});
+  SupervisorProcess::Options options;
+  options.script = "1100 callback " + file + "\n";
+  SupervisorProcess supervisor(options);
   ASSERT_TRUE(supervisor.started());
 
   auto* posts = new TnPostList();
