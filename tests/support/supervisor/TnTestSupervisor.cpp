@@ -5,9 +5,24 @@
 #include "config/TnHostName.h"
 #include "core/TnError.h"
 #include "core/TnFiles.h"
+#include "model/farm/TnPost.h"
 #include "net/TnEncode.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformSocket.h"
+
+namespace {
+
+// The post a request carries: its content, or the first post of a post list.
+const TnPost* carriedPost(const TnMessage& request) {
+  const TnPack* content = request.content();
+  if (content == nullptr) return nullptr;
+  if (content->typeCode() == TnPost::kTypeCode) return dynamic_cast<const TnPost*>(content);
+  if (content->typeCode() != TnPostList::kTypeCode) return nullptr;
+  const auto* list = dynamic_cast<const TnPostList*>(content);
+  return list != nullptr && list->count() > 0 ? list->at(0) : nullptr;
+}
+
+}  // namespace
 
 TnTestSupervisor::TnTestSupervisor(SupervisorScript script, std::string journalPath, int holdMs)
     : script_(std::move(script)), journal_(std::move(journalPath)), holdMs_(holdMs) {}
@@ -42,6 +57,10 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
       decodeBinary(answer, bytes.cStr(), bytes.length());
       break;
     }
+    case Kind::kCallback:
+      static_cast<void>(reply(answer, connection));
+      callBack(action.text, request, connection);
+      return;
     case Kind::kSilence:
       holdUntilPeerCloses(connection);
       return;
@@ -61,4 +80,14 @@ void TnTestSupervisor::answerOwn(TnMessage& /*request*/, TnConnection& connectio
 void TnTestSupervisor::holdUntilPeerCloses(TnConnection& connection) const {
   if (connection.transportType() == TN_TRANSPORT_UDP) return;
   static_cast<void>(platformWaitSocket(connection.socket(), holdMs_, true));
+}
+
+void TnTestSupervisor::callBack(const std::string& file, const TnMessage& request,
+                                const TnConnection& connection) const {
+  const TnPost* post = carriedPost(request);
+  if (post == nullptr) return;
+  const TnAddress& to = post->address().value() != 0 ? post->address() : connection.peerAddress();
+  const TnString bytes = readFile(TnString(file.c_str()));
+  TnConnection datagram(to.text(), post->port(), TN_TRANSPORT_UDP);
+  static_cast<void>(datagram.send(bytes.cStr(), bytes.length()));
 }

@@ -26,6 +26,8 @@ class TnTestSupervisor : public TnDaemon {
  private:
   void perform(const SupervisorAction& action, TnMessage& request, TnConnection& connection);
   void holdUntilPeerCloses(TnConnection& connection) const;
+  void callBack(const std::string& file, const TnMessage& request,
+                const TnConnection& connection) const;
 
   SupervisorScript script_;
   EnvelopeJournal journal_;
