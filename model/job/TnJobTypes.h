@@ -19,6 +19,7 @@
 #include "model/job/TnLog.h"
 #include "model/job/TnQuery.h"
 #include "model/job/TnReport.h"
+#include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
 #include "model/job/TnTime.h"
@@ -67,5 +68,6 @@ using TnJobTypes = TnTypeList<
     TnJobGraph,
     TnJobNode,
     TnJobNodeList,
-    TnJobLabelHash>;
+    TnJobLabelHash,
+    TnReservationList>;
 // clang-format on

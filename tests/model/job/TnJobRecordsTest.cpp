@@ -1,12 +1,13 @@
 // Every record of the job layer's factory list passes the shared record tests; the records that
 // travel only inside others pass the same round trips.
 #include "model/job/TnJobTypes.h"
+#include "model/job/TnReservation.h"
 #include "support/TnRecordContract.h"
 
 #include <string>
 
 // An assignment's copies, and so those of its list, leave its work and variable tables and its
-// start time alone (TnAssignmentTest.cpp).
+// start time alone (TnJobSideRecordsTest.cpp).
 template <>
 inline constexpr bool kTnCopiesEveryField<TnAssignment> = false;
 template <>
@@ -19,8 +20,9 @@ namespace {
 template <class R>
 class TnNestedJobRecord : public testing::Test {};
 
-using TnNestedJobRecords = testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash,
-                                          TnVariableHash, TnField, TnFieldList, TnFilter>;
+using TnNestedJobRecords =
+    testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash, TnVariableHash, TnField,
+                   TnFieldList, TnFilter, TnReservation, TnReservationHash>;
 TYPED_TEST_SUITE(TnNestedJobRecord, TnNestedJobRecords, TnRecordTypeNames);
 
 TYPED_TEST(TnNestedJobRecord, BothFormsAndCopiesCarryEveryField) {
