@@ -34,7 +34,8 @@ class TnDataTable : public TnRecord<TnDataTable> {
   [[nodiscard]] const TnString& cell(const TnString& row, const TnString& column) const;
   // Replaces the cell's text; a new cell adds its labels when they are new.
   TnDataTable& setCell(const TnString& row, const TnString& column, const TnString& text);
-  // The cell's integer value (0 when empty or not set) plus n, stored as decimal text.
+  // The cell's integer value (0 when empty or not set) plus n, saturating at the ends of 32
+  // bits, stored as decimal text.
   TnDataTable& addToCell(const TnString& row, const TnString& column, int32_t n);
 
   // Append copies of the labels.
