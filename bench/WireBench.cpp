@@ -16,6 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchDaemon.h"
+#include "bench/BenchEnvelopes.h"
+#include "bench/BenchExchange.h"
 #include "bench/BenchJob.h"
 #include "core/TnMessage.h"
 #include "core/TnStringHash.h"
@@ -27,30 +30,6 @@
 namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001u;
-
-// Job ids as commands and their answers carry them.
-TnStringList* jobIds(int count) {
-  auto* ids = new TnStringList();
-  for (int i = 0; i < count; ++i) {
-    TnString id("24");
-    id.appendInt(1000 + i);
-    ids->append(new TnString(id));
-  }
-  return ids;
-}
-
-// A request with the sender's identity, as the client stamps it, carrying the content.
-TnMessage stampedRequest(int32_t tag, TnPack* content) {
-  TnMessage request(tag);
-  request.setUser("lighting_td").setDomain(".").setTarnDomain("north").setTarnRegion("east");
-  request.setMacAddress(TnMacaddress("02:fc:00:00:00:01"));
-  request.setContent(content);
-  return request;
-}
-
-// A command-sized request, the plug-in's most frequent kind (kill, retire, job information):
-// the identity and the ids of eight jobs, about 230 bytes.
-TnMessage typicalRequest() { return stampedRequest(206, jobIds(8)); }
 
 // A submission-sized request: the identity and a table of 24 environment variables, about two
 // kilobytes of repetitive text, which is where compression costs most.
@@ -64,13 +43,6 @@ TnMessage submissionRequest() {
     environment->insertCopy(new TnString(value), key);
   }
   return stampedRequest(200, environment);
-}
-
-// The answer: tag 1 and the ids of what was done.
-TnMessage typicalReply() {
-  TnMessage reply(1);
-  reply.setContent(jobIds(4));
-  return reply;
 }
 
 std::string encoded(const TnMessage& message) {
@@ -88,44 +60,9 @@ class ReplyingDaemon : public TnDaemon {
   }
 };
 
-class DaemonServer {
- public:
-  DaemonServer() {
-    if (!daemon_.addAndOpen(kLoopback, 0)) return;
-    daemon_.setTimeout(50);
-    thread_ = std::thread([this] {
-      while (!stop_) daemon_.serve(1000);
-    });
-  }
-  ~DaemonServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  int port() const { return daemon_.port(0); }
-
- private:
-  ReplyingDaemon daemon_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 void ourRequest(benchmark::State& state, TnMessage (*makeRequest)()) {
-  DaemonServer server;
-  const TnMessage request = makeRequest();
-  for (auto _ : state) {
-    TnConnection connection("127.0.0.1", server.port(), TN_TRANSPORT_TCP);
-    const int64_t sent = encodeBinary(
-        request, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
-    const TnByteBlock answer = connection.receive();
-    TnMessage reply;
-    if (sent <= 0 || !answer.isPresent()) {
-      state.SkipWithError("exchange failed");
-      break;
-    }
-    decodeBinary(reply, answer.data(), answer.size());
-    benchmark::DoNotOptimize(reply.tag());
-    connection.close();
-  }
+  BenchDaemonThread<ReplyingDaemon> server;
+  timeFramedExchanges(state, server.port(), makeRequest());
 }
 
 // The floor: plain sockets moving the same envelope bytes, unframed and uncompressed.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "config/TnEscapedText.h"
 #include "core/TnFiles.h"
 #include "platform/PlatformNet.h"
 
@@ -24,7 +25,7 @@ void writeOut(const TnString& text) {
 }
 
 void appendOptionLine(TnString& out, const TnString& name, const TnString& value) {
-  out += name;
+  out += formatConfigKey(name);
   out += " = ";
   out += formatConfigValue(value);
   out += "\n";
@@ -49,21 +50,98 @@ void cutTemplateLines(const TnString& text, TnStringList& lines) {
   if (start < text.length()) lines.append(new TnString(bytes + start, text.length() - start));
 }
 
+// Which of the reader's forms gives the value back as it stands.
+bool readsBare(const TnString& value) {
+  const char* bytes = value.cStr();
+  const int32_t length = value.length();
+  if (length > 0 && (bytes[0] == '\'' || bytes[0] == '"' || bytes[0] == '{')) return false;
+  if (startsEscapedText(bytes, bytes + length)) return false;
+  for (int32_t i = 0; i < length; ++i) {
+    if (endsBareValue(bytes[i])) return false;
+  }
+  return true;
+}
+
+bool readsQuoted(const TnString& value, char quote) {
+  return !value.containsChar(quote) && !value.hasLineBreak();
+}
+
+bool bracesCloseInOrder(const TnString& value) {
+  int32_t depth = 0;
+  for (int32_t i = 0; i < value.length(); ++i) {
+    const char c = value.charAt(i);
+    if (c == '{') ++depth;
+    if (c == '}' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+// The braced form drops CR.
+bool readsBraced(const TnString& value) {
+  return !value.containsChar('\r') && bracesCloseInOrder(value);
+}
+
+bool hasBlank(const TnString& value) { return value.containsChar(' ') || value.containsChar('\t'); }
+
+void appendEnclosed(TnString& out, char open, const TnString& value, char close) {
+  out += open;
+  out += value;
+  out += close;
+}
+
+// The form the text has always used for the value, when the reader gives the value back from it.
+bool appendUsualForm(TnString& out, const TnString& value) {
+  if (value.hasLineBreak()) {
+    if (!readsBraced(value)) return false;
+    appendEnclosed(out, '{', value, '}');
+  } else if (hasBlank(value)) {
+    if (!readsQuoted(value, '"')) return false;
+    appendEnclosed(out, '"', value, '"');
+  } else {
+    if (!readsBare(value)) return false;
+    out += value;
+  }
+  return true;
+}
+
+// Another plain form that gives the value back, for a value whose braces close in order (so that
+// its line stays one line to a template's line cutter).
+bool appendOtherPlainForm(TnString& out, const TnString& value) {
+  if (!bracesCloseInOrder(value)) return false;
+  if (readsQuoted(value, '\'')) {
+    appendEnclosed(out, '\'', value, '\'');
+  } else if (readsQuoted(value, '"')) {
+    appendEnclosed(out, '"', value, '"');
+  } else if (readsBraced(value)) {
+    appendEnclosed(out, '{', value, '}');
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TnString formatConfigValue(const TnString& value) {
   TnString text;
-  if (value.hasLineBreak()) {
-    text += "{";
-    text += value;
-    text += "}";
-  } else if (value.containsChar(' ') || value.containsChar('\t')) {
-    text += "\"";
-    text += value;
-    text += "\"";
-  } else {
-    text = value;
+  text.setSecure(value.isSecure());
+  if (!appendUsualForm(text, value) && !appendOtherPlainForm(text, value)) {
+    appendEscapedText(text, value);
   }
+  return text;
+}
+
+TnString formatConfigKey(const TnString& key) {
+  const char* bytes = key.cStr();
+  const int32_t length = key.length();
+  bool bare = !(length > 0 && bytes[0] == '[') && !startsEscapedText(bytes, bytes + length);
+  for (int32_t i = 0; bare && i < length; ++i) {
+    const char c = bytes[i];
+    bare = !isBlank(c) && c != '\n' && c != '#' && c != '=';
+  }
+  if (bare) return key;
+  TnString text;
+  appendEscapedText(text, key);
   return text;
 }
 
@@ -172,6 +250,8 @@ bool TnConfig::readEntry() {
   } else if (first == '{') {
     ++position_;
     readBraced(value);
+  } else if (readEscapedPart(value)) {
+    // The rest of the line is skipped below, its LF included.
   } else {
     readBare(value, endedAtLineFeed);
   }
@@ -181,8 +261,10 @@ bool TnConfig::readEntry() {
 }
 
 // True with the cursor past the '='. False at the end of the text, or after consuming an LF or
-// '#' that came before any '='.
+// '#' that came before any '='. A key may open with an escaped part; what follows it up to the
+// '=' joins it.
 bool TnConfig::readKey(TnString& key) {
+  readEscapedPart(key);
   while (!atEnd()) {
     const char c = nextChar();
     if (c == '=') return true;
@@ -190,6 +272,14 @@ bool TnConfig::readKey(TnString& key) {
     if (!isBlank(c)) key.appendChar(c);
   }
   return false;
+}
+
+bool TnConfig::readEscapedPart(TnString& text) {
+  const char* at = parsed_ + position_;
+  const char* end = parsed_ + parsedLength_;
+  if (atEnd() || !startsEscapedText(at, end)) return false;
+  position_ = static_cast<int32_t>(readEscapedText(at + 2, end, text) - parsed_);
+  return true;
 }
 
 void TnConfig::readQuoted(char quote, TnString& value, bool& endedAtLineFeed) {
@@ -338,9 +428,11 @@ bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& 
       auto* mark = new TnString();
       if (!written.insertCopy(mark, candidate)) delete mark;
     } else if (!commented) {
+      // A line that spans lines (a braced value) is commented out on each of them, so that no
+      // part of it reads as a setting of its own.
       handled = true;
       out += "#";
-      out += line;
+      out += line.replaceAll("\n", "\n#");
       out += "\n";
     }
   }

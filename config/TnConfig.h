@@ -5,7 +5,9 @@
 // Text rules: blanks are TAB, CR and SP; '#' comments to the end of the line; '[' ... ']' is
 // skipped; an entry is a name, '=' and a value that is quoted ('...' or "..." to the line end),
 // braced ({...}, nesting counted, spanning lines) or a bare ASCII word. Malformed text yields
-// fewer entries and never an error.
+// fewer entries and never an error. A name or value that none of these forms carries whole
+// (a CR, both quotes and unbalanced braces, a name with '=' or '#') is written, and read, in
+// the escaped form of config/TnEscapedText.h: \"a\rb \"c\" 'd' \x7B".
 #pragma once
 
 #include <cstdint>
@@ -89,6 +91,8 @@ class TnConfig : public TnRecord<TnConfig> {
   void readQuoted(char quote, TnString& value, bool& endedAtLineFeed);
   void readBraced(TnString& value);
   void readBare(TnString& value, bool& endedAtLineFeed);
+  // Appends an escaped text that starts at the cursor, moving past it; false when none starts.
+  bool readEscapedPart(TnString& text);
   bool mergeLine(const TnString& line, TnStringHash& written, TnString& out) const;
 
   TnAddress address_;
@@ -102,9 +106,14 @@ class TnConfig : public TnRecord<TnConfig> {
   int32_t parsedLength_ = 0;
 };
 
-// A value as the configuration text writes it: in braces when it holds a line break, in double
-// quotes when it holds a blank, bare otherwise. Nothing is escaped.
+// A value as the configuration text writes it, in a form that reads back as it stands: in braces
+// when it holds a line break, in double quotes when it holds a blank, bare otherwise, as long as
+// that form gives it back; else in single quotes, double quotes or braces, whichever does (for a
+// value whose braces close in order); else escaped.
 TnString formatConfigValue(const TnString& value);
+// A name as the configuration text writes it: as it stands, unless it holds a blank, a line
+// break, '#' or '=', or starts as a section header or an escaped text would; then escaped.
+TnString formatConfigKey(const TnString& key);
 
 // The whole file as a text-mode read gives it: each CR LF pair becomes LF. False, with `text`
 // unchanged, when the file cannot be read. Configuration files may hold passwords (drive maps,

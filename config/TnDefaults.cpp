@@ -122,6 +122,13 @@ TnString temporaryFolder() {
   return folder;
 }
 
+TnString privateCacheFolder() {
+  std::string problem;
+  const TnString folder = fromStd(platformPrivateCacheFolder(problem));
+  if (folder.length() == 0) logError("private cache folder refused", problem);
+  return folder;
+}
+
 TnString jobTypeSearchPath() {
   const TnString install = installDirectory();
   const TnString parent = parentDirectory(install, 1);

@@ -64,6 +64,9 @@ int configDefaultIntAlt(int id);
 // The temporary folder without one trailing separator (the root stays "/"); "" when it is
 // refused, with an "ERROR: " line in the log.
 TnString temporaryFolder();
+// The user's private folder for cache files whose contents are trusted (never a folder that
+// others share); "" when it is refused, with an "ERROR: " line in the log.
+TnString privateCacheFolder();
 // The job-type search path: the installation directory's "types" folder, then "jobtypes"
 // beside the installation directory, then the same with "C:\Program Files" read as
 // "C:\Program Files (x86)", separated by ';'.

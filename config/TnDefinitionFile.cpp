@@ -175,6 +175,20 @@ class TnValueCursor {
   int32_t at_ = 0;
 };
 
+// After a '$': "{$}" makes the reference a '$' of its own, which nothing expands. True, with
+// the cursor past it, when it comes next.
+bool takeLiteralDollar(TnValueCursor& cursor) {
+  TnValueCursor ahead = cursor;
+  TnString token;
+  for (const char* expected : {"{", "$", "}"}) {
+    if (ahead.atEnd()) return false;
+    ahead.take(token);
+    if (token != expected) return false;
+  }
+  cursor = ahead;
+  return true;
+}
+
 }  // namespace
 
 // The state of one parse call: the token at hand, the current sections, the sections it
@@ -401,7 +415,9 @@ void TnDefinitionFile::copyParents(TnDefinitionParse& run, const TnString& heade
   }
 }
 
-// False when the entry is malformed or the budget is spent: the parse ends there.
+// False when the entry is malformed or the budget is spent: the parse ends there. The tokens
+// of a key up to its '=' join into one key, so that a key may end in a backslash or hold "\}"
+// ({C:}\ is the key C:\).
 bool TnDefinitionFile::readEntry(TnDefinitionParse& run) {
   TnString sectionName;
   TnString key = run.take().text;
@@ -411,6 +427,9 @@ bool TnDefinitionFile::readEntry(TnDefinitionParse& run) {
     if (run.atEnd()) return false;
     sectionName = key;
     key = run.take().text;
+  }
+  while (!run.atEnd() && !run.token().isLineBreak() && !run.token().isMark('=')) {
+    key += run.take().text;
   }
   if (!run.nextIsMark('=')) return false;
   run.skip();
@@ -510,6 +529,10 @@ void TnDefinitionFile::expandValue(TnReferenceExpansion& expansion, const TnConf
     cursor.take(token);
     if (token != "$") {
       if (!expansion.append(out, token)) return;
+      continue;
+    }
+    if (takeLiteralDollar(cursor)) {
+      if (!expansion.append(out, "$")) return;
       continue;
     }
     const bool braced = cursor.nextIs('{');

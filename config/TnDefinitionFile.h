@@ -1,8 +1,10 @@
 // A definition file: a sectioned text of key = value entries, read into a table of sections that
 // it owns. A header [a, node[1-3]] names sections through the frame-range expansion and may name
 // parents after a ':', whose entries are copied in. Values refer to other values with $key,
-// ${key}, $section.key and $self.key; the references of the sections a parse creates are
-// expanded once that parse has read the whole text.
+// ${key}, $section.key and $self.key, and ${$} (quoted, since '{' opens a block) stands for a
+// '$'; the references of the sections a parse creates are expanded once that parse has read the
+// whole text. The tokens of a key up to its '=' join into one key: {C:}\ = /c gives the key C:\,
+// which no single block can hold.
 //
 // A text cannot make a parse loop or run away with memory: a reference that leads back to a key
 // being expanded yields nothing, an expansion that grows beyond its limits leaves its value as
@@ -85,7 +87,8 @@ class TnDefinitionFile : public TnBase {
   // $self and $this (also after "${") become $ and the section's name.
   static TnString bindSelf(const TnString& sectionName, const TnString& value);
   // The value with its references replaced: $_ and $key from the current section, $s._ and
-  // $s.key from section s, whose value is expanded again with s as its self section.
+  // $s.key from section s, whose value is expanded again with s as its self section; ${$}
+  // gives '$'.
   TnString expandReferences(const TnConfig& current, const TnConfig& self,
                             const TnString& value) const;
 

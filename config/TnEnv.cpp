@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/TnEscapedText.h"
 #include "platform/PlatformEnv.h"
 
 namespace {
@@ -36,6 +37,46 @@ void appendMaskedMapping(const char* begin, const char* end, TnString& out) {
   out.append(begin, spanLength(begin, userEnd + 1));
   out += kPasswordMask;
   out.append(at, spanLength(at, end));
+}
+
+// The line form's fields: a name ends at '=', a value at the line's end, a drive and its
+// mapping at '|' or the line's end. A field that would not read back whole is escaped.
+bool startsEscaped(const TnString& text) {
+  return startsEscapedText(text.cStr(), text.cStr() + text.length());
+}
+
+bool nameReadsBack(const TnString& name) {
+  return name.length() > 0 && !name.containsChar('=') && !name.containsChar('\n') &&
+         !startsEscaped(name) && name != "drivemap";
+}
+
+bool valueReadsBack(const TnString& value) {
+  return !value.containsChar('\n') && !startsEscaped(value);
+}
+
+bool driveFieldReadsBack(const TnString& field) {
+  return valueReadsBack(field) && !field.containsChar('|');
+}
+
+void appendField(TnString& out, const TnString& field, bool readsBack) {
+  if (readsBack) {
+    out += field;
+  } else {
+    appendEscapedText(out, field);
+  }
+}
+
+// Reads a field: an escaped part, if one starts here, then the bytes up to a stop byte (or the
+// end). Returns where it stopped.
+const char* readField(const char* begin, const char* end, const char* stops, TnString& out) {
+  const char* at = begin;
+  if (startsEscapedText(at, end)) at = readEscapedText(at + 2, end, out);
+  const char* fieldEnd = at;
+  while (fieldEnd < end && (*fieldEnd == '\0' || std::strchr(stops, *fieldEnd) == nullptr)) {
+    ++fieldEnd;
+  }
+  out.append(at, spanLength(at, fieldEnd));
+  return fieldEnd;
 }
 
 bool isSubstitutedTarget(const char* target) {
@@ -184,66 +225,89 @@ TnString TnEnv::lineForm(bool masked) const {
   out += "umask=";
   out.appendInt(umask_);
   out += "\ncwd=";
-  out += cwd_;
+  appendField(out, cwd_, valueReadsBack(cwd_));
   TnStringList drives;
   driveList(drives);
   for (int i = 0; i < drives.count(); ++i) {
-    const TnString* mapping = mounts_.find(*drives.at(i));
+    const TnString& drive = *drives.at(i);
+    const TnString& stored = *mounts_.find(drive);
+    TnString maskedMapping;
+    if (masked) maskedMapping = maskDriveMapping(stored);
+    const TnString& mapping = masked ? maskedMapping : stored;
     out += "\ndrivemap=";
-    out += *drives.at(i);
+    appendField(out, drive, driveFieldReadsBack(drive));
     out += '|';
-    if (masked) {
-      out += maskDriveMapping(*mapping);
-    } else {
-      out += *mapping;
-    }
+    appendField(out, mapping, driveFieldReadsBack(mapping));
   }
   for (int i = 0; i < keys_.count(); ++i) {
     out += '\n';
-    out += *keys_.at(i);
+    appendField(out, *keys_.at(i), nameReadsBack(*keys_.at(i)));
     out += '=';
-    out += *values_.at(i);
+    appendField(out, *values_.at(i), valueReadsBack(*values_.at(i)));
   }
   return out;
 }
 
-// A name runs to the next '=', line breaks included; a value runs to the next LF.
+// A name runs to the next '=', line breaks included; a value runs to the next LF. An escaped
+// name always names a variable.
 void TnEnv::parse(const char* bytes, int32_t length) {
   if (bytes == nullptr || length <= 0) return;
   const char* end = bytes + length;
   bool umaskTaken = false;
   bool cwdTaken = false;
-  for (const char* name = bytes; name < end;) {
-    const char* equals = findIn(name, end, '=');
-    if (equals == name) return;
+  for (const char* line = bytes; line < end;) {
+    TnString name;
+    const bool escaped = startsEscapedText(line, end);
+    const char* equals = readField(line, end, "=", name);
+    if (!escaped && equals == line) return;
     if (equals == end) {
-      appendVariable(TnString(name, spanLength(name, end)), TnString());
+      appendVariable(name, TnString());
       return;
     }
-    const char* value = equals + 1;
-    const char* valueEnd = findIn(value, end, '\n');
-    takeLine(name, equals, value, valueEnd, umaskTaken, cwdTaken);
-    name = valueEnd < end ? valueEnd + 1 : end;
+    const char* lineEnd = escaped ? readVariable(name, equals + 1, end)
+                                  : takeLine(name, equals + 1, end, umaskTaken, cwdTaken);
+    line = lineEnd < end ? lineEnd + 1 : end;
   }
 }
 
-void TnEnv::takeLine(const char* name, const char* nameEnd, const char* value, const char* valueEnd,
-                     bool& umaskTaken, bool& cwdTaken) {
-  const TnString key(name, spanLength(name, nameEnd));
-  if (key == "drivemap") {
-    addDriveMapLine(value, valueEnd);
-    return;
-  }
-  const TnString text(value, spanLength(value, valueEnd));
-  if (!umaskTaken && key == "umask") {
+// Each reader takes the line after its '=' and returns where the line ends.
+const char* TnEnv::takeLine(const TnString& name, const char* value, const char* end,
+                            bool& umaskTaken, bool& cwdTaken) {
+  if (name == "drivemap") return readDriveMap(value, end);
+  if (!umaskTaken && name == "umask") {
+    TnString text;
+    const char* lineEnd = readField(value, end, "\n", text);
     umask_ = text.toInt();
     umaskTaken = true;
-  } else if (!cwdTaken && key == "cwd") {
+    return lineEnd;
+  }
+  if (!cwdTaken && name == "cwd") {
+    TnString text;
+    const char* lineEnd = readField(value, end, "\n", text);
     cwd_ = text;
     cwdTaken = true;
-  } else {
-    appendVariable(key, text);
+    return lineEnd;
   }
+  return readVariable(name, value, end);
+}
+
+const char* TnEnv::readVariable(const TnString& name, const char* value, const char* end) {
+  TnString text;
+  const char* lineEnd = readField(value, end, "\n", text);
+  appendVariable(name, text);
+  return lineEnd;
+}
+
+// "drive|mapping": the mapping ends at the next '|'; the rest of the line is ignored. The
+// mapping goes straight into a secure string.
+const char* TnEnv::readDriveMap(const char* value, const char* end) {
+  TnString drive;
+  const char* at = readField(value, end, "|\n", drive);
+  TnString mapping;
+  mapping.setSecure(true);
+  if (at < end && *at == '|') at = readField(at + 1, end, "|\n", mapping);
+  setDriveMap(drive, mapping);
+  return findIn(at, end, '\n');
 }
 
 bool TnEnv::applyVariable(const TnString& name, const TnString& value) {

@@ -7,6 +7,12 @@
 //   cwd=/home/ann/shot
 //   drivemap=Z:|ann:secret@\\files\projects
 //   PATH=/usr/bin
+//   \"drivemap"=a variable of that name
+//   NOTES=\"two\nlines"
+//
+// A name, value, drive or mapping that the plain line would not give back (a line break, '=' in
+// a name, '|' in a drive or mapping, an empty name, a variable named "drivemap") is written in
+// the escaped form of config/TnEscapedText.h; an escaped name always names a variable.
 //
 // A mapping is a share or folder, optionally preceded by "user@" or "user:password@". Both
 // forms carry the mapping whole, since the worker mounts with it; mappings are kept in secure
@@ -71,7 +77,8 @@ class TnEnv : public TnRecord<TnEnv> {
   void parseDriveMaps(const TnString& text);
   void parseDriveMapBytes(const char* bytes, int32_t length);
 
-  // The line form. Reading adds to what is there and stops at the first line with an empty name.
+  // The line form. Reading adds to what is there and stops at the first line whose name is
+  // empty and not escaped.
   TnString text() const;
   // The line form with every password masked, for logs.
   TnString maskedText() const;
@@ -96,8 +103,10 @@ class TnEnv : public TnRecord<TnEnv> {
   void appendVariable(const TnString& name, const TnString& value);
   void appendProcessEntry(const char* entry);
   void captureDrive(int index);
-  void takeLine(const char* name, const char* nameEnd, const char* value, const char* valueEnd,
-                bool& umaskTaken, bool& cwdTaken);
+  const char* takeLine(const TnString& name, const char* value, const char* end, bool& umaskTaken,
+                       bool& cwdTaken);
+  const char* readVariable(const TnString& name, const char* value, const char* end);
+  const char* readDriveMap(const char* value, const char* end);
   void addDriveMapLine(const char* begin, const char* end);
   TnString lineForm(bool masked) const;
   bool variablesPaired() const { return keys_.count() == values_.count(); }

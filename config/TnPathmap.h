@@ -37,8 +37,11 @@ class TnPathmap : public TnRecord<TnPathmap> {
   // The same for a file; a missing file adds nothing.
   void readFile(const TnString& path);
 
-  // "[direct]", its "key=value" lines, "[logical]" and its lines, in slot order. Keys are
-  // written bare, so a key with ':' or a backslash does not read back from this text.
+  // "[direct]", its "key=value" lines, "[logical]" and its lines, in slot order. A key or value
+  // that one bare word would not give back (a blank, a mark such as ':' or a backslash, a quote,
+  // a brace, '#', '$', nothing at all) is written as blocks and marks that join back into it,
+  // with each '$' as ${$}: C:\proj becomes {C:\proj}, C:\ becomes {C:}\. Bytes outside
+  // printable ASCII (other than TAB, CR and LF) cannot be carried: the reader drops them.
   TnString text() const;
 
   const TnStringHash& logicalMap() const { return logical_; }

@@ -1,6 +1,7 @@
 #include "core/TnTokenizer.h"
 
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -235,8 +236,16 @@ void splitCommaListToHash(const TnString& text, TnStringHash& hash) {
 }
 
 void tokenizeExpression(const TnString& text, TnStringList& out) {
+  tokenizeExpression(text, out, std::numeric_limits<int32_t>::max());
+}
+
+void tokenizeExpression(const TnString& text, TnStringList& out, int32_t maxTokens) {
   Scanner in(text);
-  for (in.skipBlanks(); !in.atEnd(); in.skipBlanks()) appendPiece(out, readExpressionToken(in));
+  for (int32_t taken = 0; taken < maxTokens; ++taken) {
+    in.skipBlanks();
+    if (in.atEnd()) return;
+    appendPiece(out, readExpressionToken(in));
+  }
 }
 
 void tokenizeParens(const TnString& text, TnStringList& out) {

@@ -25,6 +25,9 @@ void splitCommaListToHash(const TnString& text, TnStringHash& hash);
 // Expression tokens: operators (one or two bytes), quoted strings without their quotes, and
 // words. A '-' always ends a word.
 void tokenizeExpression(const TnString& text, TnStringList& out);
+// The first `maxTokens` tokens only: a reader that looks at a few leading tokens of a long text
+// does not make strings of the rest.
+void tokenizeExpression(const TnString& text, TnStringList& out, int32_t maxTokens);
 
 // "(" and ")" alone, quoted strings without their quotes, and words.
 void tokenizeParens(const TnString& text, TnStringList& out);

@@ -11,6 +11,7 @@
 #include "core/TnKeyedHash.h"
 #include "core/TnObjectFactory.h"
 #include "core/TnStringHash.h"
+#include "model/job/TnReservation.h"
 
 namespace {
 
@@ -167,6 +168,10 @@ TnPack* createNested(int typeCode) {
       return new TnEnv();
     case TnPathmap::kTypeCode:
       return new TnPathmap();
+    case TnReservation::kTypeCode:
+      return new TnReservation();
+    case TnReservationHash::kTypeCode:
+      return new TnReservationHash();
     default:
       return nullptr;
   }

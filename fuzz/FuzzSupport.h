@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 const std::vector<int>& registeredTypeCodes();
 
 // A record chosen by a byte: the type code it names when the factory builds it or when it is
-// one of the records that travel only nested (environments, path maps), else one of the
-// registered codes, so every byte chooses some record and seeds keep their meaning as types
-// are added. The caller owns it.
+// one of the records that travel only nested (environments, path maps, reservations and their
+// table by key), else one of the registered codes, so every byte chooses some record and seeds
+// keep their meaning as types are added. The caller owns it.
 TnPack* createRecordForByte(uint8_t byte);
 // The same among the records the factory builds, which a message may hold as its own.
 TnPack* createFactoryRecordForByte(uint8_t byte);

@@ -31,14 +31,6 @@ std::string canonicalLines(const TnString& text) {
   return others;
 }
 
-// The line form cannot hold a variable named "drivemap": it reads back as a drive map.
-bool writable(const TnEnv& env) {
-  for (int i = 0; i < env.keys().count(); ++i) {
-    if (*env.keys().at(i) == "drivemap") return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,12 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   first.parse(bytes, length);
   const TnString written = first.text();
   first.maskedText();
-  if (writable(first)) {
-    TnEnv second;
-    second.parseText(written);
-    FUZZ_CHECK(canonicalLines(second.text()) == canonicalLines(written));
-    FUZZ_CHECK(second.keys().count() == first.keys().count());
-  }
+  TnEnv second;
+  second.parseText(written);
+  FUZZ_CHECK(canonicalLines(second.text()) == canonicalLines(written));
+  FUZZ_CHECK(second.keys().count() == first.keys().count());
 
   TnEnv maps;
   maps.parseDriveMapBytes(bytes, length);

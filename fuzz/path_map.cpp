@@ -8,27 +8,6 @@
 
 namespace {
 
-// The writer puts keys and values bare after "key=", so only a plain word reads back as it
-// was: no blank, no byte that is a token of its own, no reference, nothing unprintable, and
-// not empty, since a line break right after the "=" joins the next line to the value.
-bool plainWord(const TnString& text) {
-  if (text.length() == 0) return false;
-  for (int32_t i = 0; i < text.length(); ++i) {
-    const char c = text.charAt(i);
-    if (c <= ' ' || c > '~' || std::strchr(":[]={}\\\"#$", c) != nullptr) return false;
-  }
-  return true;
-}
-
-bool allPlain(const TnStringHash& map) {
-  TnStringList keys;
-  map.keys(keys);
-  for (int i = 0; i < keys.count(); ++i) {
-    if (!plainWord(*keys.at(i)) || !plainWord(*map.find(*keys.at(i)))) return false;
-  }
-  return true;
-}
-
 bool sameMap(const TnStringHash& a, const TnStringHash& b) {
   if (a.count() != b.count()) return false;
   TnStringList keys;
@@ -51,12 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TnPathmap first;
   first.parseBytes(bytes, static_cast<int32_t>(mapLength));
-  if (allPlain(first.directMap()) && allPlain(first.logicalMap())) {
-    TnPathmap second;
-    second.parse(first.text());
-    FUZZ_CHECK(sameMap(first.directMap(), second.directMap()));
-    FUZZ_CHECK(sameMap(first.logicalMap(), second.logicalMap()));
-  }
+  // A text holds only printable bytes once read, and every such map reads back from its text.
+  TnPathmap second;
+  second.parse(first.text());
+  FUZZ_CHECK(sameMap(first.directMap(), second.directMap()));
+  FUZZ_CHECK(sameMap(first.logicalMap(), second.logicalMap()));
 
   TnPath path(pathText);
   TnPathmap empty;

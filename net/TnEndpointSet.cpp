@@ -180,6 +180,7 @@ bool TnEndpointSet::openDatagram(int index) {
   }
   // Failures of these options leave an endpoint that still works for plain datagrams.
   platformSetBroadcast(slot.socket);
+  if ((slot.flags & kFlagSharedPort) != 0) platformSetSharedPort(slot.socket);
   if (slot.group != 0 && slot.transport == TN_TRANSPORT_MULTICAST_UDP) {
     platformJoinMulticastGroup(slot.socket, slot.group, slot.address);
     platformSetMulticastLoop(slot.socket);

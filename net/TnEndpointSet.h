@@ -25,6 +25,9 @@ class TnEndpointSet : public TnBase {
   // Endpoint flags: every shorter add form records an ordinary endpoint.
   static constexpr int32_t kFlagOrdinary = 1;
   static constexpr int32_t kFlagLowPriority = 2;
+  // A datagram endpoint whose port other sockets with the same flag may bind too, so that
+  // several servers on one host each take the broadcasts sent to it.
+  static constexpr int32_t kFlagSharedPort = 4;
   // Results of wait besides an index.
   static constexpr int kWaitFailed = -1;
   static constexpr int kWaitNothing = -2;

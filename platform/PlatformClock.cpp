@@ -1,6 +1,29 @@
 #include "platform/PlatformClock.h"
 
 #include <cerrno>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+struct Sleeper {
+  std::mutex lock;
+  std::function<void(int64_t)> replacement;
+};
+
+Sleeper& sleeper() {
+  static Sleeper made;
+  return made;
+}
+
+// The replacement a test set, or an empty function.
+std::function<void(int64_t)> sleepReplacement() {
+  Sleeper& current = sleeper();
+  std::lock_guard<std::mutex> hold(current.lock);
+  return current.replacement;
+}
+
+}  // namespace
 
 bool platformLocalTimeNow(std::tm& local) {
   const std::time_t now = std::time(nullptr);
@@ -14,6 +37,10 @@ bool platformLocalTimeNow(std::tm& local) {
 
 void platformSleepMilliseconds(int64_t milliseconds) {
   if (milliseconds <= 0) return;
+  if (const std::function<void(int64_t)> replacement = sleepReplacement()) {
+    replacement(milliseconds);
+    return;
+  }
   timespec remaining{static_cast<std::time_t>(milliseconds / 1000),
                      static_cast<long>(milliseconds % 1000) * 1000000L};
   while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
@@ -24,4 +51,10 @@ int64_t platformMonotonicMilliseconds() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void setPlatformSleeperForTest(std::function<void(int64_t milliseconds)> replacement) {
+  Sleeper& current = sleeper();
+  std::lock_guard<std::mutex> hold(current.lock);
+  current.replacement = std::move(replacement);
 }

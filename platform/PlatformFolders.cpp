@@ -74,6 +74,11 @@ std::string platformTempFolder(std::string& problem) {
   return platformPrivateTempFolder("/tmp", problem);
 }
 
+std::string platformPrivateCacheFolder(std::string& problem) {
+  const std::string chosen = environmentValue("TMPDIR");
+  return platformPrivateTempFolder(isAbsolute(chosen) ? chosen : "/tmp", problem);
+}
+
 std::string platformPrivateTempFolder(const std::string& base, std::string& problem) {
   problem.clear();
   const uid_t user = geteuid();

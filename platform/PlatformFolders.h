@@ -29,3 +29,7 @@ std::string platformTempFolder(std::string& problem);
 // reason in `problem`) when it is a symbolic link, not a folder, owned by another user, or
 // writable by anyone but its owner.
 std::string platformPrivateTempFolder(const std::string& base, std::string& problem);
+// The private folder for cache files whose contents are trusted: "tn-<uid>" under TMPDIR when
+// that is an absolute path, else under /tmp, never the shared folder itself. The empty string,
+// and the reason in `problem`, when it is refused.
+std::string platformPrivateCacheFolder(std::string& problem);

@@ -7,9 +7,11 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -115,9 +117,70 @@ bool betterAdapter(const AdapterEntry& candidate, const AdapterEntry* best) {
   return candidate.index < best->index;
 }
 
+// The interfaces that hold IPv4 addresses, as the kernel lists them: enough room for this many.
+constexpr int kMaxListedAddresses = 64;
+
+// The interface behind one entry of the IPv4 list, when it is an Ethernet adapter that is up,
+// not loopback, with a hardware address that is not all zero. An alias label ("eth0:1") is
+// passed over, as the complete listing passes it over: its interface is listed under its own
+// name.
+bool describeListedInterface(int fd, const ifreq& listed, AdapterEntry& entry) {
+  if (std::strchr(listed.ifr_name, ':') != nullptr) return false;
+  ifreq query = listed;
+  if (::ioctl(fd, SIOCGIFFLAGS, &query) != 0 || (query.ifr_flags & IFF_LOOPBACK) != 0 ||
+      (query.ifr_flags & IFF_UP) == 0) {
+    return false;
+  }
+  query = listed;
+  if (::ioctl(fd, SIOCGIFHWADDR, &query) != 0 || query.ifr_hwaddr.sa_family != ARPHRD_ETHER) {
+    return false;
+  }
+  std::memcpy(entry.adapter.mac, query.ifr_hwaddr.sa_data, 6);
+  if (std::all_of(entry.adapter.mac, entry.adapter.mac + 6,
+                  [](unsigned char b) { return b == 0; })) {
+    return false;
+  }
+  query = listed;
+  if (::ioctl(fd, SIOCGIFINDEX, &query) != 0) return false;
+  entry.index = query.ifr_ifindex;
+  sockaddr_in ipv4{};
+  std::memcpy(&ipv4, &listed.ifr_addr, sizeof ipv4);
+  entry.adapter.address = ntohl(ipv4.sin_addr.s_addr);
+  entry.adapter.hasAddress = true;
+  return true;
+}
+
+// The quick answer from the IPv4 list alone: the adapter of the lowest index among those with an
+// address, each with the first address listed for it. False when none qualifies or the list may
+// be incomplete; the complete listing then decides. A handful of cheap queries where the
+// complete listing has the kernel describe every link in full.
+bool findAddressedAdapter(PlatformAdapter& adapter) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  ifreq listed[kMaxListedAddresses];
+  ifconf list{};
+  list.ifc_len = sizeof listed;
+  list.ifc_req = listed;
+  bool found = false;
+  AdapterEntry best;
+  if (::ioctl(fd, SIOCGIFCONF, &list) == 0 && list.ifc_len < static_cast<int>(sizeof listed)) {
+    const int count = list.ifc_len / static_cast<int>(sizeof(ifreq));
+    for (int i = 0; i < count; ++i) {
+      AdapterEntry entry;
+      if (!describeListedInterface(fd, listed[i], entry)) continue;
+      if (!found || entry.index < best.index) best = entry;
+      found = true;
+    }
+  }
+  ::close(fd);
+  if (found) adapter = best.adapter;
+  return found;
+}
+
 }  // namespace
 
 bool platformFindAdapter(PlatformAdapter& adapter) {
+  if (findAddressedAdapter(adapter)) return true;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
   std::map<std::string, AdapterEntry> links = ethernetLinks(list);

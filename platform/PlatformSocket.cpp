@@ -110,6 +110,8 @@ int platformAccept(int socket, uint32_t& peerAddress, uint16_t& peerPort) {
 
 bool platformSetBroadcast(int socket) { return setIntOption(socket, SOL_SOCKET, SO_BROADCAST, 1); }
 
+bool platformSetSharedPort(int socket) { return setIntOption(socket, SOL_SOCKET, SO_REUSEADDR, 1); }
+
 bool platformJoinMulticastGroup(int socket, uint32_t group, uint32_t interfaceAddress) {
   ip_mreq request{};
   request.imr_multiaddr.s_addr = htonl(group);

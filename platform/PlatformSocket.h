@@ -36,6 +36,8 @@ int platformAccept(int socket, uint32_t& peerAddress, uint16_t& peerPort);
 
 // Socket options. Each returns whether the system took it.
 bool platformSetBroadcast(int socket);
+// Lets other sockets that do the same bind the socket's port (SO_REUSEADDR); before the bind.
+bool platformSetSharedPort(int socket);
 bool platformJoinMulticastGroup(int socket, uint32_t group, uint32_t interfaceAddress);
 bool platformSetMulticastLoop(int socket);
 

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "config/TnConfig.h"
+#include "config/TnDomain.h"
 #include "config/TnEnv.h"
+#include "config/TnHostName.h"
 #include "config/TnPathmap.h"
 #include "core/TnErr.h"
 #include "core/TnFile.h"
@@ -23,6 +25,7 @@
 #include "model/job/TnCallbackId.h"
 #include "model/job/TnEvent.h"
 #include "model/job/TnJobId.h"
+#include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
 #include "model/job/TnTime.h"
@@ -105,12 +108,20 @@ void binaryAndTextForms() {
   config->parseText(TnString("tn_supervisor = host1\nclient_timeout = 30\n"));
   writeRecord("config", config);
 
+  auto* reservations = new TnReservationList();
+  reservations->parseText(TnString("host.processors=2-4,global.licenses=3,unlimited.scratch"));
+  writeRecord("reservation_list", reservations);
+
   TnEnv env;
   env.parseText(TnString("umask=18\ncwd=/home/ann\ndrivemap=Z:|ann:pw@\\\\srv\\p\nPATH=/bin\n"));
   writeRecordForms("env", env);
   TnPathmap paths;
   paths.parse(TnString("[direct]\n/mnt/p=//srv/p\n[logical]\nproj=/mnt/p\n"));
   writeRecordForms("pathmap", paths);
+  writeRecordForms("reservation", TnReservation(TnString("host.gpu=2-4")));
+  TnReservationHash reservationsByKey;
+  reservationsByKey.parse(TnString("host.processors=all,global.licenses=3"));
+  writeRecordForms("reservation_hash", reservationsByKey);
 
   // Every other registered record as it stands when built.
   for (int code = 0; code < kMaxTypeCode; ++code) {
@@ -217,12 +228,55 @@ void textNodeForms() {
   writeSeed("data_tree", "escaped", "(k\\=ey=va\\(lue\\)(x=\\\\))");
 }
 
+// Names and values that plain text forms lose: blanks, quotes of both kinds, brackets, '=', '#',
+// '|', backslashes, line breaks, references, bytes outside ASCII, nothing at all.
+const char* const kAwkward[] = {
+    "",          "two words", "say \"hi\"",     "it's",     "both ' and \"",
+    "[section]", "{",         "a}b{c",          "x = 1",    "#",
+    "a|b",       "C:\\",      "\\\\srv\\c$\\x", "\\\"open", "line\nbreak",
+    "cr\r\nlf",  "$self.key", "${$}",           "drivemap", "caf\xc3\xa9",
+};
+
+std::string awkwardConfigText() {
+  TnConfig config;
+  for (const char* text : kAwkward) {
+    TnString key("k");
+    key += text;
+    config.setValue(key, TnString(text));
+    config.setValue(TnString(text), TnString("v"));
+  }
+  const TnString text = config.text();
+  return std::string(text.cStr(), static_cast<size_t>(text.length()));
+}
+
+std::string awkwardEnvText() {
+  TnEnv env;
+  env.setCwd(TnString("/two\nlines"));
+  for (const char* text : kAwkward) {
+    env.setDriveMap(TnString(text), TnString(text));
+    env.setValue(TnString(text), TnString(text));
+  }
+  const TnString text = env.text();
+  return std::string(text.cStr(), static_cast<size_t>(text.length()));
+}
+
+std::string awkwardPathMapText() {
+  TnPathmap map;
+  for (const char* text : kAwkward) {
+    map.setDirect(TnString(text), TnString(text));
+    map.setLogical(TnString(text), TnString(text));
+  }
+  const TnString text = map.text();
+  return std::string(text.cStr(), static_cast<size_t>(text.length()));
+}
+
 void handWritten() {
   writeSeed("config_text", "plain", "tn_supervisor = host1\nclient_timeout = 30\n");
   writeSeed("config_text", "forms",
             "# comment\n[section]\nname = \"a value with blanks\"\nother = 'single quoted'\n"
             "block = {line1\nline2 {nested}\n}\n");
   writeSeed("config_text", "edges", "key=bare#comment\r\n  spaced   =   v \n= empty\nnovalue\n");
+  writeSeed("config_text", "awkward", awkwardConfigText());
 
   writeSeed("definition_file", "plain", "[render]\ncmd = render $file\nfile = scene.max\n");
   writeSeed("definition_file", "ranges",
@@ -235,12 +289,21 @@ void handWritten() {
             "PATH=/usr/bin\n");
   writeSeed("env_text", "loose", "drivemap=Y:|\\\\srv\\share\numask=x\nHOME=/home/a\nLAST");
   writeSeed("env_text", "drive_maps", "Z:|ann@files\nY:|a:b@c|d\n\n|bare\n");
+  writeSeed("env_text", "awkward", awkwardEnvText());
 
   writeSeed("path_map", "slashes",
             bytes("[direct]\n/mnt/proj=//srv/proj\n[logical]\nproj=/mnt/proj\n\0/mnt/proj/a.max"));
   writeSeed("path_map", "drives",
             bytes("[logical]\n{X:}=//files/x\n[direct]\n{C:\\}=/c\n\0X:\\scene\\b.max"));
   writeSeed("path_map", "nfs", bytes("[direct]\n{host:/data}=/net/data\n\0host:/data/f"));
+  writeSeed("path_map", "awkward", awkwardPathMapText() + bytes("\0C:\\x\\a b"));
+
+  writeSeed("reservation_text", "cases",
+            "host.processors=all,host.gpu=2+5,host.gpu=2-4,global.licenses=3+,unlimited.scratch=5,"
+            "HOST.gpu=1,host.gpu");
+  writeSeed("reservation_text", "odd", "a,,b, \"host.a,b\"=2,{x,y},host.'q=2, scoped.s=x*, ,");
+  writeSeed("reservation_text", "numbers",
+            "host.p=99999999999-0,host.p=-3*,license.l=2-9,scopedlicense.n=\"-4\",host.q=1*-3");
 
   const std::string order(1, '\x0b');
   writeSeed("range_list", "steps", order + "1-100x2,200");
@@ -355,6 +418,24 @@ void wireForms() {
   writeSeed("datagram", "version_3", "\x03" + datagram.substr(1));
 }
 
+// Answers a client reads records from: redirects and domain records, true and mislabelled, and
+// the contents of supervisor cache files.
+void supervisorAnswers() {
+  const auto answer = [](int32_t tag, TnPack* content) {
+    TnMessage message(tag);
+    message.setContent(content);
+    return binaryOf(message);
+  };
+  writeSeed("supervisor_answer", "redirect",
+            answer(7, new TnHostName(TnString("10.0.0.2"), 50001)));
+  writeSeed("supervisor_answer", "domain",
+            answer(1, new TnDomain(TnString("north"), TnString("east"), 3)));
+  writeSeed("supervisor_answer", "redirect_to_a_domain", answer(7, new TnDomain(TnString("x"))));
+  writeSeed("supervisor_answer", "empty_redirect", binaryOf(TnMessage(7)));
+  writeSeed("supervisor_answer", "cached_address", "192.168.10.254");
+  writeSeed("supervisor_answer", "cached_garbage", "192.168.10.254\n; rm -rf /");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -371,5 +452,6 @@ int main(int argc, char** argv) {
   cipherTexts();
   scriptLines();
   wireForms();
+  supervisorAnswers();
   return 0;
 }

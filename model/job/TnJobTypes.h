@@ -11,6 +11,7 @@
 #include "model/job/TnJob.h"
 #include "model/job/TnJobId.h"
 #include "model/job/TnQuery.h"
+#include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
 #include "model/job/TnTime.h"
@@ -41,5 +42,6 @@ using TnJobTypes = TnTypeList<
     TnVariable,
     TnVariableList,
     TnCallbackId,
-    TnCallbackIdList>;
+    TnCallbackIdList,
+    TnReservationList>;
 // clang-format on

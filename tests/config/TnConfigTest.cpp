@@ -12,6 +12,7 @@
 #include "config/TnConfigList.h"
 #include "core/TnObjectFactory.h"
 #include "platform/PlatformNet.h"
+#include "support/TnAwkwardTexts.h"
 #include "support/TnFormTesting.h"
 #include "support/TnTempFolder.h"
 
@@ -114,16 +115,84 @@ TEST(TnConfigText, WritesEachValueInTheFormThatReadsBack) {
       {"two words", "k = \"two words\"\n"},
       {"tab\there", "k = \"tab\there\"\n"},
       {"line\nbreak", "k = {line\nbreak}\n"},
-      {"cr\rhere", "k = {cr\rhere}\n"},
       {"", "k = \n"},
+      {"a}b{c", "k = a}b{c\n"},
+      {"\"quoted\"", "k = '\"quoted\"'\n"},
+      {"say \"hi\"", "k = 'say \"hi\"'\n"},
+      {"'single'", "k = \"'single'\"\n"},
+      {"both ' and \"", "k = {both ' and \"}\n"},
+      {"{braced}", "k = '{braced}'\n"},
+      {"#", "k = '#'\n"},
+      {"caf\xc3\xa9", "k = 'caf\xc3\xa9'\n"},
+      {"cr\rhere", "k = \\\"cr\\rhere\"\n"},
+      {"{unbalanced\nlines", "k = \\\"\\x7Bunbalanced\\nlines\"\n"},
+      {"both ' and \" {", "k = \\\"both ' and \\\" \\x7B\"\n"},
+      {"\\\"open", "k = '\\\"open'\n"},
   };
   for (const auto& c : cases) {
     const TnConfig config = configOf({{"k", c.value}});
     EXPECT_EQ(str(config.text()), c.line) << c.value;
-    if (c.value.find('\r') == std::string::npos) {
-      EXPECT_EQ(parsed(c.line), (Entries{{"k", c.value}}));
-    }
+    EXPECT_EQ(parsed(c.line), (Entries{{"k", c.value}})) << c.value;
   }
+}
+
+TEST(TnConfigText, NamesThatWouldReadAsSomethingElseAreEscaped) {
+  const struct {
+    std::string name;
+    std::string line;
+  } cases[] = {
+      {"plain_name", "plain_name = 1\n"},
+      {"", " = 1\n"},
+      {"a b", "\\\"a b\" = 1\n"},
+      {"a=b", "\\\"a=b\" = 1\n"},
+      {"#x", "\\\"#x\" = 1\n"},
+      {"[x]", "\\\"[x]\" = 1\n"},
+      {"x[y]", "x[y] = 1\n"},
+      {"l\nf", "\\\"l\\nf\" = 1\n"},
+  };
+  for (const auto& c : cases) {
+    const TnConfig config = configOf({{c.name, "1"}});
+    EXPECT_EQ(str(config.text()), c.line) << c.name;
+    EXPECT_EQ(parsed(c.line), (Entries{{c.name, "1"}})) << c.name;
+  }
+}
+
+// Every awkward text as a value and as a name, alone and all in one set, reads back from the
+// written text and from a merge into a template, the text itself included.
+TEST(TnConfigText, AwkwardNamesAndValuesReadBack) {
+  TnConfig all;
+  for (const std::string& text : awkwardTexts()) {
+    SCOPED_TRACE(text);
+    const TnConfig one = configOf({{"k", text}, {text, "v"}});
+    EXPECT_EQ(parsed(str(one.text())), entriesOf(one));
+    all.merge(one);
+  }
+  all.setValue("k", "x");
+  const std::string written = str(all.text());
+  EXPECT_EQ(parsed(written), entriesOf(all));
+  EXPECT_EQ(parsed(str(all.mergeIntoTemplate(""))), entriesOf(all));
+  const std::string merged = str(all.mergeIntoTemplate(tn(written)));
+  EXPECT_EQ(parsed(merged), entriesOf(all));
+  EXPECT_EQ(parsed(str(all.mergeIntoTemplate(tn(merged)))), entriesOf(all));
+}
+
+TEST(TnConfigParse, ReadsTheEscapedForm) {
+  const ParseCase cases[] = {
+      {"escapes",
+       "k = \\\"a\\nb\\rc\\td\\\\e\\\"f\\x41\\x7b\\q\" rest\nz = 1\n",
+       {{"k", "a\nb\rc\td\\e\"fA{q"}, {"z", "1"}}},
+      {"a short or bad hex escape keeps its x", "k = \\\"\\x4\\xg1\"\n", {{"k", "x4xg1"}}},
+      {"unclosed at the line break", "k = \\\"open\nz = 1\n", {{"k", "open"}, {"z", "1"}}},
+      {"a backslash before the line break counts for nothing",
+       "k = \\\"a\\\nz = 1",
+       {{"k", "a"}, {"z", "1"}}},
+      {"raw CR dropped", "k = \\\"a\rb\"\n", {{"k", "ab"}}},
+      {"unclosed at the end", "k = \\\"ab\\", {{"k", "ab"}}},
+      {"escaped name joined by what follows it", "\\\"a b\"c = 1\n", {{"a bc", "1"}}},
+      {"escaped name without '='", "\\\"a\" b\nz = 1\n", {{"z", "1"}}},
+      {"a lone backslash is bare", "k = \\x\n", {{"k", "\\x"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.what;
 }
 
 TEST(TnConfigText, OneLinePerOptionInSlotOrder) {
@@ -181,6 +250,16 @@ TEST(TnConfigMerge, TemplateLineCases) {
     EXPECT_EQ(str(config.mergeIntoTemplate(tn(again))), again) << c.what;
   }
   EXPECT_EQ(str(TnConfig().mergeIntoTemplate("")), "");
+}
+
+// Commenting out only the first line would leave q = 2} as a setting of its own. (The line is
+// written twice, once for each "name =" it holds.)
+TEST(TnConfigMerge, ASettingThatSpansLinesIsCommentedOutOnEachLine) {
+  const TnConfig config = configOf({{"a", "1"}});
+  const std::string merged = str(config.mergeIntoTemplate("x = {p\nq = 2}\na = 0\n"));
+  EXPECT_EQ(merged, "#x = {p\n#q = 2}\n#x = {p\n#q = 2}\na = 1\n");
+  EXPECT_EQ(parsed(merged), (Entries{{"a", "1"}}));
+  EXPECT_EQ(str(config.mergeIntoTemplate(tn(merged))), merged);
 }
 
 TEST(TnConfigMerge, TemplateFileIsReadAndAMissingOneIsEmpty) {

@@ -196,6 +196,18 @@ TEST(TnDefinitionParse, SectionsEntriesAndReferences) {
        "k =\nv w\nz = 1\n",
        {{"localhost", {{"k", "\nvw"}, {"z", "1"}}}}},
       {"a block may hold marks", "k = {=[\"}\n", {{"localhost", {{"k", "=[\""}}}}},
+      {"the tokens of a key up to its '=' join",
+       "{C:}\\ = /c\nC:\\proj = /p\na b = 1\n{a}}{b} = 2\n",
+       {{"localhost", {{"C:\\", "/c"}, {"C:\\proj", "/p"}, {"ab", "1"}, {"a}b", "2"}}}}},
+      {"${$} stands for a '$' that nothing expands",
+       "[s]\nx = 1\n$ = d\na = \"${$}x $x\"\nb = \"${$}{x}${$}self\"\nc = {\\\\h\\c${$}}\nd = $$\n",
+       {{"s",
+         {{"x", "1"},
+          {"$", "d"},
+          {"a", "$x 1"},
+          {"b", "${x}$self"},
+          {"c", "\\\\h\\c$"},
+          {"d", "d"}}}}},
   };
   for (const auto& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.what;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/PlatformEnv.h"
+#include "support/TnAwkwardTexts.h"
 #include "support/TnFormTesting.h"
 #include "support/TnSavedEnvironment.h"
 #include "support/TnTempFolder.h"
@@ -224,6 +225,31 @@ TEST(TnEnvText, ReadsLinesByTheirRules) {
       {"only '='", "=", 0, "", {}, {}},
       {"only a line break", "\n", 0, "", {}, {{"\n", ""}}},
       {"empty value at the end", "A=", 0, "", {}, {{"A", ""}}},
+      {"an escaped name always names a variable",
+       "\\\"umask\"=1\n\\\"cwd\"=/c\n\\\"drivemap\"=Z:|s\numask=2",
+       2,
+       "",
+       {},
+       {{"umask", "1"}, {"cwd", "/c"}, {"drivemap", "Z:|s"}}},
+      {"an escaped empty name does not stop reading",
+       "\\\"\"=x\nB=2",
+       0,
+       "",
+       {},
+       {{"", "x"}, {"B", "2"}}},
+      {"escaped fields, and what follows one up to its end",
+       "cwd=\\\"/a\\nb\"c\ndrivemap=\\\"Z\"1|\\\"u:p|w@s\"x|rest\nA=\\\"1\\x7D\"2\n\\\"N\\\"\"M=3",
+       0,
+       "/a\nbc",
+       {{"Z1", "u:p|w@sx"}},
+       {{"A", "1}2"}, {"N\"M", "3"}}},
+      {"an unclosed escaped value ends at its line",
+       "A=\\\"open\nB=2",
+       0,
+       "",
+       {},
+       {{"A", "open"}, {"B", "2"}}},
+      {"an unclosed escaped name runs on to its '='", "\\\"ab\ncd=1", 0, "", {}, {{"ab\ncd", "1"}}},
   };
   for (const auto& c : cases) {
     const TnEnv env = parsed(c.text);
@@ -234,13 +260,55 @@ TEST(TnEnvText, ReadsLinesByTheirRules) {
   }
 }
 
-TEST(TnEnvText, SomeVariablesDoNotSurviveTheLineForm) {
+// Only what the plain line would not give back is escaped.
+TEST(TnEnvText, WritesEscapedWhatThePlainLineWouldLose) {
   TnEnv env;
+  env.setCwd("/two\nlines");
+  env.setDriveMap("Z|", "ann:pa|ss@s");
   env.setValue("drivemap", "Z:|s");
   env.setValue("MULTI", "a\nb=c");
+  env.setValue("", "empty name");
+  env.setValue("A=B", "\\\"x\"");
+  env.setValue("umask", "7");
+  env.setValue("PLAIN", "a|b=c \\\" {}");
+  // The masked mapping holds no '|' any more, so it stands plain.
+  const std::string drive = "umask=0\ncwd=\\\"/two\\nlines\"\ndrivemap=\\\"Z|\"|";
+  const std::string variables =
+      "\n\\\"drivemap\"=Z:|s\n"
+      "MULTI=\\\"a\\nb=c\"\n"
+      "\\\"\"=empty name\n"
+      "\\\"A=B\"=\\\"\\\\\\\"x\\\"\"\n"
+      "umask=7\n"
+      "PLAIN=a|b=c \\\" {}";
+  EXPECT_EQ(str(env.text()), drive + "\\\"ann:pa|ss@s\"" + variables);
+  EXPECT_EQ(str(env.maskedText()), drive + "ann:****@s" + variables);
   const TnEnv back = parsed(str(env.text()));
-  EXPECT_EQ(variablesOf(back), (Pairs{{"MULTI", "a"}, {"b", "c"}}));
-  EXPECT_EQ(mapsOf(back), (Maps{{"Z:", "s"}}));
+  EXPECT_EQ(str(back.cwd()), "/two\nlines");
+  EXPECT_EQ(mapsOf(back), mapsOf(env));
+  EXPECT_EQ(variablesOf(back), variablesOf(env));
+}
+
+// Every awkward text as a variable's name and value, as the working folder, and as a drive and
+// its mapping, reads back from the line form.
+TEST(TnEnvText, AwkwardNamesAndValuesReadBack) {
+  TnEnv all;
+  for (const std::string& text : awkwardTexts()) {
+    SCOPED_TRACE(text);
+    TnEnv one;
+    one.setCwd(tn(text));
+    one.setDriveMap(tn(text), tn(text));
+    one.setValue(tn(text), tn(text));
+    one.setValue("V", tn(text));
+    const TnEnv back = parsed(str(one.text()));
+    EXPECT_EQ(str(back.cwd()), text);
+    EXPECT_EQ(mapsOf(back), mapsOf(one));
+    EXPECT_EQ(variablesOf(back), variablesOf(one));
+    all.setDriveMap(tn(text), tn(text + "@share"));
+    all.setValue(tn(text), tn(text));
+  }
+  const TnEnv back = parsed(str(all.text()));
+  EXPECT_EQ(mapsOf(back), mapsOf(all));
+  EXPECT_EQ(variablesOf(back), variablesOf(all));
 }
 
 TEST(TnEnvText, ReadingAddsToWhatIsThereAndStaysInsideTheBytes) {

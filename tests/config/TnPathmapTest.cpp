@@ -11,6 +11,7 @@
 
 #include "config/TnPath.h"
 #include "core/TnStringList.h"
+#include "support/TnAwkwardTexts.h"
 #include "support/TnFormTesting.h"
 
 namespace fs = std::filesystem;
@@ -283,14 +284,54 @@ TEST(TnPathmap, TextListsDirectThenLogical) {
   reread.parse(map.text());
   EXPECT_EQ(entriesOf(reread.directMap()), entriesOf(map.directMap()));
   EXPECT_EQ(entriesOf(reread.logicalMap()), entriesOf(map.logicalMap()));
+}
 
-  // Keys are written bare, so one with ':' or a backslash does not read back.
-  TnPathmap drive;
-  drive.setDirect("C:\\proj", "/mnt/proj");
-  EXPECT_EQ(str(drive.text()), "[direct]\nC:\\proj=/mnt/proj\n[logical]\n");
-  TnPathmap driveReread;
-  driveReread.parse(drive.text());
-  EXPECT_EQ(driveReread.directMap().find("C:\\proj"), nullptr);
+// What one bare word would not give back is written as blocks and marks that join back into it.
+TEST(TnPathmap, TextWritesEachKeyAndValueSoThatItReadsBack) {
+  const struct {
+    std::string key;
+    std::string value;
+    std::string line;
+  } cases[] = {
+      {"/net/proj", "/mnt/proj", "/net/proj=/mnt/proj"},
+      {"C:\\proj", "R:\\", "{C:\\proj}=R:\\"},
+      {"C:\\", "\\\\srv\\c$\\x", "{C:}\\={\\\\srv\\c${$}}{\\x}"},
+      {"my proj", "/mnt/my proj", "{my proj}={/mnt/my proj}"},
+      {"a}b\\", "x} y", "{a}}{b}\\={x}}{ y}"},
+      {"", "", "{}={}"},
+      {"k", "#not a comment", "k={#not a comment}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    TnPathmap map;
+    map.setDirect(tn(c.key), tn(c.value));
+    EXPECT_EQ(str(map.text()), "[direct]\n" + c.line + "\n[logical]\n");
+    TnPathmap reread;
+    reread.parse(map.text());
+    EXPECT_EQ(entriesOf(reread.directMap()), entriesOf(map.directMap()));
+  }
+}
+
+// Every printable awkward text as a key and as a value of both maps, alone and all in one map.
+TEST(TnPathmap, AwkwardKeysAndValuesReadBack) {
+  TnPathmap all;
+  for (const std::string& text : awkwardPrintableTexts()) {
+    SCOPED_TRACE(text);
+    TnPathmap one;
+    one.setDirect(tn(text), tn(text));
+    one.setLogical(tn(text), "/v");
+    one.setLogical("n", tn(text));
+    TnPathmap reread;
+    reread.parse(one.text());
+    EXPECT_EQ(entriesOf(reread.directMap()), entriesOf(one.directMap()));
+    EXPECT_EQ(entriesOf(reread.logicalMap()), entriesOf(one.logicalMap()));
+    all.setDirect(tn(text), tn(text + "/x"));
+    all.setLogical(tn(text + "y"), tn(text));
+  }
+  TnPathmap reread;
+  reread.parse(all.text());
+  EXPECT_EQ(entriesOf(reread.directMap()), entriesOf(all.directMap()));
+  EXPECT_EQ(entriesOf(reread.logicalMap()), entriesOf(all.logicalMap()));
 }
 
 TEST(TnPathmap, ParsingAddsAndReplacesButNeverRemoves) {

@@ -203,6 +203,14 @@ TEST(TnTokenizer, ListsAreNotClearedFirst) {
   EXPECT_EQ(piecesOf(out), (Pieces{"keep", "a", "b", "c"}));
 }
 
+TEST(TnTokenizer, ExpressionTokensStopAtTheLimit) {
+  TnStringList out;
+  tokenizeExpression("host.gpu = 2 + 5 - 7", out, 3);
+  tokenizeExpression("x", out, 0);
+  tokenizeExpression("  ", out, 2);
+  EXPECT_EQ(piecesOf(out), (Pieces{"host.gpu", "=", "2"}));
+}
+
 // Stale bytes sit after each text's end: a reader that steps over an unterminated quote, brace,
 // bracket or final backslash would show them as extra pieces.
 TEST(TnTokenizer, UnterminatedTextsEndAtTheTextsEnd) {

@@ -76,6 +76,28 @@ TEST(TnEndpointSet, DatagramConnectionsBorrowTheEndpointsSocket) {
   EXPECT_TRUE(set.isOpen());
 }
 
+// Servers on one host that all take broadcasts share their datagram port; without the flag the
+// second bind is refused.
+TEST(TnEndpointSet, SharedDatagramPortsBindTogether) {
+  TnEndpointSet first;
+  first.setBindRetry(0, 0);
+  first.addEndpoint(kLoopback, 0, 0, TN_TRANSPORT_UDP, TnEndpointSet::kFlagSharedPort);
+  ASSERT_TRUE(first.openDatagram(0));
+  const int port = first.port(0);
+
+  TnEndpointSet shared;
+  shared.setBindRetry(0, 0);
+  shared.addEndpoint(kLoopback, 0, port, TN_TRANSPORT_UDP, TnEndpointSet::kFlagSharedPort);
+  EXPECT_TRUE(shared.openDatagram(0));
+  EXPECT_EQ(shared.port(0), port);
+
+  TnEndpointSet alone;
+  alone.setBindRetry(0, 0);
+  alone.addEndpoint(kLoopback, 0, port, TN_TRANSPORT_UDP, TnEndpointSet::kFlagOrdinary);
+  EXPECT_FALSE(alone.openDatagram(0));
+  EXPECT_EQ(alone.status().number(), TN_ERR_SERVER_UDP_BIND);
+}
+
 TEST(TnEndpointSet, WaitChoosesByFlags) {
   TnEndpointSet set;
   set.addEndpoint(kLoopback, 0, 0, TN_TRANSPORT_UDP, TnEndpointSet::kFlagLowPriority);

@@ -1,11 +1,20 @@
 #include "net/TnLocalAdapter.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <netpacket/packet.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -33,6 +42,68 @@ TEST(TnLocalAdapter, TheAdapterOfThisHostIsNotLoopback) {
   if (!address.isUnset()) {
     EXPECT_NE(address.value() >> 24, 127u);
   }
+}
+
+// The adapter chosen from the system's complete interface listing: among the Ethernet links that
+// are up, not loopback and with a hardware address, the lowest index holding an IPv4 address
+// (its first), else the lowest index.
+struct ListedAdapter {
+  int index = 0;
+  std::string mac;
+  std::string address;
+};
+
+std::string macText(const unsigned char* bytes) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1], bytes[2],
+                bytes[3], bytes[4], bytes[5]);
+  return text;
+}
+
+bool adapterFromCompleteListing(ListedAdapter& chosen) {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  std::map<std::string, ListedAdapter> links;
+  for (const ifaddrs* e = list; e != nullptr; e = e->ifa_next) {
+    if (e->ifa_addr == nullptr || e->ifa_addr->sa_family != AF_PACKET) continue;
+    if ((e->ifa_flags & IFF_LOOPBACK) != 0 || (e->ifa_flags & IFF_UP) == 0) continue;
+    sockaddr_ll link{};
+    std::memcpy(&link, e->ifa_addr, sizeof link);
+    if (link.sll_hatype != ARPHRD_ETHER || macText(link.sll_addr) == "00:00:00:00:00:00") continue;
+    links[e->ifa_name] = {link.sll_ifindex, macText(link.sll_addr), ""};
+  }
+  for (const ifaddrs* e = list; e != nullptr; e = e->ifa_next) {
+    if (e->ifa_addr == nullptr || e->ifa_addr->sa_family != AF_INET) continue;
+    const auto found = links.find(e->ifa_name);
+    if (found == links.end() || !found->second.address.empty()) continue;
+    char text[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(e->ifa_addr)->sin_addr, text,
+              sizeof text);
+    found->second.address = text;
+  }
+  freeifaddrs(list);
+  const ListedAdapter* best = nullptr;
+  for (const auto& [name, link] : links) {
+    const bool better = best == nullptr ||
+                        (link.address.empty() != best->address.empty() ? !link.address.empty()
+                                                                       : link.index < best->index);
+    if (better) best = &link;
+  }
+  if (best != nullptr) chosen = *best;
+  return best != nullptr;
+}
+
+// The quick query through the IPv4 interface list gives what the complete listing gives.
+TEST(TnLocalAdapter, AgreesWithTheCompleteInterfaceListing) {
+  ListedAdapter expected;
+  if (!adapterFromCompleteListing(expected)) {
+    EXPECT_EQ(findLocalMacAddress().value().length(), 0);
+    return;
+  }
+  EXPECT_EQ(std::string(findLocalMacAddress().value().cStr()), expected.mac);
+  const TnAddress address = localIpAddress();
+  EXPECT_EQ(address.isUnset() ? std::string() : std::string(address.text().cStr()),
+            expected.address);
 }
 
 // A network namespace of its own has only a loopback interface: no adapter, no address.

@@ -116,6 +116,25 @@ TEST_F(PlatformFoldersTest, RelativeTmpdirIsPassedOverForThePrivateFolder) {
   }
 }
 
+// Trusted cache files never live in TMPDIR itself, which others may share: always in the
+// private folder under it.
+TEST_F(PlatformFoldersTest, CacheFolderIsThePrivateFolderUnderTmpdir) {
+  std::string problem = "stale";
+  set("TMPDIR", root_.c_str());
+  EXPECT_EQ(platformPrivateCacheFolder(problem), privateFolder());
+  EXPECT_EQ(problem, "");
+  for (const char* unusable : {"", "relative"}) {
+    set("TMPDIR", unusable);
+    EXPECT_EQ(platformPrivateCacheFolder(problem), "/tmp/tn-" + std::to_string(geteuid()))
+        << unusable;
+  }
+  set("TMPDIR", root_.c_str());
+  fs::remove(privateFolder());
+  fs::create_symlink(root_ + "/elsewhere", privateFolder());
+  EXPECT_EQ(platformPrivateCacheFolder(problem), "");
+  EXPECT_EQ(problem, privateFolder() + " is a symbolic link");
+}
+
 TEST_F(PlatformFoldersTest, TempFolderWithoutTmpdirIsTheUsersPrivateFolder) {
   std::string problem;
   const std::string folder = platformTempFolder(problem);

@@ -30,6 +30,9 @@ class SupervisorProcess {
     std::string address = "127.0.0.1";
     int port = 0;
     bool udp = false;
+    // Datagrams on this address instead of `address`, with a port that other supervisors may
+    // share: "0.0.0.0" takes broadcasts. Implies `udp`.
+    std::string udpAddress;
     // Each accepted connection's time-out, and how long "silence" holds a stream.
     int timeoutMs = 2000;
     int holdMs = 10000;
@@ -101,6 +104,10 @@ class SupervisorProcess {
                                      "-hold",
                                      std::to_string(options.holdMs)};
     if (options.udp) args.push_back("-udp");
+    if (!options.udpAddress.empty()) {
+      args.push_back("-udp_address");
+      args.push_back(options.udpAddress);
+    }
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

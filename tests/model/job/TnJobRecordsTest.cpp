@@ -1,6 +1,7 @@
 // Every record of the job layer's factory list passes the shared record tests; the records that
 // travel only inside others pass the same round trips.
 #include "model/job/TnJobTypes.h"
+#include "model/job/TnReservation.h"
 #include "support/TnRecordContract.h"
 
 #include <string>
@@ -13,7 +14,8 @@ template <class R>
 class TnNestedJobRecord : public testing::Test {};
 
 using TnNestedJobRecords = testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash,
-                                          TnVariableHash, TnField, TnFieldList, TnFilter>;
+                                          TnVariableHash, TnField, TnFieldList, TnFilter,
+                                          TnReservation, TnReservationHash>;
 TYPED_TEST_SUITE(TnNestedJobRecord, TnNestedJobRecords, TnRecordTypeNames);
 
 TYPED_TEST(TnNestedJobRecord, BothFormsAndCopiesCarryEveryField) {

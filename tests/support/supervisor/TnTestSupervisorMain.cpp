@@ -8,6 +8,8 @@
 //     -address A       the listening address, 127.0.0.1 unless given
 //     -port P          the port, 0 (the system chooses) unless given
 //     -udp             also listens for datagrams on the same address and port
+//     -udp_address A   listens for datagrams on A instead (0.0.0.0 to take broadcasts), on the
+//                      same port, which several supervisors that all take broadcasts may share
 //     -ready_fd N      where "port P" and a line feed go once it listens; 1 (standard output)
 //                      unless given; a descriptor other than 1 is closed after that line
 //     -timeout MS      the time-out of every accepted connection, 30000 unless given
@@ -38,6 +40,7 @@ struct Settings {
   TnString script;
   TnString journal;
   TnString address = "127.0.0.1";
+  TnString udpAddress;
   int port = 0;
   bool udp = false;
   int readyFd = 1;
@@ -52,7 +55,9 @@ int failWith(const std::string& text) {
 
 bool readSettings(int argc, char** argv, Settings& settings, std::string& problem) {
   TnOptionParser parser;
-  for (const char* name : {"script", "journal", "address"}) parser.addString(name);
+  for (const char* name : {"script", "journal", "address", "udp_address"}) {
+    parser.addString(name);
+  }
   for (const char* name : {"port", "ready_fd", "timeout", "hold"}) parser.addInt(name);
   parser.addFlag("udp");
   if (!parser.parse(argc, argv)) {
@@ -67,9 +72,12 @@ bool readSettings(int argc, char** argv, Settings& settings, std::string& proble
   parser.intValue("timeout", settings.timeoutMs);
   parser.intValue("hold", settings.holdMs);
   parser.isSet("udp", settings.udp);
-  if (!isValidDottedAddress(settings.address)) {
-    problem = std::string("not an IPv4 address: ") + settings.address.cStr();
-    return false;
+  if (parser.stringValue("udp_address", settings.udpAddress)) settings.udp = true;
+  for (const TnString* address : {&settings.address, &settings.udpAddress}) {
+    if (address->length() > 0 && !isValidDottedAddress(*address)) {
+      problem = std::string("not an IPv4 address: ") + address->cStr();
+      return false;
+    }
   }
   return true;
 }
@@ -81,7 +89,13 @@ bool openEndpoints(TnTestSupervisor& supervisor, const Settings& settings) {
   supervisor.addEndpoint(address, settings.port, TN_TRANSPORT_TCP);
   if (!supervisor.openStream(0)) return false;
   if (!settings.udp) return true;
-  supervisor.addEndpoint(address, supervisor.port(0), TN_TRANSPORT_UDP);
+  if (settings.udpAddress.length() == 0) {
+    supervisor.addEndpoint(address, supervisor.port(0), TN_TRANSPORT_UDP);
+  } else {
+    supervisor.addEndpoint(TnAddress(settings.udpAddress).value(), 0, supervisor.port(0),
+                           TN_TRANSPORT_UDP,
+                           TnEndpointSet::kFlagOrdinary | TnEndpointSet::kFlagSharedPort);
+  }
   return supervisor.openDatagram(1);
 }
 

@@ -1,0 +1,15 @@
+// The records a client takes from a supervisor's answers: the host a redirect names and the
+// domain record a discovery or domain query returns. A record is used only when the envelope
+// names it truly: present, its type code the envelope's content type, and that code the one the
+// answer must carry (63 for a host name, 62 for a domain). Anything else counts as no record, so
+// a peer cannot make the client read one kind of record as another.
+#pragma once
+
+#include "config/TnDomain.h"
+#include "config/TnHostName.h"
+#include "core/TnMessage.h"
+
+// The host name of a redirect's answer; null when it carries none.
+const TnHostName* redirectTarget(const TnMessage& answer);
+// The domain record of an answer; null when it carries none.
+const TnDomain* domainAnswer(const TnMessage& answer);

@@ -1,0 +1,241 @@
+// Broadcasts and discovery, each inside a network namespace that the test makes for itself
+// (TnNetworkNamespace.h), so that no datagram reaches the machine's own network. The
+// supervisors take broadcasts on 0.0.0.0 with a shared port and answer from their own address;
+// inside the namespace a broadcast comes back over loopback.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "config/TnDomain.h"
+#include "core/TnErrorTable.h"
+#include "core/TnFiles.h"
+#include "net/TnClient.h"
+#include "net/TnSupervisorCache.h"
+#include "support/TnClientWorld.h"
+#include "support/TnFormTesting.h"
+#include "support/TnNetworkNamespace.h"
+
+namespace {
+
+class BroadcastTest : public ClientWorld {
+ protected:
+  // A supervisor that listens for requests on `address` and takes broadcasts (or, with
+  // `udpAddress`, datagrams to that address) on the same port.
+  static SupervisorProcess::Options broadcastListener(const std::string& address, int port,
+                                                      const std::string& script,
+                                                      const std::string& udpAddress = "0.0.0.0") {
+    SupervisorProcess::Options options = on(address, port, script);
+    options.udpAddress = udpAddress;
+    return options;
+  }
+  std::string domainAnswer(const std::string& name, int32_t id) const {
+    return storedEnvelope(name, 1, new TnDomain(TnString("north"), TnString("east"), id));
+  }
+  static size_t countTag(const std::vector<SupervisorJournalEntry>& entries, int tag) {
+    size_t count = 0;
+    for (const auto& entry : entries) count += entry.tag == tag ? 1 : 0;
+    return count;
+  }
+};
+
+TEST_F(BroadcastTest, BroadcastRequestTakesTheFirstAnswerStamped) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    SupervisorProcess supervisor(
+        broadcastListener("127.0.0.1", 0, "500 echo 1\n501 reply 5\n502 reply 0\n"));
+    ASSERT_TRUE(supervisor.started());
+    configure("", supervisor.port(), "tn_domain = north\ntn_region = east\n");
+    TnClient client;
+    TnMessage request(500);
+    request.setContent(new TnDomain(TnString("north")));
+    TnMessage reply;
+    ASSERT_TRUE(client.broadcastRequest(supervisor.port(), request, reply));
+    EXPECT_EQ(reply.tag(), 1);
+    EXPECT_EQ(str(reply.address().text()), "127.0.0.1");
+    EXPECT_NE(dynamic_cast<TnDomain*>(reply.content()), nullptr);
+    const auto entries = supervisor.waitForJournal(1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].transport, "udp");
+    EXPECT_EQ(entries[0].user, str(currentUserName()));
+    EXPECT_EQ(entries[0].domain, ".");
+    EXPECT_EQ(entries[0].version, 530);
+    EXPECT_EQ(entries[0].tarnDomain, "north");
+    EXPECT_EQ(entries[0].tarnRegion, "east");
+
+    // A refusal backs off over 10 seconds, an empty answer over 20.
+    TnMessage refused(501);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(client.broadcastRequest(supervisor.port(), refused, reply));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: max connections reached.\n");
+    EXPECT_TRUE(client.maxConnectionsHit());
+    TnMessage empty(502);
+    EXPECT_FALSE(client.broadcastRequest(supervisor.port(), empty, reply));
+    EXPECT_FALSE(client.maxConnectionsHit());
+    EXPECT_EQ(sleeps_, backOffs({10, 20}));
+  });
+}
+
+TEST_F(BroadcastTest, BroadcastRequestGivesUpAfterSixSilentSends) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    SupervisorProcess supervisor(broadcastListener("127.0.0.1", 0, "* silence\n"));
+    ASSERT_TRUE(supervisor.started());
+    TnClient client;
+    client.setBroadcastWait(100);
+    TnMessage request(500);
+    TnMessage reply;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(client.broadcastRequest(supervisor.port(), request, reply));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n");
+    EXPECT_EQ(client.lastError().number(), TN_ERR_UDP_RECEIVE_TIMEOUT);
+    EXPECT_EQ(supervisor.waitForJournal(6).size(), 6u);
+    EXPECT_TRUE(sleeps_.empty());
+  });
+}
+
+// Every answer is kept but refusals and empty ones, after what the list held.
+TEST_F(BroadcastTest, BroadcastQueryGathersEveryAnswer) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    const Supervisors farm = startOnOnePort(
+        {{"127.0.0.1", "* reply 1\n"}, {"127.0.0.2", "* reply 3\n"}, {"127.0.0.4", "* reply 5\n"}},
+        [](SupervisorProcess::Options& options) { options.udpAddress = "0.0.0.0"; });
+    ASSERT_EQ(farm.size(), 3u);
+    const int port = farm[0]->port();
+    TnClient client;
+    client.setBroadcastWait(500);
+    TnMessageList answers;
+    answers.append(new TnMessage(42));
+    TnMessage query(510);
+    ASSERT_TRUE(client.broadcastQuery(port, query, answers));
+    ASSERT_EQ(answers.count(), 3);
+    EXPECT_EQ(answers.at(0)->tag(), 42);
+    const int tags = answers.at(1)->tag() + answers.at(2)->tag();
+    EXPECT_EQ(tags, 4);
+    for (int i = 1; i < 3; ++i) EXPECT_EQ(str(answers.at(i)->address().text()), "127.0.0.1");
+    EXPECT_EQ(farm[2]->waitForJournal(1).size(), 1u);
+
+    // Nobody answering: only what the list held counts.
+    TnClient lonely;
+    lonely.setBroadcastWait(50);
+    TnMessageList none;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(lonely.broadcastQuery(port + 1, query, none));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n");
+    EXPECT_EQ(none.count(), 0);
+  });
+}
+
+TEST_F(BroadcastTest, BroadcastDatagramReachesEveryListener) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    SupervisorProcess supervisor(broadcastListener("127.0.0.1", 0, ""));
+    ASSERT_TRUE(supervisor.started());
+    TnClient client;
+    TnMessage datagram(520);
+    EXPECT_TRUE(client.broadcastDatagram(supervisor.port(), datagram));
+    const auto entries = supervisor.waitForJournal(1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].tag, 520);
+    EXPECT_EQ(entries[0].transport, "udp");
+  });
+}
+
+// With nothing listed and no fresh cache, a configured domain lets the client discover its
+// supervisor: the answer's sender is remembered in the list and the cache file, and asked.
+TEST_F(BroadcastTest, DiscoveryFindsRemembersAndAsksTheSupervisor) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    const std::string answer = domainAnswer("domain", 5);
+    SupervisorProcess supervisor(broadcastListener(
+        "127.0.0.1", 0, "401 message " + answer + "\n200 reply 1\n201 reply 5\n"));
+    ASSERT_TRUE(supervisor.started());
+    configure("", supervisor.port(), "tn_domain = north\ntn_region = east\n");
+    TnClient client;
+    TnMessage request(200);
+    TnMessage reply;
+    ASSERT_TRUE(client.requestSupervisor(request, reply));
+    EXPECT_EQ(reply.tag(), 1);
+    ASSERT_EQ(client.supervisorList().count(), 1);
+    EXPECT_EQ(str(client.supervisorList().at(0)->host()), "127.0.0.1");
+    const TnSupervisorCache cache;
+    EXPECT_EQ(str(readFile(cache.path())), "127.0.0.1");
+
+    auto entries = supervisor.waitForJournal(2);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].tag, 401);
+    EXPECT_EQ(entries[0].transport, "udp");
+    TnDomain asked;
+    ASSERT_EQ(asked.fromBinary(entries[0].content.data(),
+                               static_cast<int64_t>(entries[0].content.size())),
+              kReadOk);
+    EXPECT_EQ(str(asked.name()), "north");
+    EXPECT_EQ(str(asked.region()), "east");
+    EXPECT_EQ(asked.id(), -1);
+
+    // A supervisor that turns every request away: the cache, then discovery again; the list
+    // still holds its address once.
+    TnMessage refused(201);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(client.requestSupervisor(refused, reply));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(client.supervisorList().count(), 1);
+    entries = supervisor.waitForJournal(6);
+    EXPECT_EQ(countTag(entries, 401), 2u);
+    EXPECT_EQ(countTag(entries, 201), 3u);
+  });
+}
+
+// The secondary port's operations discover on that port.
+TEST_F(BroadcastTest, SubOperationsDiscoverOnTheSecondaryPort) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    const std::string answer = domainAnswer("domain", 5);
+    SupervisorProcess sub(broadcastListener("127.0.0.1", 0, "401 message " + answer + "\n"));
+    ASSERT_TRUE(sub.started());
+    configure("", 1,
+              "tn_domain = north\nsupervisor_sub_port = " + std::to_string(sub.port()) + "\n");
+    TnClient client;
+    TnMessage request(700);
+    TnMessage reply;
+    EXPECT_TRUE(client.requestSupervisorSub(request, reply));
+    const auto entries = sub.waitForJournal(2);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].tag, 401);
+    EXPECT_EQ(entries[1].tag, 700);
+  });
+}
+
+// Discovery asks by broadcast and each listed supervisor directly, and keeps every answering
+// address once with the id its domain record gives; without force a listed farm is taken as
+// it stands.
+TEST_F(BroadcastTest, DiscoverSupervisorsGathersEveryAnsweringAddressOnce) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    SupervisorProcess broadcastOnly(
+        broadcastListener("127.0.0.1", 0, "401 message " + domainAnswer("five", 5) + "\n"));
+    ASSERT_TRUE(broadcastOnly.started());
+    SupervisorProcess listed(broadcastListener("127.0.0.2", broadcastOnly.port(),
+                                               "401 message " + domainAnswer("six", 6) + "\n",
+                                               "127.0.0.2"));
+    ASSERT_TRUE(listed.started());
+    SupervisorProcess mute(broadcastListener("127.0.0.4", broadcastOnly.port(), "* reply 1\n"));
+    ASSERT_TRUE(mute.started());
+    configure("127.0.0.2", broadcastOnly.port());
+
+    TnClient client;
+    TnHostNameList found;
+    ASSERT_TRUE(client.discoverSupervisors(found, false));
+    ASSERT_EQ(found.count(), 1);
+    EXPECT_EQ(str(found.at(0)->host()), "127.0.0.2");
+    EXPECT_TRUE(listed.journal().empty());
+
+    // What the caller's list held stays first; an answer without a domain record (the mute
+    // supervisor's) adds nothing.
+    TnHostNameList discovered;
+    discovered.append(new TnHostName(TnString("10.0.0.9")));
+    ASSERT_TRUE(client.discoverSupervisors(discovered, true));
+    ASSERT_EQ(discovered.count(), 3);
+    EXPECT_EQ(str(discovered.at(0)->host()), "10.0.0.9");
+    std::map<std::string, int> ids;
+    for (int i = 1; i < 3; ++i) ids[str(discovered.at(i)->host())] = discovered.at(i)->id();
+    EXPECT_EQ(ids, (std::map<std::string, int>{{"127.0.0.1", 5}, {"127.0.0.2", 6}}));
+    EXPECT_FALSE(mute.journal().empty());
+  });
+}
+
+}  // namespace
