@@ -21,7 +21,7 @@ inline constexpr const char* kArrayTag = "Array";
 inline constexpr int kValueDepthLimit = 64;
 // The array elements one conversion looks at in all. Arrays shared many times over make a value
 // far larger to walk than to hold; past this budget every further array is read as empty.
-inline constexpr int64_t kValueElementBudget = int64_t{1} << 22;
+inline constexpr int64_t kValueElementBudget = int64_t{1} << 20;
 
 // A walk through a script's value: how deep it stands and how many elements it may still look at.
 class TnValueWalk {
