@@ -1,7 +1,10 @@
 #include "maxscript/TnHostValues.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/scripthost/ScriptCollector.h"
 
@@ -12,6 +15,23 @@ int TnValueWalk::enter(const Array& array) {
   }
   elementsLeft_ -= array.count();
   return array.count();
+}
+
+TnValueBudget::TnValueBudget(const Value* value) {
+  int64_t elements = 0;
+  std::unordered_set<const Array*> seen;
+  std::vector<const Array*> pending;
+  if (const Array* array = asArray(value)) pending.push_back(array);
+  while (!pending.empty()) {
+    const Array* array = pending.back();
+    pending.pop_back();
+    if (!seen.insert(array).second) continue;
+    elements += array->count();
+    for (int i = 0; i < array->count(); ++i) {
+      if (const Array* inner = asArray(array->element(i))) pending.push_back(inner);
+    }
+  }
+  elementsLeft_ = std::max(kValueElementFloor, elements * kValueSharingFactor);
 }
 
 bool isString(const Value* value) { return value != nullptr && value->isA(String_class); }

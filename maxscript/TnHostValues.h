@@ -19,9 +19,13 @@ inline constexpr const char* kArrayTag = "Array";
 // arrays: a script's records nest a few levels, and an array that holds itself would otherwise be
 // walked without end.
 inline constexpr int kValueDepthLimit = 64;
-// The array elements one conversion looks at in all. Arrays shared many times over make a value
-// far larger to walk than to hold; past this budget every further array is read as empty.
-inline constexpr int64_t kValueElementBudget = int64_t{1} << 20;
+// The array elements one conversion may look at in all: as many as the value holds, counting
+// each array once however often it is shared, times kValueSharingFactor, and never fewer than
+// kValueElementFloor. A value shaped as a tree is walked whole, however large; arrays shared many
+// times over, which make a value far larger to walk than to hold, are walked until the budget is
+// spent, and every further array is read as empty.
+inline constexpr int64_t kValueSharingFactor = 4;
+inline constexpr int64_t kValueElementFloor = int64_t{1} << 16;
 
 // A walk through a script's value: how deep it stands and how many elements it may still look at.
 class TnValueWalk {
@@ -30,15 +34,29 @@ class TnValueWalk {
   // deeper than the limit or the budget is spent. Charges the budget.
   [[nodiscard]] int enter(const Array& array);
   // The walk one array deeper, sharing this walk's budget.
-  [[nodiscard]] TnValueWalk deeper() { return TnValueWalk(depth_ + 1, elementsLeft_); }
-
-  static TnValueWalk start(int64_t& budget) { return TnValueWalk(0, budget); }
+  [[nodiscard]] TnValueWalk deeper() const { return TnValueWalk(depth_ + 1, elementsLeft_); }
 
  private:
+  friend class TnValueBudget;
   TnValueWalk(int depth, int64_t& elementsLeft) : depth_(depth), elementsLeft_(elementsLeft) {}
 
   int depth_;
   int64_t& elementsLeft_;
+};
+
+// The budget of one conversion of a value, which its walks share.
+class TnValueBudget {
+ public:
+  // Counts the distinct arrays of the value and their elements.
+  explicit TnValueBudget(const Value* value);
+  TnValueBudget(const TnValueBudget&) = delete;
+  TnValueBudget& operator=(const TnValueBudget&) = delete;
+
+  // A walk from the value itself.
+  [[nodiscard]] TnValueWalk walk() { return TnValueWalk(0, elementsLeft_); }
+
+ private:
+  int64_t elementsLeft_;
 };
 
 bool isString(const Value* value);

@@ -166,8 +166,8 @@ bool isModifyKey(const Value* key) {
 }  // namespace
 
 std::unique_ptr<TnJob> hashToJob(const Value* value) {
-  int64_t budget = kValueElementBudget;
-  return hashToJob(value, TnValueWalk::start(budget));
+  TnValueBudget budget(value);
+  return hashToJob(value, budget.walk());
 }
 
 std::unique_ptr<TnJob> hashToJob(const Value* value, TnValueWalk walk) {
@@ -197,8 +197,8 @@ std::unique_ptr<TnModifyCommand> hashToModifyCommand(const Value* value) {
     return command;
   }
   if (hash->count() < 3) return nullptr;
-  int64_t budget = kValueElementBudget;
-  TnValueWalk walk = TnValueWalk::start(budget);
+  TnValueBudget budget(value);
+  TnValueWalk walk = budget.walk();
   const int count = walk.enter(*hash);
   TnJob values;
   bool matched = false;

@@ -48,8 +48,8 @@ Value* packTreeToValue(const TnTextNode* node) {
 }
 
 void valueToPackTree(const Value* value, TnTextNode& node) {
-  int64_t budget = kValueElementBudget;
-  valueToPackTree(value, node, TnValueWalk::start(budget));
+  TnValueBudget budget(value);
+  valueToPackTree(value, node, budget.walk());
 }
 
 void valueToPackTree(const Value* value, TnTextNode& node, TnValueWalk walk) {
@@ -72,8 +72,8 @@ void valueToPackTree(const Value* value, TnTextNode& node, TnValueWalk walk) {
 }
 
 TnString valueToPackageText(const Value* value) {
-  int64_t budget = kValueElementBudget;
-  return valueToPackageText(value, TnValueWalk::start(budget));
+  TnValueBudget budget(value);
+  return valueToPackageText(value, budget.walk());
 }
 
 TnString valueToPackageText(const Value* value, TnValueWalk walk) {

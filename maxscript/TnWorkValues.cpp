@@ -91,8 +91,8 @@ const CallbackKey kCallbackKeys[] = {
 }  // namespace
 
 std::unique_ptr<TnCallback> hashToCallback(const Value* value) {
-  int64_t budget = kValueElementBudget;
-  return hashToCallback(value, TnValueWalk::start(budget));
+  TnValueBudget budget(value);
+  return hashToCallback(value, budget.walk());
 }
 
 std::unique_ptr<TnCallback> hashToCallback(const Value* value, TnValueWalk walk) {
@@ -106,8 +106,8 @@ std::unique_ptr<TnCallback> hashToCallback(const Value* value, TnValueWalk walk)
 }
 
 std::unique_ptr<TnWork> hashToWork(const Value* value) {
-  int64_t budget = kValueElementBudget;
-  return hashToWork(value, TnValueWalk::start(budget));
+  TnValueBudget budget(value);
+  return hashToWork(value, budget.walk());
 }
 
 std::unique_ptr<TnWork> hashToWork(const Value* value, TnValueWalk walk) {

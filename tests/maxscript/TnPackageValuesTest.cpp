@@ -74,18 +74,27 @@ TEST_F(TnPackageValuesTest, AnArrayHoldingItselfEndsAtTheDepthLimit) {
 }
 
 // Arrays shared many times over: each level holds the next twice, so the value would take 2^40
-// leaves to walk; the walk stops once its budget of elements is spent.
+// leaves to walk; the walk stops once its budget of elements is spent. A value as large that
+// shares nothing is walked whole.
 TEST_F(TnPackageValuesTest, SharedArraysAreWalkedWithinABudget) {
   Value* level = scriptValue(R"("leaf")");
   for (int i = 0; i < 40; ++i) {
-    Array* next = static_cast<Array*>(scriptValue(R"(#("Array"))"));
+    auto* next = static_cast<Array*>(scriptValue(R"(#("Array"))"));
     next->append(level);
     next->append(level);
     level = next;
   }
   const TnString text = valueToPackageText(level);
   EXPECT_GT(text.length(), 0);
-  EXPECT_LT(text.length(), 8 * kValueElementBudget);
+  EXPECT_LT(text.length(), 8 * kValueElementFloor);
+
+  auto* wide = static_cast<Array*>(scriptValue(R"(#("Array"))"));
+  Value* leaf = scriptValue(R"("x")");
+  const int leaves = 2 * kValueElementFloor;
+  for (int i = 0; i < leaves; ++i) wide->append(leaf);
+  std::string expected = "(=";
+  for (int i = 0; i < leaves; ++i) expected += "(=x)";
+  EXPECT_EQ(std::string(valueToPackageText(wide).cStr()), expected + ")");
 }
 
 }  // namespace
