@@ -50,7 +50,8 @@ class TnWriter {
     return at;
   }
   char* bytesAt(int32_t offset) { return out_ + offset; }
-  void noteString(const TnString& value) { secret_ |= value.isSecure(); }
+  // An empty secure string (a password not given) puts no secret into the buffer.
+  void noteString(const TnString& value) { secret_ |= value.isSecure() && value.length() > 0; }
 
   // The record whose fields are being written: a record cannot be nested inside itself.
   const TnPack* writing_ = nullptr;

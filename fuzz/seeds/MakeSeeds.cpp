@@ -23,8 +23,11 @@
 #include "fuzz/FuzzCipherKey.h"
 #include "model/job/TnCallback.h"
 #include "model/job/TnCallbackId.h"
+#include "model/job/TnCommand.h"
 #include "model/job/TnEvent.h"
+#include "model/job/TnJob.h"
 #include "model/job/TnJobId.h"
+#include "model/job/TnQuery.h"
 #include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
@@ -201,6 +204,60 @@ void jobRecords() {
   callbacks->append(new TnCallback(callback));
   writeRecord("callback_list", callbacks);
 
+  TnJob job;
+  job.setId(12).setPid(3).setPriority(75).setLocalOrder(1).setGlobalOrder(-2).setPgrp(3);
+  job.setUser("ann").setDomain("farm").setPassword("pw", 2).setStatus(TnStatus(TN_STATUS_RUNNING));
+  job.subjobs().append(new TnSubjob(subjob));
+  job.setName("shot_010").setTodo(2).setCluster("/lighting").setCpus(4);
+  job.agenda().append(new TnWork(work));
+  job.callbacks().append(new TnCallback(callback));
+  job.setRequirements("host.memory > 4000").setReservations("host.processors=2+");
+  job.setRestrictions("render").setGroups("gpu").setHosts("node1,node2").setHostOrder("-host.cpus");
+  job.setData("(job=(frames=1-10))").setQueue("q").setPrototype("3dsmax").setPath("/mnt/p");
+  job.setReason("r").setLogpath("/var/log/12").setFlags(0x205).setLabel("a").setAccount("fx");
+  job.cpusTally().setFromText("1 0 2 0 0 0 0 0 0 0 0");
+  job.todoTally().setFromText("0 0 1 1 0 0 0 0 0 0 0");
+  job.setTimeSubmit(TnTime(4000)).setTimeStart(TnTime(4100)).setTimeComplete(TnTime(4900));
+  job.env().parseText("umask=18\ncwd=/home/ann\nPATH=/bin");
+  job.setKind("render").setServerId(1).setLastUpdate(TnTime(5000)).setTimeout(3600);
+  job.variables().append(new TnVariable(variable));
+  job.setAgendaStatus(TnStatus(TN_STATUS_PENDING)).setSubjobStatus(TnStatus(TN_STATUS_BLOCKED));
+  job.pathMap().setDirect("/mnt/p", "//srv/p");
+  job.setRetrySubjob(1).setRetryWork(2).setOmitHosts("node9").setOmitGroups("slow");
+  job.setDependency("done-job-a").setDeadline(TnTime(9000)).setMailAddress("ann@farm");
+  job.setNotes("<rim> & fill").setPrototypePath("/opt/types/3dsmax");
+  job.setSourceHost(TnAddress(TnString("10.0.0.5"))).setImmediateCpus(1);
+  job.setMaskStatus(TnStatus(TN_STATUS_COMPLETE)).setEta(TnTime(9500));
+  TnJob child;
+  child.setId(13).setPid(12).agenda().append(new TnWork(work));
+  job.children().append(new TnJob(child));
+  writeRecord("job", new TnJob(job));
+  auto* jobs = new TnJobList();
+  jobs->append(new TnJob(job));
+  jobs->append(new TnJob());
+  writeRecord("job_list", jobs);
+
+  auto* query = new TnQuery();
+  query->filterList().append(new TnFilter(TnString("status"), TnString("running")));
+  query->filterList().append(new TnFilter(TnString("priority"), '>', TnString("<50")));
+  query->fieldList().append(new TnField(TnString("subjobs")));
+  writeRecord("query", query);
+  TnCommand command(TN_COMMAND_RETRY_WORK);
+  command.filterList().append(new TnFilter(TnString("user"), TnString("ann")));
+  command.jobIdList().append(new TnJobId(12, 3));
+  command.workIdList().append(new TnWorkId(12, "a"));
+  command.groupList().append(new TnString("gpu"));
+  command.setRestrictions(false).setLimit(3).setBackground(false);
+  command.callbackIdList().append(new TnCallbackId(12, 1));
+  writeRecord("command", new TnCommand(command));
+  auto* modify = new TnModifyCommand();
+  modify->setAction(TN_COMMAND_MODIFY_JOB);
+  modify->jobIdList().append(new TnJobId(12));
+  modify->setJob(TnJob().setPriority(80).setName("new"));
+  modify->fields().append(new TnField(TnString("priority")));
+  modify->fields().append(new TnField(TnString("name")));
+  writeRecord("modify_command", modify);
+
   const auto jobText = [](char parser, const std::string& name, const std::string& text) {
     writeSeed("job_text", name, std::string(1, parser) + text);
   };
@@ -215,6 +272,8 @@ void jobRecords() {
   jobText(4, "variable", "42-scoped.a.b");
   jobText(4, "variable_global", "global.x");
   jobText(5, "callback", "done-job-a 1 (done-job-b or 'done-job-c') 0");
+  jobText(6, "field", ">100");
+  jobText(6, "job_flags", "grid, elite,uninterruptable");
 }
 
 void textNodeForms() {

@@ -5,6 +5,7 @@
 
 #include "config/TnFlags.h"
 #include "model/job/TnIdText.h"
+#include "model/job/TnReservation.h"
 
 namespace {
 
@@ -68,6 +69,10 @@ TnJob& TnJob::setDataTree(const TnDataTree& tree) {
 bool TnJob::isGridMultiCpu() const { return (flags_ & TN_JOB_FLAG_GRID) != 0 && cpus_ > 1; }
 
 bool TnJob::isElite() const { return (flags_ & TN_JOB_FLAG_ELITE) != 0; }
+
+bool TnJob::reservesMultipleProcessors() const {
+  return ::reservesMultipleProcessors(reservations_);
+}
 
 int32_t TnJob::idModulo(int32_t divisor) const { return truncatingModulo(id_, divisor); }
 

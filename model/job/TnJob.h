@@ -365,6 +365,8 @@ class TnJob : public TnRecord<TnJob> {
   // The grid flag with more than one processor asked for.
   bool isGridMultiCpu() const;
   bool isElite() const;
+  // The reservations ask for at least two host processors (host.processors counts 2 or more).
+  bool reservesMultipleProcessors() const;
 
   // id modulo the divisor, negative for a negative id; 0 for a divisor of 0.
   int32_t idModulo(int32_t divisor) const;

@@ -56,6 +56,8 @@ TEST(TnSecureString, ReadFromBothFormsAndPrintedMasked) {
     EXPECT_TRUE(read->password.isSecure());
   }
   EXPECT_TRUE(login.toText().holdsSecret());
+  // A password not given is no secret to wipe.
+  EXPECT_FALSE(TnLogin().toBinary().holdsSecret());
   testing::internal::CaptureStdout();
   login.printText();
   login.toBinary().dumpBytes();

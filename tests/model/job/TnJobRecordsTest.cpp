@@ -13,9 +13,9 @@ namespace {
 template <class R>
 class TnNestedJobRecord : public testing::Test {};
 
-using TnNestedJobRecords = testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash,
-                                          TnVariableHash, TnField, TnFieldList, TnFilter,
-                                          TnReservation, TnReservationHash>;
+using TnNestedJobRecords =
+    testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash, TnVariableHash, TnReservation,
+                   TnReservationHash, TnField, TnFieldList, TnFilter>;
 TYPED_TEST_SUITE(TnNestedJobRecord, TnNestedJobRecords, TnRecordTypeNames);
 
 TYPED_TEST(TnNestedJobRecord, BothFormsAndCopiesCarryEveryField) {

@@ -399,6 +399,21 @@ TEST(TnJob, CpusAndFlags) {
   EXPECT_EQ(job.idModulo(0), 0);
 }
 
+TEST(TnJob, ReservesMultipleProcessors) {
+  const struct {
+    const char* reservations;
+    bool multiple;
+  } cases[] = {{"host.processors=2", true},
+               {"global.licenses=1,host.processors=8-16", true},
+               {"host.processors=1", false},
+               {"", false},
+               {"host.gpu=4", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TnJob().setReservations(c.reservations).reservesMultipleProcessors(), c.multiple)
+        << c.reservations;
+  }
+}
+
 TEST(TnJob, Signature) {
   EXPECT_EQ(str(TnJob().signature()), "-100000");
   TnJob job;
