@@ -714,6 +714,46 @@ void scriptLines() {
   writeSeed("script_line", "deep", deep);
 }
 
+// Steps of the value machine of value_tree.cpp.
+std::string text(const std::string& t) { return static_cast<char>(t.size() << 3) + t; }
+std::string number(int16_t n) {
+  return std::string{'\x01', static_cast<char>(n >> 8), static_cast<char>(n & 0xff)};
+}
+std::string wordAt(int index) { return std::string(1, static_cast<char>(index << 3 | 4)); }
+std::string array(int count) { return std::string(1, static_cast<char>(count << 3 | 5)); }
+std::string appendTo(int array) { return std::string(1, static_cast<char>(array << 3 | 6)); }
+std::string copyOf(int below) { return std::string(1, static_cast<char>(below << 3 | 7)); }
+
+void valueTrees() {
+  const std::string hash = wordAt(0), tagged = wordAt(1), name = wordAt(2), pkg = wordAt(8);
+  const std::string agenda = wordAt(12), children = wordAt(13), callbacks = wordAt(14);
+  // #("Hash", "name", "render", "priority", 50, "package", #("Hash", "frame", "12"),
+  //   "agenda", #("Array", #("Hash", "name", "1", "package", "a")),
+  //   "callbacks", #("Array", #("Hash", "language", "python")))
+  writeSeed("value_tree", "job",
+            hash + name + text("render") + wordAt(19) + number(50) + pkg + hash + text("frame") +
+                text("12") + array(3) + agenda + tagged + hash + name + text("1") + pkg +
+                text("a") + array(5) + array(2) + callbacks + tagged + hash + wordAt(21) +
+                text("python") + array(3) + array(2) + array(11));
+  // #("Hash", "hostorder", "a,b", "cpus", 0, "bogus", 1)
+  writeSeed("value_tree", "modify",
+            hash + wordAt(20) + text("a,b") + wordAt(18) + number(0) + text("bogus") + number(1) +
+                array(7));
+  // #("Array", 1, #("Hash", "k=", "v(", "", 2.5), undefined)
+  writeSeed("value_tree", "package",
+            tagged + number(1) + hash + text("k=") + text("v(") + text("") + "\x02\x2a" + array(5) +
+                "\x03" + array(4));
+  // An array that holds itself: #("Array", <itself>).
+  writeSeed("value_tree", "self", tagged + array(1) + appendTo(0));
+  // A job among its own children.
+  writeSeed("value_tree", "self_job",
+            hash + name + text("loop") + children + tagged + array(1) + array(5) + appendTo(0));
+  // Thirty levels, each holding the level below twice: #("Array", x, x).
+  std::string shared = text("leaf");
+  for (int i = 0; i < 30; ++i) shared += tagged + copyOf(1) + copyOf(2) + array(3);
+  writeSeed("value_tree", "shared", shared);
+}
+
 std::string blockOf(const TnByteBlock& block) {
   return std::string(block.data(), static_cast<size_t>(block.size()));
 }
@@ -792,6 +832,7 @@ int main(int argc, char** argv) {
   handWritten();
   cipherTexts();
   scriptLines();
+  valueTrees();
   wireForms();
   supervisorAnswers();
   return 0;
