@@ -24,6 +24,7 @@
 #include "model/job/TnCallback.h"
 #include "model/job/TnCallbackId.h"
 #include "model/job/TnEvent.h"
+#include "model/job/TnJob.h"
 #include "model/job/TnJobId.h"
 #include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
@@ -436,6 +437,48 @@ void supervisorAnswers() {
   writeSeed("supervisor_answer", "cached_garbage", "192.168.10.254\n; rm -rf /");
 }
 
+// A job as submission files hold it.
+TnJob seedJob(const char* name) {
+  TnJob job;
+  job.setName(TnString(name));
+  job.setPrototype(TnString("maya"));
+  job.setPriority(5);
+  job.env().setValue(TnString("PATH"), TnString("/usr/bin"));
+  return job;
+}
+
+// The client API's readers of files and of the console.
+void clientApiInputs() {
+  writeSeed("job_type", "plain",
+            "minimum_tarn_version = 5.3\nrequired_tarn_version = 5.3\ndetail = \"A type\"\n"
+            "gui_icon = icon.png\ncallback_library = /abs/callbacks.def\n");
+  writeSeed("job_type", "bindings",
+            "gui_binding_winnt = w.exe\ngui_job_display_binding = p.exe\n"
+            "gui_job_display_library_winnt = w.so\nexecute_binding = run\n"
+            "execute_library = lib/run.so\n");
+  writeSeed("job_type", "defaults",
+            "job_priority = 7\njob_flags = export_environment,auto_mount\njob_cpus = 0\n"
+            "job_status = blocked\njob_reservations = host.processors=2\n");
+  writeSeed("job_type", "versions", "minimum_tarn_version = 5.4\nrequired_tarn_version = +.5\n");
+  writeSeed("job_type", "awkward", awkwardConfigText());
+
+  const TnJob job = seedJob("shot 12");
+  TnJobList jobs;
+  jobs.append(new TnJob(seedJob("first")));
+  jobs.append(new TnJob(seedJob("second")));
+  writeSeed("pack_file", "automatic_binary_job", std::string(1, '\0') + binaryOf(job));
+  writeSeed("pack_file", "automatic_text_job_list",
+            std::string(1, '\0') + std::string(jobs.toText().view()));
+  writeSeed("pack_file", "text_job", std::string(1, '\2') + std::string(job.toText().view()));
+  writeSeed("pack_file", "binary_job_list", std::string(1, '\x11') + binaryOf(jobs));
+  writeSeed("pack_file", "other_format", std::string(1, '\3') + binaryOf(job));
+
+  writeSeed("password_prompt", "line_feed", "secret\nrest");
+  writeSeed("password_prompt", "carriage_return", "s\b3cret\r\n");
+  writeSeed("password_prompt", "end_of_input", "no line end");
+  writeSeed("password_prompt", "nul", bytes("a\0b\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -453,5 +496,6 @@ int main(int argc, char** argv) {
   scriptLines();
   wireForms();
   supervisorAnswers();
+  clientApiInputs();
   return 0;
 }

@@ -1,0 +1,62 @@
+// A job type's job.conf as a file in a type folder: the type reads it, checks its versions and
+// makes its paths absolute. Whatever the file holds, a path member is the folder's own text or
+// an absolute value, and the defaults are the keys' values as they stand.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "api/TnJobType.h"
+#include "config/TnPath.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+// One type folder for the whole run: <temp>/types/fuzzed/job.conf.
+const std::string& typesFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/tnfuzz-jobtype-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    FUZZ_CHECK(made != nullptr);
+    const std::string types = std::string(made) + "/types";
+    FUZZ_CHECK(::mkdir(types.c_str(), 0700) == 0);
+    FUZZ_CHECK(::mkdir((types + "/fuzzed").c_str(), 0700) == 0);
+    return types;
+  }();
+  return folder;
+}
+
+void writeJobConf(const uint8_t* data, size_t size) {
+  FILE* file = std::fopen((typesFolder() + "/fuzzed/job.conf").c_str(), "wb");
+  FUZZ_CHECK(file != nullptr);
+  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
+  std::fclose(file);
+}
+
+bool startsWith(const TnString& text, const TnString& prefix) {
+  return text.length() >= prefix.length() &&
+         std::string(text.cStr(), static_cast<size_t>(prefix.length())) == prefix.cStr();
+}
+
+void expectPathOfType(const TnJobType& type, const TnString& path) {
+  FUZZ_CHECK(path.length() > 0);
+  FUZZ_CHECK(startsWith(path, type.directory()) || TnPath(path).isAbsolute());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  writeJobConf(data, size);
+  const TnJobType type(TnString("fuzzed"), TnString(typesFolder().c_str()));
+  FUZZ_CHECK(type.directory() == TnString((typesFolder() + "/fuzzed").c_str()));
+  for (const TnString* path :
+       {&type.guiIcon(), &type.callbackLibrary(), &type.submitLibrary(), &type.jobDisplayLibrary(),
+        &type.subjobDisplayLibrary(), &type.executeLibrary()}) {
+    expectPathOfType(type, *path);
+  }
+  FUZZ_CHECK(type.jobFlags() == type.config().value(TnString("job_flags")));
+  FUZZ_CHECK(type.value(TnString("job_name"), false) == type.jobName());
+  return 0;
+}
