@@ -38,6 +38,17 @@ TnString environmentValue(const char* name) {
 bool isVersionNumber(const TnString& text) { return text.length() > 0 && text.isNumber(); }
 float versionValue(const TnString& text) { return static_cast<float>(text.toDouble()); }
 
+// ';' and worker_template_path of tn.conf, then ';' and the built-in search paths of clients and
+// of workers; the separators go in even after empty parts.
+void appendConfiguredFolders(TnString& path) {
+  path += ";";
+  path += TnClientConfig().workerTemplatePath();
+  path += ";";
+  path += configDefaultString(TN_CONFIG_CLIENT_TEMPLATE_PATH);
+  path += ";";
+  path += configDefaultString(TN_CONFIG_WORKER_TEMPLATE_PATH);
+}
+
 }  // namespace
 
 TnJobType::TnJobType(const TnString& name) : TnJobType(name, defaultSearchPath()) {}
@@ -49,12 +60,7 @@ TnJobType::TnJobType(const TnString& name, const TnString& searchPath)
 
 TnString TnJobType::defaultSearchPath() {
   TnString path = environmentValue("TNPATH");
-  path += ";";
-  path += TnClientConfig().workerTemplatePath();
-  path += ";";
-  path += configDefaultString(TN_CONFIG_CLIENT_TEMPLATE_PATH);
-  path += ";";
-  path += configDefaultString(TN_CONFIG_WORKER_TEMPLATE_PATH);
+  appendConfiguredFolders(path);
   return path;
 }
 
@@ -163,12 +169,7 @@ void listJobTypes(const TnString& extraPath, TnStringList& names) {
     path += ";";
     path += extraPath;
   }
-  path += ";";
-  path += TnClientConfig().workerTemplatePath();
-  path += ";";
-  path += configDefaultString(TN_CONFIG_CLIENT_TEMPLATE_PATH);
-  path += ";";
-  path += configDefaultString(TN_CONFIG_WORKER_TEMPLATE_PATH);
+  appendConfiguredFolders(path);
   path += ";";
   TnStringHash found;
   forEachSearchFolder(path, [&found](const TnString& folder) {

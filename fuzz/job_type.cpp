@@ -1,11 +1,8 @@
 // A job type's job.conf as a file in a type folder: the type reads it, checks its versions and
 // makes its paths absolute. Whatever the file holds, a path member is the folder's own text or
 // an absolute value, and the defaults are the keys' values as they stand.
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "api/TnJobType.h"
@@ -14,25 +11,15 @@
 
 namespace {
 
-// One type folder for the whole run: <temp>/types/fuzzed/job.conf.
+// One type folder for the whole run: <run folder>/types/fuzzed/job.conf.
 const std::string& typesFolder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/tnfuzz-jobtype-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    FUZZ_CHECK(made != nullptr);
-    const std::string types = std::string(made) + "/types";
+    const std::string types = fuzzFolder() + "/types";
     FUZZ_CHECK(::mkdir(types.c_str(), 0700) == 0);
     FUZZ_CHECK(::mkdir((types + "/fuzzed").c_str(), 0700) == 0);
     return types;
   }();
   return folder;
-}
-
-void writeJobConf(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen((typesFolder() + "/fuzzed/job.conf").c_str(), "wb");
-  FUZZ_CHECK(file != nullptr);
-  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
-  std::fclose(file);
 }
 
 bool startsWith(const TnString& text, const TnString& prefix) {
@@ -48,7 +35,7 @@ void expectPathOfType(const TnJobType& type, const TnString& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  writeJobConf(data, size);
+  fuzzWriteFile(typesFolder() + "/fuzzed/job.conf", data, size);
   const TnJobType type(TnString("fuzzed"), TnString(typesFolder().c_str()));
   FUZZ_CHECK(type.directory() == TnString((typesFolder() + "/fuzzed").c_str()));
   for (const TnString* path :

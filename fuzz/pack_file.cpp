@@ -1,10 +1,6 @@
 // A record file as loadPackFile reads it. The first byte chooses the format (automatic, binary,
 // text or another number) and whether a job or a job list reads it; the rest is the file. A
 // record that reads is written again in the form it came in and read back to the same record.
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,23 +9,6 @@
 #include "model/job/TnJob.h"
 
 namespace {
-
-const std::string& filePath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/tnfuzz-packfile-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    FUZZ_CHECK(made != nullptr);
-    return std::string(made) + "/record";
-  }();
-  return path;
-}
-
-void writeFile(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  FUZZ_CHECK(file != nullptr);
-  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
-  std::fclose(file);
-}
 
 std::unique_ptr<TnPack> recordFor(uint8_t choice) {
   if ((choice & 0x10) != 0) return std::make_unique<TnJobList>();
@@ -41,8 +20,9 @@ std::unique_ptr<TnPack> recordFor(uint8_t choice) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const int format = data[0] & 0x3;
-  writeFile(filePath(), data + 1, size - 1);
-  const TnString path(filePath().c_str());
+  const std::string file = fuzzFolder() + "/record";
+  fuzzWriteFile(file, data + 1, size - 1);
+  const TnString path(file.c_str());
   std::unique_ptr<TnPack> record = recordFor(data[0]);
   if (loadPackFile(path, *record, format) == 0) return 0;
 
