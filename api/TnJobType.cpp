@@ -1,9 +1,8 @@
 #include "api/TnJobType.h"
 
-#include <cstdlib>
-
 #include "config/TnClientConfig.h"
 #include "config/TnDefaults.h"
+#include "config/TnEnv.h"
 #include "config/TnPath.h"
 #include "core/TnDirectory.h"
 #include "core/TnFiles.h"
@@ -28,11 +27,6 @@ TnString joinFolder(const TnString& folder, const TnString& name) {
 // "." and ".." are entries of every folder listed, but no job type.
 bool isTypeName(const TnString& name) { return name != TnString(".") && name != TnString(".."); }
 
-TnString environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return TnString(value != nullptr ? value : "");
-}
-
 // job.conf's version keys count only when they are numbers; both sides are compared as the
 // single-precision values of their texts.
 bool isVersionNumber(const TnString& text) { return text.length() > 0 && text.isNumber(); }
@@ -40,9 +34,9 @@ float versionValue(const TnString& text) { return static_cast<float>(text.toDoub
 
 // ';' and worker_template_path of tn.conf, then ';' and the built-in search paths of clients and
 // of workers; the separators go in even after empty parts.
-void appendConfiguredFolders(TnString& path) {
+void appendConfiguredFolders(TnString& path, const TnClientConfig& config) {
   path += ";";
-  path += TnClientConfig().workerTemplatePath();
+  path += config.workerTemplatePath();
   path += ";";
   path += configDefaultString(TN_CONFIG_CLIENT_TEMPLATE_PATH);
   path += ";";
@@ -58,9 +52,11 @@ TnJobType::TnJobType(const TnString& name, const TnString& searchPath)
   find();
 }
 
-TnString TnJobType::defaultSearchPath() {
-  TnString path = environmentValue("TNPATH");
-  appendConfiguredFolders(path);
+TnString TnJobType::defaultSearchPath() { return defaultSearchPath(TnClientConfig()); }
+
+TnString TnJobType::defaultSearchPath(const TnClientConfig& config) {
+  TnString path = processVariable("TNPATH");
+  appendConfiguredFolders(path, config);
   return path;
 }
 
@@ -164,12 +160,12 @@ TnString jobConfig(const TnString& typeName, const TnString& key, bool asPath) {
 }
 
 void listJobTypes(const TnString& extraPath, TnStringList& names) {
-  TnString path = environmentValue("TNPATH");
+  TnString path = processVariable("TNPATH");
   if (extraPath.length() > 0) {
     path += ";";
     path += extraPath;
   }
-  appendConfiguredFolders(path);
+  appendConfiguredFolders(path, TnClientConfig());
   path += ";";
   TnStringHash found;
   forEachSearchFolder(path, [&found](const TnString& folder) {

@@ -9,6 +9,7 @@
 // parent, never a type.
 #pragma once
 
+#include "config/TnClientConfig.h"
 #include "config/TnConfig.h"
 #include "core/TnBase.h"
 #include "core/TnString.h"
@@ -28,8 +29,10 @@ class TnJobType : public TnBase {
   ~TnJobType() override = default;
   int typeCode() const override { return kTypeCode; }
 
-  // The default search path, as the one-argument constructor uses it.
+  // The default search path, as the one-argument constructor uses it, with worker_template_path
+  // from tn.conf read now or from a configuration the caller has just read.
   [[nodiscard]] static TnString defaultSearchPath();
+  [[nodiscard]] static TnString defaultSearchPath(const TnClientConfig& config);
 
   // True when job.conf was read and both version checks passed.
   bool isUsable() const { return usable_; }

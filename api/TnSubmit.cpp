@@ -11,6 +11,7 @@
 #include "api/TnRequestCall.h"
 #include "config/TnClientConfig.h"
 #include "config/TnConfig.h"
+#include "config/TnEnv.h"
 #include "config/TnFlags.h"
 
 namespace {
@@ -73,9 +74,9 @@ void printError(const TnString& text) {
 
 }  // namespace
 
-TnString submissionSearchPath(const TnEnv& environment) {
-  TnString path = environment.value(TnString("TNPATH"));
-  TnString userFile = environment.value(TnString("HOME"));
+TnString submissionSearchPath() {
+  TnString path = processVariable("TNPATH");
+  TnString userFile = processVariable("HOME");
   userFile += "/.tn.conf";
   const TnConfig user(userFile);
   if (user.isLoaded()) {
@@ -85,10 +86,10 @@ TnString submissionSearchPath(const TnEnv& environment) {
   return path;
 }
 
-void applySubmitterIds(TnJob& job, const TnEnv& environment) {
-  const TnString parent = environment.value(TnString("TNJOBID"));
+void applySubmitterIds(TnJob& job) {
+  const TnString parent = processVariable("TNJOBID");
   if (parent.length() > 0) job.setPid(parent.toInt());
-  const TnString group = environment.value(TnString("TNPGRPID"));
+  const TnString group = processVariable("TNPGRPID");
   if (group.length() > 0) job.setPgrp(group.toInt());
 }
 
@@ -99,7 +100,8 @@ void applyJobDefaults(TnJob* job, const TnString& searchPath) {
   }
   const TnClientConfig config;
   applyClientSettings(*job, config, searchPath);
-  const TnJobType type(job->prototype());
+  // The type is found along its own search path, with the tn.conf just read.
+  const TnJobType type(job->prototype(), TnJobType::defaultSearchPath(config));
   applyTypeDefaults(*job, type);
   if (type.callbackLibrary().length() > 0) {
     readCallbackDefinitionFile(job->callbacks(), type.callbackLibrary());
@@ -108,11 +110,9 @@ void applyJobDefaults(TnJob* job, const TnString& searchPath) {
 }
 
 bool submit(TnJobList& jobs, TnJobList& submitted) {
-  TnEnv environment;
-  environment.captureProcess();
-  const TnString searchPath = submissionSearchPath(environment);
+  const TnString searchPath = submissionSearchPath();
   for (int i = 0; i < jobs.count(); ++i) {
-    applySubmitterIds(*jobs.at(i), environment);
+    applySubmitterIds(*jobs.at(i));
     applyJobDefaults(jobs.at(i), searchPath);
   }
   if (dumpName().length() > 0) return dumpSubmission(jobs, submitted);

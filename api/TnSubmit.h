@@ -31,8 +31,9 @@ void applyJobDefaults(TnJob* job, const TnString& searchPath);
 // Gives the job the next number of the dry run as its id; true.
 bool numberDryRunJob(TnJob& job);
 
-// The job-type search path of a submission: TNPATH of the environment, then ':' and the
+// The job-type search path of a submission: TNPATH of the process environment, then ':' and the
 // template_path of the user's $HOME/.tn.conf when that file exists.
-[[nodiscard]] TnString submissionSearchPath(const TnEnv& environment);
-// The parent and process group that the environment names (TNJOBID, TNPGRPID), when it does.
-void applySubmitterIds(TnJob& job, const TnEnv& environment);
+[[nodiscard]] TnString submissionSearchPath();
+// The parent and process group that the process environment names (TNJOBID, TNPGRPID), when it
+// does: a job submitted from inside a running job becomes its child.
+void applySubmitterIds(TnJob& job);

@@ -2,7 +2,8 @@
 // tn.conf's client settings, its job type's job.conf and the process environment, a client built
 // for the request, the supervisor chosen from the configuration, the envelope stamped, the
 // accepted job moved into the caller's list) against the bare framed exchange of the same
-// completed request 1,000 times over a TnConnection. The test supervisor answers both in a
+// completed request 1,000 times over a TnConnection, and against the same request through a new
+// TnClient each time. The test supervisor answers both in a
 // thread of its own, echoing the jobs. Timed in real time, since both ends take part.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include "bench/BenchEnvelopes.h"
 #include "bench/BenchExchange.h"
 #include "model/job/TnJob.h"
+#include "net/TnClient.h"
 #include "support/supervisor/TnTestSupervisor.h"
 
 namespace {
@@ -69,14 +71,34 @@ void throughSubmit(benchmark::State& state) {
   }
 }
 
-void framedExchange(benchmark::State& state) {
-  const SubmitWorld world;
+// The request `submit` sends for one scene job, completed as it completes it.
+TnMessage completedRequest() {
   auto* jobs = new TnJobList();
   jobs->append(sceneJob(0));
-  TnEnv environment;
-  environment.captureProcess();
-  applyJobDefaults(jobs->at(0), submissionSearchPath(environment));
-  const TnMessage request = stampedRequest(TN_REQUEST_SUBMIT, jobs);
+  applyJobDefaults(jobs->at(0), submissionSearchPath());
+  return stampedRequest(TN_REQUEST_SUBMIT, jobs);
+}
+
+// The same request through a client built for each job, as a request function builds it: the
+// floor of the client, so that `submit` over it is the request function's own part.
+void throughClient(benchmark::State& state) {
+  const SubmitWorld world;
+  TnMessage request = completedRequest();
+  for (auto _ : state) {
+    for (int i = 0; i < kJobs; ++i) {
+      TnClient client;
+      TnMessage reply;
+      if (!client.requestSupervisor(request, reply)) {
+        state.SkipWithError("request failed");
+        return;
+      }
+    }
+  }
+}
+
+void framedExchange(benchmark::State& state) {
+  const SubmitWorld world;
+  const TnMessage request = completedRequest();
   for (auto _ : state) {
     for (int i = 0; i < kJobs; ++i) {
       if (!framedExchange(world.supervisor.port(), request)) {
@@ -92,6 +114,12 @@ const bool registered = [] {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark("submit 1000 jobs/framed", framedExchange)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("submit 1000 jobs over the client/tn", throughSubmit)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("submit 1000 jobs over the client/client", throughClient)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   return true;
