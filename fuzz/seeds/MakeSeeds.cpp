@@ -21,6 +21,11 @@
 #include "core/TnStringList.h"
 #include "core/TnTextNode.h"
 #include "fuzz/FuzzCipherKey.h"
+#include "model/farm/TnHost.h"
+#include "model/farm/TnProperty.h"
+#include "model/farm/TnResource.h"
+#include "model/farm/TnResourceHash.h"
+#include "model/farm/TnVariableId.h"
 #include "model/job/TnCallback.h"
 #include "model/job/TnCallbackId.h"
 #include "model/job/TnEvent.h"
@@ -216,6 +221,60 @@ void jobRecords() {
   jobText(4, "variable", "42-scoped.a.b");
   jobText(4, "variable_global", "global.x");
   jobText(5, "callback", "done-job-a 1 (done-job-b or 'done-job-c') 0");
+}
+
+// The farm layer's records with a value in every field, alone, in their lists and in messages,
+// and the texts of resources, properties, rules, tables, hosts and variable ids.
+void farmRecords() {
+  TnHost host;
+  host.setName("node7").setCluster("/render").setDescription("rack 3").setState(TnState(1));
+  host.setResources("host.cpus=1/8,host.mem=2048/16384,scoped.gpu=0/2,unlimited.tmp");
+  host.setRestrictions("ann,bob").setStats("load=0.5").setReason("ok").setGroups("nodes");
+  host.setProperties("host.owner='J Smith',host.idle=1").setLocks("nightly");
+  host.setAddress(TnAddress(TnString("10.0.0.7"))).setFlags(5).setJobTypes("3dsmax,cmdrange");
+  host.setMacAddress(TnMacaddress(TnString("0:a:95:9d:68:16"))).setLastUpdate(TnTime(5000));
+  host.subjobs().append(new TnSubjob(TnSubjob().setId(1).setPid(42).setHost("node7")));
+  writeRecord("host", new TnHost(host));
+  auto* hosts = new TnHostList();
+  hosts->append(new TnHost(host));
+  hosts->append(new TnHost());
+  writeRecord("host_list", hosts);
+
+  auto* resources = new TnResourceList();
+  resources->parse(TnString("host.cpus=3/8,global.lic=1/4,unlimited.tmp,host.idle=watchdog 30"));
+  writeRecord("resource_list", resources);
+  auto* table = new TnResourceHash();
+  table->parseSpec(TnString("host.cpus=3/8,scopedlicense.maya=0/2,license.nuke=1/5"));
+  writeRecord("resource_hash", table);
+  auto* properties = new TnPropertyList();
+  properties->parse(TnString("host.owner='J Smith',global.site=north"));
+  writeRecord("property_list", properties);
+  auto* propertyTable = new TnPropertyHash();
+  propertyTable->insertCopy(new TnProperty(TnString("host.os=linux")), TnString("host.os"));
+  writeRecord("property_hash", propertyTable);
+  writeRecord("variable_id", new TnVariableId(TnVariableId(1234, "frame").setCls(1)));
+
+  const auto farmText = [](char parser, const std::string& name, const std::string& text) {
+    writeSeed("farm_text", name, std::string(1, parser) + text);
+  };
+  farmText(0, "resource", "host.cpus=3/8");
+  farmText(0, "resource_rule", "host.lic=loadmonitor '4|0|30'");
+  farmText(0, "resource_list", "host.a=1, unlimited.b=5,foo.c=1/2,,host.d=3 8");
+  farmText(1, "property", "host.owner='J Smith'");
+  farmText(1, "property_rule", "host.idle=screensaver 10,global.x=\"a,b\"");
+  farmText(2, "rule_value", "value 'a b', c");
+  farmText(2, "rule_watchdog", "  watchdog 45");
+  farmText(2, "rule_loadmonitor", "loadmonitor busy|idle|30");
+  farmText(2, "rule_calendar",
+           "weekcalendar {9 '1' '0' '0' '0' '0' '0' '1'\n13 a b c d e f g\n-5 x}");
+  farmText(3, "table",
+           bytes("host.cpus=1/4,global.lic=0/2,host.a=1/2,host.a=2/4\0"
+                 "host.cpus=2,global.lic=1+,host.a=all,host.b=1-3"));
+  farmText(4, "host",
+           bytes("host.cpus=6/8,scoped.gpu=0/1,global.x=0/3\0"
+                 "host.cpus=1-3,scoped.gpu=1*,global.x=1"));
+  farmText(5, "variable_full", "17-job.frame");
+  farmText(5, "variable_short", "12_a_b");
 }
 
 void textNodeForms() {
@@ -490,6 +549,7 @@ int main(int argc, char** argv) {
   mkdir(root.c_str(), 0755);
   binaryAndTextForms();
   jobRecords();
+  farmRecords();
   textNodeForms();
   handWritten();
   cipherTexts();

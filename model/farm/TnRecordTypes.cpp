@@ -5,8 +5,9 @@
 #include "config/TnConfigTypes.h"
 #include "core/TnCoreTypes.h"
 #include "core/TnObjectFactory.h"
+#include "model/farm/TnFarmTypes.h"
 #include "model/job/TnJobTypes.h"
 
-using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes>;
+using TnRecordTypes = TnJoinedTypeList<TnCoreTypes, TnConfigTypes, TnJobTypes, TnFarmTypes>;
 
 void registerRecordTypes(TnTypeTable& table) { table.enter(TnRecordTypes{}); }

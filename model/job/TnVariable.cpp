@@ -33,22 +33,29 @@ TnString takeWord(const TnString& text, int32_t& at, const char* stops) {
 
 }  // namespace
 
-TnString TnVariable::scopeName() const {
+TnString variableScopeWord(int32_t cls) {
   for (const Scope& scope : kScopes) {
-    if (scope.code == cls_) return TnString(scope.word);
+    if (scope.code == cls) return TnString(scope.word);
   }
   return TnString("unknown");
 }
 
-TnVariable& TnVariable::setScopeName(const TnString& word) {
-  cls_ = 0;
+int32_t variableScopeOfWord(const TnString& word) {
   for (const Scope& scope : kScopes) {
-    if (word == TnString(scope.word)) {
-      cls_ = scope.code;
-      break;
-    }
+    if (word == TnString(scope.word)) return scope.code;
   }
-  return *this;
+  return 0;
+}
+
+void parseVariableFullName(const TnString& text, int32_t& pid, int32_t& cls, TnString& name) {
+  int32_t at = 0;
+  TnString word = takeWord(text, at, "-.");
+  if (word.isInteger()) {
+    pid = word.toInt();
+    word = takeWord(text, at, ".");
+  }
+  cls = variableScopeOfWord(word);
+  name = TnString(text.cStr() + at, text.length() - at);
 }
 
 TnString TnVariable::fullName() const {
@@ -61,18 +68,6 @@ TnString TnVariable::fullName() const {
   text.appendChar('.');
   text += name_;
   return text;
-}
-
-TnVariable& TnVariable::parseFullName(const TnString& text) {
-  int32_t at = 0;
-  TnString word = takeWord(text, at, "-.");
-  if (word.isInteger()) {
-    pid_ = word.toInt();
-    word = takeWord(text, at, ".");
-  }
-  setScopeName(word);
-  name_ = TnString(text.cStr() + at, text.length() - at);
-  return *this;
 }
 
 std::ostream& operator<<(std::ostream& out, const TnVariable& variable) {

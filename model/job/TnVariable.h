@@ -21,6 +21,15 @@ inline constexpr int32_t TN_VARIABLE_SCOPE_GLOBAL = 2;
 inline constexpr int32_t TN_VARIABLE_SCOPE_HOST = 0x100;
 inline constexpr int32_t TN_VARIABLE_SCOPE_SCOPED = 0x101;
 
+// "job", "global", "host" or "scoped"; "unknown" for every other code.
+TnString variableScopeWord(int32_t cls);
+// The code of a scope word, compared exactly; 0 for any other word.
+int32_t variableScopeOfWord(const TnString& word);
+// Reads owner, scope and name from a full name: the first word up to "-" or "." is the owner
+// when it is an integer (and the next word up to "." the scope word), else the scope word; the
+// rest is the name. An owner the text does not give stays as it was.
+void parseVariableFullName(const TnString& text, int32_t& pid, int32_t& cls, TnString& name);
+
 class TnVariable : public TnRecord<TnVariable> {
  public:
   static constexpr int kTypeCode = 120;
@@ -53,17 +62,18 @@ class TnVariable : public TnRecord<TnVariable> {
   const TnTime& lastUpdate() const { return lastUpdate_; }
   TnVariable& setLastUpdate(const TnTime& time) { return storeIn(*this, lastUpdate_, time); }
 
-  // "job", "global", "host" or "scoped"; "unknown" for every other code.
-  TnString scopeName() const;
-  // The code of a scope word, compared exactly; 0 for any other word.
-  TnVariable& setScopeName(const TnString& word);
+  TnString scopeName() const { return variableScopeWord(cls_); }
+  TnVariable& setScopeName(const TnString& word) {
+    return storeIn(*this, cls_, variableScopeOfWord(word));
+  }
 
   // Owner in decimal, "-", scope word, "." and name; for the global scope "global." and name.
   TnString fullName() const;
-  // Reads owner, scope and name from a full name: the first word up to "-" or "." is the owner
-  // when it is an integer (and the next word up to "." the scope word), else the scope word; the
-  // rest is the name. An owner the text does not give stays as it was.
-  TnVariable& parseFullName(const TnString& text);
+  // See parseVariableFullName.
+  TnVariable& parseFullName(const TnString& text) {
+    parseVariableFullName(text, pid_, cls_, name_);
+    return *this;
+  }
 
  private:
   int32_t pid_ = -1;

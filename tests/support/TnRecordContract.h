@@ -8,6 +8,8 @@
 //                                  TnRecordTypeNames);
 //
 // A record is covered by its factory line alone; its own tests hold only what is its own.
+//
+// Records that travel only inside others have their own suite, support/TnNestedRecordContract.h.
 #pragma once
 
 #include <gtest/gtest.h>
