@@ -19,12 +19,6 @@
 #include "model/job/TnJobId.h"
 #include "model/job/TnWorkId.h"
 
-class TnFaultList : public TnTypedList<TnFaultList, TnFault> {
- public:
-  static constexpr int kTypeCode = 186;
-  static constexpr const char* kTypeName = "fault_list";
-};
-
 class TnResult : public TnRecord<TnResult> {
  public:
   static constexpr int kTypeCode = 188;
