@@ -109,6 +109,10 @@ template <class L>
 [[nodiscard]] inline bool acknowledgedUnlessError(const TnMessage& reply) {
   return reply.tag() != TN_REPLY_ERROR;
 }
+// Neither refused nor an error.
+[[nodiscard]] inline bool acknowledgedUnlessFailed(const TnMessage& reply) {
+  return reply.tag() != TN_REPLY_REFUSED && reply.tag() != TN_REPLY_ERROR;
+}
 [[nodiscard]] inline bool acknowledgedOk(const TnMessage& reply) {
   return reply.tag() == TN_REPLY_OK;
 }

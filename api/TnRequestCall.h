@@ -29,6 +29,14 @@ class TnRequestCall {
   [[nodiscard]] bool exchangeWithSupervisor() {
     return client_.requestSupervisor(request_, reply_);
   }
+  // The exchange with the worker on the host, at the configured worker port.
+  [[nodiscard]] bool exchangeWithWorker(const TnString& host) {
+    return client_.requestWorker(host, request_, reply_);
+  }
+  // The exchange with the host at the port.
+  [[nodiscard]] bool exchangeWith(const TnString& host, int32_t port) {
+    return client_.request(host, port, request_, reply_);
+  }
 
   TnClient& client() { return client_; }
   TnMessage& request() { return request_; }
