@@ -100,6 +100,16 @@ bool bump(TnCommand& command, int32_t direction, TnJobIdList& out) {
   return sendForJobIds(TN_COMMAND_BUMP_JOB, moved, out);
 }
 
+// The command under the code, its result's ids of one kind moved to the end of `out`.
+template <class L>
+bool sendAndTake(int32_t code, TnCommand& command, L& (TnResult::*ids)(), L& out) {
+  command.setAction(code);
+  TnResult result;
+  const bool sent = sendCommand(command, result);
+  takeEveryElement((result.*ids)(), out);
+  return sent;
+}
+
 }  // namespace
 
 int32_t commandCode(const TnString& name) {
@@ -140,27 +150,15 @@ bool sendJobCommandRecord(TnCommand& command, TnResult& result) {
 }
 
 bool sendJobCommand(int32_t code, TnCommand& command, TnJobIdList& out) {
-  command.setAction(code);
-  TnResult result;
-  const bool sent = sendCommand(command, result);
-  takeEveryElement(result.jobIdList(), out);
-  return sent;
+  return sendAndTake(code, command, &TnResult::jobIdList, out);
 }
 
 bool sendWorkCommand(int32_t code, TnCommand& command, TnWorkIdList& out) {
-  command.setAction(code);
-  TnResult result;
-  const bool sent = sendCommand(command, result);
-  takeEveryElement(result.workIdList(), out);
-  return sent;
+  return sendAndTake(code, command, &TnResult::workIdList, out);
 }
 
 bool sendCallbackCommand(int32_t code, TnCommand& command, TnCallbackIdList& out) {
-  command.setAction(code);
-  TnResult result;
-  const bool sent = sendCommand(command, result);
-  takeEveryElement(result.callbackIdList(), out);
-  return sent;
+  return sendAndTake(code, command, &TnResult::callbackIdList, out);
 }
 
 bool jobCommand(int32_t code, TnCommand& command, TnJobIdList& out) {

@@ -9,21 +9,11 @@ namespace {
 bool fromResultPeer(const TnMessage& reply) { return reply.version() >= kResultPeerVersion; }
 
 // An older peer's id list of type L, when the reply's content type is L's: every id goes to the
-// end of `out`. False when the content is missing or of another kind.
+// end of `out`, as a plain list.
 template <class L>
 bool takeOlderIds(TnMessage& reply, L& out) {
   if (reply.contentType() != L::kTypeCode) return true;
-  if (reply.content() == nullptr) {
-    printReplyLine("ERROR: data returned blank");
-    return false;
-  }
-  L* list = replyContentAs<L>(reply);
-  if (list == nullptr) {
-    printReplyLineWithType("ERROR: list object returned invalid. - ", reply);
-    return false;
-  }
-  takeEveryElement(*list, out);
-  return true;
+  return takePlainList(reply, out);
 }
 
 }  // namespace
