@@ -13,6 +13,7 @@
 #include "api/TnLastError.h"
 #include "api/TnLocalIdentity.h"
 #include "api/TnQueries.h"
+#include "core/TnError.h"
 #include "core/TnIntro.h"
 #include "model/farm/TnBumpCommand.h"
 #include "model/farm/TnOrder.h"
@@ -291,6 +292,22 @@ TEST_F(CommandsTest, AdministrationPayloadsAndLocalRefusals) {
     ASSERT_EQ(asked.filterList().at(0)->fields().count(), 1);
     EXPECT_EQ(str(asked.filterList().at(0)->fields().at(0)->name()), hosts[i].value);
   }
+}
+
+TEST_F(CommandsTest, PingsNameThePeerAndWhatItSays) {
+  start("400 reply 1\n400 " + storedAs("intro", 530, new TnIntro(tn("supervisor 5.3"))) + "\n400 " +
+        storedAs("error", 530, new TnError(tn("busy"))) + "\n400 error down\n");
+  configure("127.0.0.1", supervisor_->port(),
+            "worker_port = " + std::to_string(supervisor_->port()) + "\n");
+  TnString text;
+  EXPECT_TRUE(ping(text));
+  EXPECT_EQ(str(text), "127.0.0.1 <3.0-8");
+  EXPECT_TRUE(pingWorker(tn("127.0.0.1"), text));
+  EXPECT_EQ(str(text), "127.0.0.1 supervisor 5.3");
+  EXPECT_TRUE(pingHost(tn("127.0.0.1"), supervisor_->port(), text));
+  EXPECT_EQ(str(text), "127.0.0.1 busy");
+  EXPECT_FALSE(pingHost(tn("127.0.0.1"), supervisor_->port(), text));
+  EXPECT_EQ(str(text), "127.0.0.1 busy");
 }
 
 }  // namespace
