@@ -17,8 +17,8 @@ inline constexpr bool kTnCopiesEveryField<TnAssignmentList> = false;
 INSTANTIATE_TYPED_TEST_SUITE_P(Job, TnRecordContract, TnTestTypes<TnJobTypes>, TnRecordTypeNames);
 
 using TnNestedJobRecords =
-    testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash, TnVariableHash, TnReservation,
-                   TnReservationHash, TnField, TnFieldList, TnFilter>;
+    testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash, TnVariableHash, TnField,
+                   TnFieldList, TnFilter, TnReservation, TnReservationHash>;
 INSTANTIATE_TYPED_TEST_SUITE_P(JobNested, TnNestedRecordContract, TnNestedJobRecords,
                                TnRecordTypeNames);
 
