@@ -1,7 +1,6 @@
 #include "bench/BenchFarmJob.h"
 
-#include <cstdio>
-
+#include "bench/BenchText.h"
 #include "bench/RecordWalk.h"
 
 namespace {
@@ -34,18 +33,6 @@ const char* const kEnvironment[][2] = {
     {"LICENSE_SERVER", "5053@licenses.studio.local"},
     {"PIPELINE_CONFIG", "/mnt/pipeline/config/northern_lights.yaml"},
 };
-
-template <class... Args>
-TnString formatted(const char* format, Args... args) {
-  char text[256];
-  const int n = std::snprintf(text, sizeof text, format, args...);
-  return TnString(text, n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1);
-}
-
-template <class T, int N>
-const T& pick(const T (&choices)[N], int i) {
-  return choices[i % N];
-}
 
 TnMacaddress macOf(int host) {
   TnMacaddress mac;

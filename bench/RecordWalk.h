@@ -9,6 +9,8 @@
 #include <rapidjson/writer.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <type_traits>
