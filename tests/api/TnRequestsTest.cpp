@@ -51,7 +51,7 @@ struct Outputs {
 struct Outcome {
   bool ok;
   int landed;
-  std::string printed;
+  const char* printed;
   int32_t error;
 };
 
@@ -68,14 +68,15 @@ struct Row {
   Outcome onSilence;
 };
 
-const std::string kBlank = "ERROR: data returned blank\n";
-const std::string kNoSupervisor = "ERROR: unable to contact supervisor.\n";
-std::string invalid(const char* what, int type) {
-  return std::string("ERROR: ") + what + " object returned invalid. - " + std::to_string(type) +
-         "\n";
-}
-const std::string kListError = invalid("list", 52);
-const std::string kListIntro = invalid("list", 170);
+const char* const kBlank = "ERROR: data returned blank\n";
+const char* const kNoSupervisor = "ERROR: unable to contact supervisor.\n";
+const char* const kListError = "ERROR: list object returned invalid. - 52\n";
+const char* const kListIntro = "ERROR: list object returned invalid. - 170\n";
+const char* const kResultError = "ERROR: result object returned invalid. - 52\n";
+const char* const kResultIntro = "ERROR: result object returned invalid. - 170\n";
+const char* const kConfigIntro = "ERROR: config object returned invalid. - 170\n";
+const char* const kReportError = "ERROR: report object returned invalid. - 52\n";
+const char* const kReportIntro = "ERROR: report object returned invalid. - 170\n";
 
 // The lines of the capture that the function printed: the client's own failure lines go.
 std::string functionLines(const std::string& captured) {
@@ -217,7 +218,7 @@ TEST_F(RequestsTest, EveryRequestCodeAgainstEachKindOfReply) {
                hostsLanded,
                {true, 2, "", 0},
                onError,
-               {false, 0, invalid("result", 170), 0},
+               {false, 0, kResultIntro, 0},
                failedSilently};
   };
   const TnString local("127.0.0.1");
@@ -269,7 +270,7 @@ TEST_F(RequestsTest, EveryRequestCodeAgainstEachKindOfReply) {
        [](const Outputs& o) { return str(o.config.value(tn("mode"))) == "fast" ? 1 : 0; },
        {true, 1, "", 0},
        errorRecorded,
-       {false, 0, invalid("config", 170), 0},
+       {false, 0, kConfigIntro, 0},
        noSupervisor},
       {"workerConfig",
        TN_REQUEST_CONFIG,
@@ -279,7 +280,7 @@ TEST_F(RequestsTest, EveryRequestCodeAgainstEachKindOfReply) {
        [](const Outputs& o) { return str(o.config.value(tn("mode"))) == "fast" ? 1 : 0; },
        {true, 1, "", 0},
        errorRecorded,
-       {false, 0, invalid("config", 170), 0},
+       {false, 0, kConfigIntro, 0},
        {false, 0, "ERROR: unable to contact worker.\n", 0}},
       errorAwareRow(
           "request112", 112, [](Outputs& o) { return request112(o.strings); }, noSupervisor),
@@ -358,9 +359,9 @@ TEST_F(RequestsTest, EveryRequestCodeAgainstEachKindOfReply) {
           "hostInfo", TN_REQUEST_HOST_INFO, [](Outputs& o) { return hostInfo(o.payload, o.hosts); },
           failedSilently),
       hostRow("request1030", 1030, [](Outputs& o) { return request1030(o.payload, o.hosts); },
-              {false, 0, invalid("result", 52), 0}),
+              {false, 0, kResultError, 0}),
       hostRow("request1031", 1031, [](Outputs& o) { return request1031(o.payload, o.hosts); },
-              {false, 0, invalid("result", 52), 0}),
+              {false, 0, kResultError, 0}),
       ackRow(
           "request1032", 1032, [](Outputs&) { return request1032(); }, failedSilently,
           failedSilently, failedSilently),
@@ -433,8 +434,8 @@ TEST_F(RequestsTest, EveryRequestCodeAgainstEachKindOfReply) {
        [](Outputs& o) { return kill(o.command, o.jobIds); },
        idsLanded,
        {true, 2, "", 0},
-       {false, 0, invalid("report", 52), 0},
-       {false, 0, invalid("report", 170), 0},
+       {false, 0, kReportError, 0},
+       {false, 0, kReportIntro, 0},
        failedSilently},
       {"modify",
        TN_COMMAND_MODIFY_JOB,
@@ -443,7 +444,7 @@ TEST_F(RequestsTest, EveryRequestCodeAgainstEachKindOfReply) {
        [](Outputs& o) { return modify(o.modifyCommand, o.jobIds); },
        idsLanded,
        {true, 2, "", 0},
-       {false, 0, invalid("report", 52), 0},
+       {false, 0, kReportError, 0},
        {false, 0, kBlank, 0},
        failedSilently},
       {"bumpTop",
@@ -453,8 +454,8 @@ TEST_F(RequestsTest, EveryRequestCodeAgainstEachKindOfReply) {
        [](Outputs& o) { return bumpTop(o.command, o.jobIds); },
        idsLanded,
        {true, 2, "", 0},
-       {false, 0, invalid("report", 52), 0},
-       {false, 0, invalid("report", 170), 0},
+       {false, 0, kReportError, 0},
+       {false, 0, kReportIntro, 0},
        failedSilently},
       // The status log, asked once (no local database).
       {"jobStatusLog",
