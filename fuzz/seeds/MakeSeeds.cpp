@@ -299,157 +299,6 @@ void jobRecords() {
   jobText(6, "job_flags", "grid, elite,uninterruptable");
 }
 
-// The farm layer's records with a value in every field, alone, in their lists and in messages,
-// and the texts of resources, properties, rules, tables, hosts and variable ids.
-void farmRecords() {
-  TnHost host;
-  host.setName("node7").setCluster("/render").setDescription("rack 3").setState(TnState(1));
-  host.setResources("host.cpus=1/8,host.mem=2048/16384,scoped.gpu=0/2,unlimited.tmp");
-  host.setRestrictions("ann,bob").setStats("load=0.5").setReason("ok").setGroups("nodes");
-  host.setProperties("host.owner='J Smith',host.idle=1").setLocks("nightly");
-  host.setAddress(TnAddress(TnString("10.0.0.7"))).setFlags(5).setJobTypes("3dsmax,cmdrange");
-  host.setMacAddress(TnMacaddress(TnString("0:a:95:9d:68:16"))).setLastUpdate(TnTime(5000));
-  host.subjobs().append(new TnSubjob(TnSubjob().setId(1).setPid(42).setHost("node7")));
-  writeRecord("host", new TnHost(host));
-  auto* hosts = new TnHostList();
-  hosts->append(new TnHost(host));
-  hosts->append(new TnHost());
-  writeRecord("host_list", hosts);
-
-  auto* resources = new TnResourceList();
-  resources->parse(TnString("host.cpus=3/8,global.lic=1/4,unlimited.tmp,host.idle=watchdog 30"));
-  writeRecord("resource_list", resources);
-  auto* table = new TnResourceHash();
-  table->parseSpec(TnString("host.cpus=3/8,scopedlicense.maya=0/2,license.nuke=1/5"));
-  writeRecord("resource_hash", table);
-  auto* properties = new TnPropertyList();
-  properties->parse(TnString("host.owner='J Smith',global.site=north"));
-  writeRecord("property_list", properties);
-  auto* propertyTable = new TnPropertyHash();
-  propertyTable->insertCopy(new TnProperty(TnString("host.os=linux")), TnString("host.os"));
-  writeRecord("property_hash", propertyTable);
-  writeRecord("variable_id", new TnVariableId(TnVariableId(1234, "frame").setCls(1)));
-
-  const auto farmText = [](char parser, const std::string& name, const std::string& text) {
-    writeSeed("farm_text", name, std::string(1, parser) + text);
-  };
-  farmText(0, "resource", "host.cpus=3/8");
-  farmText(0, "resource_rule", "host.lic=loadmonitor '4|0|30'");
-  farmText(0, "resource_list", "host.a=1, unlimited.b=5,foo.c=1/2,,host.d=3 8");
-  farmText(1, "property", "host.owner='J Smith'");
-  farmText(1, "property_rule", "host.idle=screensaver 10,global.x=\"a,b\"");
-  farmText(2, "rule_value", "value 'a b', c");
-  farmText(2, "rule_watchdog", "  watchdog 45");
-  farmText(2, "rule_loadmonitor", "loadmonitor busy|idle|30");
-  farmText(2, "rule_calendar",
-           "weekcalendar {9 '1' '0' '0' '0' '0' '0' '1'\n13 a b c d e f g\n-5 x}");
-  farmText(3, "table",
-           bytes("host.cpus=1/4,global.lic=0/2,host.a=1/2,host.a=2/4\0"
-                 "host.cpus=2,global.lic=1+,host.a=all,host.b=1-3"));
-  farmText(4, "host",
-           bytes("host.cpus=6/8,scoped.gpu=0/1,global.x=0/3\0"
-                 "host.cpus=1-3,scoped.gpu=1*,global.x=1"));
-  farmText(5, "variable_full", "17-job.frame");
-  farmText(5, "variable_short", "12_a_b");
-}
-
-// The farm's replies, orders, supervisor and sync records, access records, posts, requests and
-// bump commands with values in their fields, alone and in messages; the records they nest, alone.
-void farmReplyAndAdminRecords() {
-  TnResult result;
-  result.jobIdList().append(new TnJobId(42, 3));
-  result.workIdList().append(new TnWorkId(TnString("42:frame_7")));
-  result.callbackIdList().append(new TnCallbackId(42, 1));
-  result.hostnameList().append(new TnHostName(TnString("node7"), 50001, 2));
-  result.error().setNumber(2051).setValue(TnString("ID"), TnString("42"));
-  auto* fault = new TnFault();
-  fault->error().setNumber(12);
-  fault->jobIdList().append(new TnJobId(43));
-  fault->workIdList().append(new TnWorkId(TnString("43:a")));
-  fault->hostnameList().append(new TnHostName(TnString("node8")));
-  result.faultList().append(fault);
-  writeRecordForms("fault_list", result.faultList());
-  writeRecord("result", new TnResult(result));
-  auto* admin = new TnAdminResult();
-  admin->hostnameList().append(new TnHostName(TnString("node7")));
-  admin->userList().append(new TnString("ann"));
-  admin->userList().append(new TnString("bob"));
-  writeRecord("admin_result", admin);
-
-  auto* order = new TnOrder(2);
-  order->setText("node7");
-  order->filterList().append(new TnFilter(TnString("name"), TnString("node7")));
-  writeRecord("order", order);
-  auto* adminOrder = new TnAdminOrder(4);
-  adminOrder->setText("g");
-  adminOrder->setValue(7);
-  adminOrder->setMethod("add").setGroup("render").setUserName("ann").setUserDomain("farm");
-  adminOrder->userList().append(new TnString("bob"));
-  adminOrder->config().insertCopy(new TnConfig(), TnString("worker"));
-  writeRecord("admin_order", adminOrder);
-
-  TnSupe supe;
-  supe.setName("super1").setDomain("farm").setRegion("north").setState(TnState(1));
-  supe.setAddress(TnAddress(TnString("10.0.0.2"))).setFlags(3).setId(1).setTotal(40);
-  supe.setLastsync(TnTime(6000));
-  writeRecord("supe", new TnSupe(supe));
-  auto* supes = new TnSupeList();
-  supes->append(new TnSupe(supe));
-  writeRecord("supe_list", supes);
-  auto* stats = new TnHostStats();
-  stats->setMacAddress(TnMacaddress(TnString("0:a:95:9d:68:16"))).setUserLoad(50);
-  stats->setSystemLoad(5).setUserMemory(2048).setSystemMemory(512).setUserSwap(1);
-  writeRecord("host_stats", stats);
-
-  TnAccess access;
-  access.setName("ann").setGroups("render").setSudoJobFilter("user=ann").setSudoUserFilter("bob");
-  access.setAccess(24).setValid(1).setLastupdate(TnTime(7000));
-  access.groupAccess().append(new TnGroupAccess(TnGroupAccess().setFromText("24:render")));
-  writeRecordForms("group_access_list", access.groupAccess());
-  writeRecord("access", new TnAccess(access));
-  auto* accessList = new TnAccessList();
-  accessList->append(new TnAccess(access));
-  writeRecord("access_list", accessList);
-  auto* sync = new TnSync();
-  sync->setServerId(1).setMaxJobid(99).setContent(2).setMode(1).setLastUpdate(TnTime(8000));
-  sync->jobs().append(new TnJob());
-  sync->jobids().insertCopy(new TnJobId(42), TnString("42"));
-  sync->hosts().append(new TnHost());
-  sync->access().append(new TnAccess(access));
-  sync->groupAccess().append(new TnGroupAccess(TnGroupAccess().setFromText("8:comp")));
-  sync->passwords().append(
-      new TnPassword(TnPassword().setUser("ann").setPassword("pw").setValid(1)));
-  writeRecordForms("job_id_hash", sync->jobids());
-  writeRecordForms("password_list", sync->passwords());
-  writeRecord("sync", sync);
-
-  TnPost post;
-  post.setPid(42).setId(1).setPort(6010).setTriggers("done-job");
-  post.setAddress(TnAddress(TnString("10.0.0.9")));
-  writeRecord("post", new TnPost(post));
-  auto* posts = new TnPostList();
-  posts->append(new TnPost(post));
-  writeRecord("post_list", posts);
-  TnSubscription subscription;
-  subscription.setPort(6011).setAddress(TnAddress(TnString("10.0.0.9")));
-  writeRecord("subscription", new TnSubscription(subscription));
-  auto* subscriptions = new TnSubscriptionList();
-  subscriptions->append(new TnSubscription(subscription));
-  writeRecord("subscription_list", subscriptions);
-  TnRequest request;
-  request.setReservation(TnReservation(TnString("host.cpus=2")));
-  request.subjob().setId(3).setPid(42);
-  writeRecord("request", new TnRequest(request));
-  auto* requests = new TnRequestList();
-  requests->append(new TnRequest(request));
-  writeRecord("request_list", requests);
-  auto* bump = new TnBumpCommand();
-  bump->setAction(223);
-  bump->jobIdList().append(new TnJobId(42));
-  bump->setDirection(TN_BUMP_BOTTOM).setDiff(1);
-  writeRecord("bump_command", bump);
-}
-
 // The records of running jobs, their logs and history, data tables and job graphs, with a value
 // in most fields, alone, in their lists and in messages.
 void jobSideRecords() {
@@ -552,6 +401,157 @@ void jobFiles() {
   file(3 + 5 * 50, "slices_long_len", std::string(300, 'x'));
   file(4, "entry_name", "7_3.out");
   file(4, "entry_name_long", "99999999999999_3.out");
+}
+
+// The farm layer's records with a value in every field, alone, in their lists and in messages,
+// and the texts of resources, properties, rules, tables, hosts and variable ids.
+void farmRecords() {
+  TnHost host;
+  host.setName("node7").setCluster("/render").setDescription("rack 3").setState(TnState(1));
+  host.setResources("host.cpus=1/8,host.mem=2048/16384,scoped.gpu=0/2,unlimited.tmp");
+  host.setRestrictions("ann,bob").setStats("load=0.5").setReason("ok").setGroups("nodes");
+  host.setProperties("host.owner='J Smith',host.idle=1").setLocks("nightly");
+  host.setAddress(TnAddress(TnString("10.0.0.7"))).setFlags(5).setJobTypes("3dsmax,cmdrange");
+  host.setMacAddress(TnMacaddress(TnString("0:a:95:9d:68:16"))).setLastUpdate(TnTime(5000));
+  host.subjobs().append(new TnSubjob(TnSubjob().setId(1).setPid(42).setHost("node7")));
+  writeRecord("host", new TnHost(host));
+  auto* hosts = new TnHostList();
+  hosts->append(new TnHost(host));
+  hosts->append(new TnHost());
+  writeRecord("host_list", hosts);
+
+  auto* resources = new TnResourceList();
+  resources->parse(TnString("host.cpus=3/8,global.lic=1/4,unlimited.tmp,host.idle=watchdog 30"));
+  writeRecord("resource_list", resources);
+  auto* table = new TnResourceHash();
+  table->parseSpec(TnString("host.cpus=3/8,scopedlicense.maya=0/2,license.nuke=1/5"));
+  writeRecord("resource_hash", table);
+  auto* properties = new TnPropertyList();
+  properties->parse(TnString("host.owner='J Smith',global.site=north"));
+  writeRecord("property_list", properties);
+  auto* propertyTable = new TnPropertyHash();
+  propertyTable->insertCopy(new TnProperty(TnString("host.os=linux")), TnString("host.os"));
+  writeRecord("property_hash", propertyTable);
+  writeRecord("variable_id", new TnVariableId(TnVariableId(1234, "frame").setCls(1)));
+
+  const auto farmText = [](char parser, const std::string& name, const std::string& text) {
+    writeSeed("farm_text", name, std::string(1, parser) + text);
+  };
+  farmText(0, "resource", "host.cpus=3/8");
+  farmText(0, "resource_rule", "host.lic=loadmonitor '4|0|30'");
+  farmText(0, "resource_list", "host.a=1, unlimited.b=5,foo.c=1/2,,host.d=3 8");
+  farmText(1, "property", "host.owner='J Smith'");
+  farmText(1, "property_rule", "host.idle=screensaver 10,global.x=\"a,b\"");
+  farmText(2, "rule_value", "value 'a b', c");
+  farmText(2, "rule_watchdog", "  watchdog 45");
+  farmText(2, "rule_loadmonitor", "loadmonitor busy|idle|30");
+  farmText(2, "rule_calendar",
+           "weekcalendar {9 '1' '0' '0' '0' '0' '0' '1'\n13 a b c d e f g\n-5 x}");
+  farmText(3, "table",
+           bytes("host.cpus=1/4,global.lic=0/2,host.a=1/2,host.a=2/4\0"
+                 "host.cpus=2,global.lic=1+,host.a=all,host.b=1-3"));
+  farmText(4, "host",
+           bytes("host.cpus=6/8,scoped.gpu=0/1,global.x=0/3\0"
+                 "host.cpus=1-3,scoped.gpu=1*,global.x=1"));
+  farmText(5, "variable_full", "17-job.frame");
+  farmText(5, "variable_short", "12_a_b");
+}
+
+// The farm's replies, orders, supervisor and sync records, access records, posts, requests and
+// bump commands with values in their fields, alone and in messages; the records they nest, alone.
+void farmReplyAndAdminRecords() {
+  TnResult result;
+  result.jobIdList().append(new TnJobId(42, 3));
+  result.workIdList().append(new TnWorkId(TnString("42:frame_7")));
+  result.callbackIdList().append(new TnCallbackId(42, 1));
+  result.hostnameList().append(new TnHostName(TnString("node7"), 50001, 2));
+  result.error().setNumber(2051).setValue(TnString("ID"), TnString("42"));
+  auto* fault = new TnFault();
+  fault->error().setNumber(12);
+  fault->jobIdList().append(new TnJobId(43));
+  fault->workIdList().append(new TnWorkId(TnString("43:a")));
+  fault->hostnameList().append(new TnHostName(TnString("node8")));
+  result.faultList().append(fault);
+  writeRecordForms("result_fault_list", result.faultList());
+  writeRecord("result", new TnResult(result));
+  auto* admin = new TnAdminResult();
+  admin->hostnameList().append(new TnHostName(TnString("node7")));
+  admin->userList().append(new TnString("ann"));
+  admin->userList().append(new TnString("bob"));
+  writeRecord("admin_result", admin);
+
+  auto* order = new TnOrder(2);
+  order->setText("node7");
+  order->filterList().append(new TnFilter(TnString("name"), TnString("node7")));
+  writeRecord("order", order);
+  auto* adminOrder = new TnAdminOrder(4);
+  adminOrder->setText("g");
+  adminOrder->setValue(7);
+  adminOrder->setMethod("add").setGroup("render").setUserName("ann").setUserDomain("farm");
+  adminOrder->userList().append(new TnString("bob"));
+  adminOrder->config().insertCopy(new TnConfig(), TnString("worker"));
+  writeRecord("admin_order", adminOrder);
+
+  TnSupe supe;
+  supe.setName("super1").setDomain("farm").setRegion("north").setState(TnState(1));
+  supe.setAddress(TnAddress(TnString("10.0.0.2"))).setFlags(3).setId(1).setTotal(40);
+  supe.setLastsync(TnTime(6000));
+  writeRecord("supe", new TnSupe(supe));
+  auto* supes = new TnSupeList();
+  supes->append(new TnSupe(supe));
+  writeRecord("supe_list", supes);
+  auto* stats = new TnHostStats();
+  stats->setMacAddress(TnMacaddress(TnString("0:a:95:9d:68:16"))).setUserLoad(50);
+  stats->setSystemLoad(5).setUserMemory(2048).setSystemMemory(512).setUserSwap(1);
+  writeRecord("host_stats", stats);
+
+  TnAccess access;
+  access.setName("ann").setGroups("render").setSudoJobFilter("user=ann").setSudoUserFilter("bob");
+  access.setAccess(24).setValid(1).setLastupdate(TnTime(7000));
+  access.groupAccess().append(new TnGroupAccess(TnGroupAccess().setFromText("24:render")));
+  writeRecordForms("group_access_list", access.groupAccess());
+  writeRecord("access", new TnAccess(access));
+  auto* accessList = new TnAccessList();
+  accessList->append(new TnAccess(access));
+  writeRecord("access_list", accessList);
+  auto* sync = new TnSync();
+  sync->setServerId(1).setMaxJobid(99).setContent(2).setMode(1).setLastUpdate(TnTime(8000));
+  sync->jobs().append(new TnJob());
+  sync->jobids().insertCopy(new TnJobId(42), TnString("42"));
+  sync->hosts().append(new TnHost());
+  sync->access().append(new TnAccess(access));
+  sync->groupAccess().append(new TnGroupAccess(TnGroupAccess().setFromText("8:comp")));
+  sync->passwords().append(
+      new TnPassword(TnPassword().setUser("ann").setPassword("pw").setValid(1)));
+  writeRecordForms("job_id_hash", sync->jobids());
+  writeRecordForms("password_list", sync->passwords());
+  writeRecord("sync", sync);
+
+  TnPost post;
+  post.setPid(42).setId(1).setPort(6010).setTriggers("done-job");
+  post.setAddress(TnAddress(TnString("10.0.0.9")));
+  writeRecord("post", new TnPost(post));
+  auto* posts = new TnPostList();
+  posts->append(new TnPost(post));
+  writeRecord("post_list", posts);
+  TnSubscription subscription;
+  subscription.setPort(6011).setAddress(TnAddress(TnString("10.0.0.9")));
+  writeRecord("subscription", new TnSubscription(subscription));
+  auto* subscriptions = new TnSubscriptionList();
+  subscriptions->append(new TnSubscription(subscription));
+  writeRecord("subscription_list", subscriptions);
+  TnRequest request;
+  request.setReservation(TnReservation(TnString("host.cpus=2")));
+  request.subjob().setId(3).setPid(42);
+  writeRecord("request", new TnRequest(request));
+  auto* requests = new TnRequestList();
+  requests->append(new TnRequest(request));
+  writeRecord("request_list", requests);
+  auto* bump = new TnBumpCommand();
+  bump->setAction(223);
+  bump->jobIdList().append(new TnJobId(42));
+  bump->setDirection(TN_BUMP_BOTTOM).setDiff(1);
+  writeRecord("bump_command", bump);
 }
 
 void textNodeForms() {
@@ -714,6 +714,46 @@ void scriptLines() {
   writeSeed("script_line", "deep", deep);
 }
 
+// Steps of the value machine of value_tree.cpp.
+std::string text(const std::string& t) { return static_cast<char>(t.size() << 3) + t; }
+std::string number(int16_t n) {
+  return std::string{'\x01', static_cast<char>(n >> 8), static_cast<char>(n & 0xff)};
+}
+std::string wordAt(int index) { return std::string(1, static_cast<char>(index << 3 | 4)); }
+std::string array(int count) { return std::string(1, static_cast<char>(count << 3 | 5)); }
+std::string appendTo(int array) { return std::string(1, static_cast<char>(array << 3 | 6)); }
+std::string copyOf(int below) { return std::string(1, static_cast<char>(below << 3 | 7)); }
+
+void valueTrees() {
+  const std::string hash = wordAt(0), tagged = wordAt(1), name = wordAt(2), pkg = wordAt(8);
+  const std::string agenda = wordAt(12), children = wordAt(13), callbacks = wordAt(14);
+  // #("Hash", "name", "render", "priority", 50, "package", #("Hash", "frame", "12"),
+  //   "agenda", #("Array", #("Hash", "name", "1", "package", "a")),
+  //   "callbacks", #("Array", #("Hash", "language", "python")))
+  writeSeed("value_tree", "job",
+            hash + name + text("render") + wordAt(19) + number(50) + pkg + hash + text("frame") +
+                text("12") + array(3) + agenda + tagged + hash + name + text("1") + pkg +
+                text("a") + array(5) + array(2) + callbacks + tagged + hash + wordAt(21) +
+                text("python") + array(3) + array(2) + array(11));
+  // #("Hash", "hostorder", "a,b", "cpus", 0, "bogus", 1)
+  writeSeed("value_tree", "modify",
+            hash + wordAt(20) + text("a,b") + wordAt(18) + number(0) + text("bogus") + number(1) +
+                array(7));
+  // #("Array", 1, #("Hash", "k=", "v(", "", 2.5), undefined)
+  writeSeed("value_tree", "package",
+            tagged + number(1) + hash + text("k=") + text("v(") + text("") + "\x02\x2a" + array(5) +
+                "\x03" + array(4));
+  // An array that holds itself: #("Array", <itself>).
+  writeSeed("value_tree", "self", tagged + array(1) + appendTo(0));
+  // A job among its own children.
+  writeSeed("value_tree", "self_job",
+            hash + name + text("loop") + children + tagged + array(1) + array(5) + appendTo(0));
+  // Thirty levels, each holding the level below twice: #("Array", x, x).
+  std::string shared = text("leaf");
+  for (int i = 0; i < 30; ++i) shared += tagged + copyOf(1) + copyOf(2) + array(3);
+  writeSeed("value_tree", "shared", shared);
+}
+
 std::string blockOf(const TnByteBlock& block) {
   return std::string(block.data(), static_cast<size_t>(block.size()));
 }
@@ -841,14 +881,15 @@ int main(int argc, char** argv) {
   mkdir(root.c_str(), 0755);
   binaryAndTextForms();
   jobRecords();
-  farmRecords();
-  farmReplyAndAdminRecords();
   jobSideRecords();
   jobFiles();
+  farmRecords();
+  farmReplyAndAdminRecords();
   textNodeForms();
   handWritten();
   cipherTexts();
   scriptLines();
+  valueTrees();
   wireForms();
   supervisorAnswers();
   clientApiInputs();

@@ -59,15 +59,7 @@ using TnJobTypes = TnTypeList<
     TnLogList,
     TnDataTable,
     TnDataTableList,
-    TnJobStats,
     TnReport,
-    TnFault,
-    TnFaultList,
-    TnJobLink,
-    TnJobLinkList,
     TnJobGraph,
-    TnJobNode,
-    TnJobNodeList,
-    TnJobLabelHash,
     TnReservationList>;
 // clang-format on

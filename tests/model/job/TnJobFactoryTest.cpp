@@ -41,22 +41,14 @@ TEST(TnJobFactory, BuildsEveryCodeThatArrivesAsContent) {
       {37, "log_list"},
       {38, "data_table"},
       {39, "data_table_list"},
-      {42, "job_stats"},
       {43, "report"},
       {47, "callback_list"},
       {48, "modify_command"},
       {59, "work_id"},
       {60, "work_id_list"},
-      {111, "job_link"},
-      {112, "job_link_list"},
       {113, "job_graph"},
-      {114, "job_node"},
-      {115, "job_node_list"},
-      {116, "116"},
       {120, "variable"},
       {121, "variable_list"},
-      {186, "fault_list"},
-      {187, "fault"},
       {197, "callback_id"},
       {198, "callback_id_list"},
   };
@@ -68,7 +60,8 @@ TEST(TnJobFactory, BuildsEveryCodeThatArrivesAsContent) {
     EXPECT_EQ(str(record->typeName(name)), c.name);
   }
   // Records that travel only inside others have no entry.
-  for (int code : {2, 6, 20, 22, 23, 46, 70, 122}) EXPECT_FALSE(isRegisteredType(code)) << code;
+  for (int code : {2, 6, 20, 22, 23, 42, 46, 70, 111, 112, 114, 115, 116, 122, 186, 187})
+    EXPECT_FALSE(isRegisteredType(code)) << code;
 }
 
 TEST(TnJobFactory, LyingBinaryInputLeavesDefinedRecords) {

@@ -17,8 +17,9 @@ inline constexpr bool kTnCopiesEveryField<TnAssignmentList> = false;
 INSTANTIATE_TYPED_TEST_SUITE_P(Job, TnRecordContract, TnTestTypes<TnJobTypes>, TnRecordTypeNames);
 
 using TnNestedJobRecords =
-    testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash, TnVariableHash, TnField,
-                   TnFieldList, TnFilter, TnReservation, TnReservationHash>;
+    testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash, TnVariableHash, TnReservation,
+                   TnReservationHash, TnField, TnFieldList, TnFilter, TnJobStats, TnFault,
+                   TnFaultList, TnJobLink, TnJobLinkList, TnJobNode, TnJobNodeList, TnJobLabelHash>;
 INSTANTIATE_TYPED_TEST_SUITE_P(JobNested, TnNestedRecordContract, TnNestedJobRecords,
                                TnRecordTypeNames);
 
