@@ -1,6 +1,6 @@
 #include "bench/BenchJob.h"
 
-#include <cstdio>
+#include "bench/BenchText.h"
 
 namespace {
 
@@ -11,18 +11,6 @@ const char* const kCameras[] = {"cam_main", "cam_closeup", "cam_wide", "cam_cran
 const char* const kDepartments[] = {"lighting", "fx", "comp", "layout", "anim"};
 const char* const kLayers[] = {"beauty", "diffuse",        "specular",
                                "depth",  "motion_vectors", "crypto"};
-
-template <class... Args>
-TnString formatted(const char* format, Args... args) {
-  char text[256];
-  const int n = std::snprintf(text, sizeof text, format, args...);
-  return TnString(text, n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1);
-}
-
-template <class T, int N>
-const T& pick(const T (&choices)[N], int i) {
-  return choices[i % N];
-}
 
 void fillPaths(TnBenchJob& job, int i) {
   const int sequence = 10 + i / 40;
@@ -41,10 +29,8 @@ void fillPaths(TnBenchJob& job, int i) {
                                               job.outputPath.cStr(), pick(kLayers, i + layer),
                                               sequence, shot, pick(kLayers, i + layer))));
   }
-  job.environment.insertCopy(new TnString(formatted("/mnt/projects/northern_lights")),
-                             "PROJECT_ROOT");
-  job.environment.insertCopy(new TnString(formatted("/mnt/config/ocio/aces_1.2/config.ocio")),
-                             "OCIO");
+  job.environment.insertCopy(new TnString("/mnt/projects/northern_lights"), "PROJECT_ROOT");
+  job.environment.insertCopy(new TnString("/mnt/config/ocio/aces_1.2/config.ocio"), "OCIO");
   job.environment.insertCopy(new TnString(formatted("%d", 8 << (i % 3))), "RENDER_THREADS");
   job.environment.insertCopy(new TnString(formatted("sq%03d_sh%04d", sequence, shot)), "SHOT");
 }

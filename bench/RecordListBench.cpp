@@ -1,6 +1,7 @@
-// A list of 1000 job records encoded and decoded in our binary and text forms, side by side with
+// Lists of 1000 job records encoded and decoded in our binary and text forms, side by side with
 // the same jobs in Protocol Buffers and in RapidJSON; and the text decode against expat alone
-// parsing the same document, which is the floor the text form stands on.
+// parsing the same document, which is the floor the text form stands on. Two kinds of jobs: the
+// stand-in record of BenchJob.h, and the farm's own job (BenchFarmJob.h) with every list filled.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <rapidjson/document.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchFarmJob.h"
 #include "bench/BenchJob.h"
 #include "bench/JsonPeer.h"
 
@@ -17,55 +19,82 @@ namespace {
 
 constexpr int kJobCount = 1000;
 
-// The jobs in every form, made once; each form is checked to read back to the same jobs.
+// What a kind of job brings: our list, the peer's message, and how both are made.
+struct StandInJobs {
+  using List = TnBenchJobList;
+  using Proto = tnbench::JobList;
+  static constexpr const char* kLabel = "1000 jobs";
+  static void fill(List& jobs) { fillBenchJobs(jobs, kJobCount); }
+  static void toProto(const List& jobs, Proto& out) { copyToProto(jobs, out); }
+  static void writeJson(const List&, const Proto& proto, rapidjson::StringBuffer& out) {
+    writeJobsJson(proto, out);
+  }
+};
+
+struct FarmJobs {
+  using List = TnJobList;
+  using Proto = tnbench::FarmJobList;
+  static constexpr const char* kLabel = "1000 farm jobs";
+  static void fill(List& jobs) { fillFarmJobs(jobs, kJobCount); }
+  static void toProto(const List& jobs, Proto& out) { copyFarmJobsToProto(jobs, out); }
+  static void writeJson(const List& jobs, const Proto&, rapidjson::StringBuffer& out) {
+    writeFarmJobsJson(jobs, out);
+  }
+};
+
+// The jobs in every form, made once; each of our forms is checked to read back to the same jobs.
+template <class Kind>
 struct Corpus {
-  TnBenchJobList jobs;
-  tnbench::JobList proto;
+  typename Kind::List jobs;
+  typename Kind::Proto proto;
   std::string binary;
   std::string text;
   std::string protoBytes;
   std::string json;
 
   Corpus() {
-    fillBenchJobs(jobs, kJobCount);
-    copyToProto(jobs, proto);
+    Kind::fill(jobs);
+    Kind::toProto(jobs, proto);
     binary = jobs.toBinary().view();
     // As a record file holds it once read: the version and the record under one root.
     text = "<pack>\n" + std::string(jobs.toText().view()) + "\n</pack>";
     proto.SerializeToString(&protoBytes);
     rapidjson::StringBuffer buffer;
-    writeJobsJson(proto, buffer);
+    Kind::writeJson(jobs, proto, buffer);
     json.assign(buffer.GetString(), buffer.GetSize());
     checkRoundTrips();
   }
 
   void checkRoundTrips() {
-    TnBenchJobList fromBinary;
-    TnBenchJobList fromText;
+    typename Kind::List fromBinary;
+    typename Kind::List fromText;
+    const std::string sent(jobs.toBinary().view());
     const bool binaryOk =
         fromBinary.fromBinary(binary.data(), static_cast<int64_t>(binary.size())) == kReadOk &&
-        sameJobs(jobs, fromBinary);
+        fromBinary.toBinary().view() == sent;
     const bool textOk =
         fromText.fromText(text.data(), static_cast<int64_t>(text.size())) == kReadOk &&
-        sameJobs(jobs, fromText);
+        fromText.toBinary().view() == sent;
     if (!binaryOk || !textOk) {
-      std::fprintf(stderr, "record list does not read back (binary %d, text %d)\n", binaryOk,
+      std::fprintf(stderr, "%s do not read back (binary %d, text %d)\n", Kind::kLabel, binaryOk,
                    textOk);
       std::exit(1);
     }
-    std::fprintf(stderr, "%d jobs: binary %zu bytes, text %zu, protobuf %zu, json %zu\n", kJobCount,
+    std::fprintf(stderr, "%s: binary %zu bytes, text %zu, protobuf %zu, json %zu\n", Kind::kLabel,
                  binary.size(), text.size(), protoBytes.size(), json.size());
   }
 };
 
-const Corpus& corpus() {
-  static const Corpus made;
+template <class Kind>
+const Corpus<Kind>& corpus() {
+  static const Corpus<Kind> made;
   return made;
 }
 
 // A kept writer, as the peer writes into a kept string: both reuse their room.
+template <class Kind>
 void binaryEncodeOurs(benchmark::State& state) {
-  const TnBenchJobList& jobs = corpus().jobs;
+  const auto& jobs = corpus<Kind>().jobs;
   TnBinaryWriter out;
   for (auto _ : state) {
     out.writeDocument(jobs);
@@ -73,34 +102,62 @@ void binaryEncodeOurs(benchmark::State& state) {
   }
 }
 
+template <class Kind>
 void binaryEncodeProtobuf(benchmark::State& state) {
   std::string out;
   for (auto _ : state) {
-    corpus().proto.SerializeToString(&out);
+    corpus<Kind>().proto.SerializeToString(&out);
     benchmark::DoNotOptimize(out.data());
   }
 }
 
+template <class Kind>
 void binaryDecodeOurs(benchmark::State& state) {
-  const std::string& bytes = corpus().binary;
+  const std::string& bytes = corpus<Kind>().binary;
   for (auto _ : state) {
-    TnBenchJobList jobs;
+    typename Kind::List jobs;
     jobs.fromBinary(bytes.data(), static_cast<int64_t>(bytes.size()));
     benchmark::DoNotOptimize(jobs.count());
   }
 }
 
+template <class Kind>
 void binaryDecodeProtobuf(benchmark::State& state) {
-  const std::string& bytes = corpus().protoBytes;
+  const std::string& bytes = corpus<Kind>().protoBytes;
   for (auto _ : state) {
-    tnbench::JobList jobs;
+    typename Kind::Proto jobs;
     jobs.ParseFromString(bytes);
     benchmark::DoNotOptimize(jobs.jobs_size());
   }
 }
 
+// Both directions in one: what a peer pays to send the jobs and the other end to read them.
+template <class Kind>
+void binaryBothOurs(benchmark::State& state) {
+  const auto& jobs = corpus<Kind>().jobs;
+  TnBinaryWriter out;
+  for (auto _ : state) {
+    out.writeDocument(jobs);
+    typename Kind::List read;
+    read.fromBinary(out.data(), out.length());
+    benchmark::DoNotOptimize(read.count());
+  }
+}
+
+template <class Kind>
+void binaryBothProtobuf(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state) {
+    corpus<Kind>().proto.SerializeToString(&out);
+    typename Kind::Proto read;
+    read.ParseFromString(out);
+    benchmark::DoNotOptimize(read.jobs_size());
+  }
+}
+
+template <class Kind>
 void textEncodeOurs(benchmark::State& state) {
-  const TnBenchJobList& jobs = corpus().jobs;
+  const auto& jobs = corpus<Kind>().jobs;
   TnTextWriter out;
   for (auto _ : state) {
     out.writeDocument(jobs);
@@ -108,25 +165,28 @@ void textEncodeOurs(benchmark::State& state) {
   }
 }
 
+template <class Kind>
 void textEncodeRapidJson(benchmark::State& state) {
   rapidjson::StringBuffer out;
   for (auto _ : state) {
-    writeJobsJson(corpus().proto, out);
+    Kind::writeJson(corpus<Kind>().jobs, corpus<Kind>().proto, out);
     benchmark::DoNotOptimize(out.GetString());
   }
 }
 
+template <class Kind>
 void textDecodeOurs(benchmark::State& state) {
-  const std::string& text = corpus().text;
+  const std::string& text = corpus<Kind>().text;
   for (auto _ : state) {
-    TnBenchJobList jobs;
+    typename Kind::List jobs;
     jobs.fromText(text.data(), static_cast<int64_t>(text.size()));
     benchmark::DoNotOptimize(jobs.count());
   }
 }
 
+template <class Kind>
 void textDecodeRapidJson(benchmark::State& state) {
-  const std::string& json = corpus().json;
+  const std::string& json = corpus<Kind>().json;
   for (auto _ : state) {
     rapidjson::Document document;
     document.Parse(json.data(), json.size());
@@ -138,8 +198,9 @@ void XMLCALL ignoreStart(void*, const XML_Char*, const XML_Char**) {}
 void XMLCALL ignoreEnd(void*, const XML_Char*) {}
 void XMLCALL ignoreText(void*, const XML_Char*, int) {}
 
+template <class Kind>
 void textDecodeExpat(benchmark::State& state) {
-  const std::string& text = corpus().text;
+  const std::string& text = corpus<Kind>().text;
   for (auto _ : state) {
     XML_Parser parser = XML_ParserCreate(nullptr);
     XML_SetElementHandler(parser, ignoreStart, ignoreEnd);
@@ -150,19 +211,34 @@ void textDecodeExpat(benchmark::State& state) {
   }
 }
 
-void registerPair(const char* label, void (*ours)(benchmark::State&), const char* peer,
+void registerPair(const std::string& label, void (*ours)(benchmark::State&), const char* peer,
                   void (*theirs)(benchmark::State&)) {
-  const std::string name(label);
-  benchmark::RegisterBenchmark((name + "/tn").c_str(), ours)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark((name + "/" + peer).c_str(), theirs)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((label + "/tn").c_str(), ours)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((label + "/" + peer).c_str(), theirs)->Unit(benchmark::kMicrosecond);
+}
+
+template <class Kind>
+void registerCases(bool withBoth) {
+  const std::string label = Kind::kLabel;
+  registerPair(label + ": binary encode", binaryEncodeOurs<Kind>, "protobuf",
+               binaryEncodeProtobuf<Kind>);
+  registerPair(label + ": binary decode", binaryDecodeOurs<Kind>, "protobuf",
+               binaryDecodeProtobuf<Kind>);
+  if (withBoth) {
+    registerPair(label + ": binary encode + decode", binaryBothOurs<Kind>, "protobuf",
+                 binaryBothProtobuf<Kind>);
+  }
+  registerPair(label + ": text encode", textEncodeOurs<Kind>, "rapidjson",
+               textEncodeRapidJson<Kind>);
+  registerPair(label + ": text decode", textDecodeOurs<Kind>, "rapidjson",
+               textDecodeRapidJson<Kind>);
+  registerPair(label + ": text decode vs parse only", textDecodeOurs<Kind>, "expat",
+               textDecodeExpat<Kind>);
 }
 
 const bool registered = [] {
-  registerPair("1000 jobs: binary encode", binaryEncodeOurs, "protobuf", binaryEncodeProtobuf);
-  registerPair("1000 jobs: binary decode", binaryDecodeOurs, "protobuf", binaryDecodeProtobuf);
-  registerPair("1000 jobs: text encode", textEncodeOurs, "rapidjson", textEncodeRapidJson);
-  registerPair("1000 jobs: text decode", textDecodeOurs, "rapidjson", textDecodeRapidJson);
-  registerPair("1000 jobs: text decode vs parse only", textDecodeOurs, "expat", textDecodeExpat);
+  registerCases<StandInJobs>(false);
+  registerCases<FarmJobs>(true);
   return true;
 }();
 

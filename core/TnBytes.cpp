@@ -23,7 +23,12 @@ void TnBytes::release() {
   secret_ = false;
 }
 
+// Bytes that hold a secret are not shown: a debugging aid must not put it in a log.
 void TnBytes::dumpBytes() const {
+  if (secret_) {
+    std::printf("<secure>\n");
+    return;
+  }
   for (int32_t i = 0; i < length_; ++i) std::printf("%d ", static_cast<signed char>(data_[i]));
   std::printf("\n");
 }

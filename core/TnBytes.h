@@ -29,7 +29,8 @@ class TnBytes {
   std::string_view view() const { return {data(), static_cast<std::size_t>(length_)}; }
   bool holdsSecret() const { return secret_; }
 
-  // Every byte to standard output as a signed decimal number and a blank, then a line end.
+  // Every byte to standard output as a signed decimal number and a blank, then a line end; bytes
+  // that hold a secret print as "<secure>" alone.
   void dumpBytes() const;
 
  private:

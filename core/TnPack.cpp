@@ -43,8 +43,11 @@ TnBytes TnPack::toText() const { return writtenBy(*this, &TnTextWriter::writeDoc
 
 TnBytes TnPack::packTextNested() const { return writtenBy(*this, &TnTextWriter::writeRecord); }
 
+// Printed text is for people: secrets are masked.
 void TnPack::printText() const {
-  const TnBytes text = toText();
+  TnTextWriter out(true);
+  out.writeDocument(*this);
+  const TnBytes text = out.take();
   std::fwrite(text.data(), 1, static_cast<size_t>(text.length()), stdout);
   std::fputc('\n', stdout);
 }
@@ -183,11 +186,14 @@ bool TnPack::readObjectBody(TnPack& record) {
   }
   if (!takeNet32(raw)) return false;
   const int32_t n = static_cast<int32_t>(raw);
-  if (n < 0 || n > reading_->remaining) {
+  ReadAllowance& allowance = *reading_->allowance;
+  if (n < 0 || n > reading_->remaining || allowance.depth >= kReadMaxObjectDepth) {
     dropRest();
     return false;
   }
-  record.readFieldsWithin(reading_->cursor, n, *reading_->allowance);
+  ++allowance.depth;
+  record.readFieldsWithin(reading_->cursor, n, allowance);
+  --allowance.depth;
   reading_->cursor += n;
   reading_->remaining -= n;
   reading_->consumed = true;

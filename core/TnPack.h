@@ -57,6 +57,11 @@ inline int64_t readMemoryFor(int64_t documentBytes) {
   return std::max(kReadMemoryFloor, std::min(documentBytes, kLargest) * kReadMemoryPerByte);
 }
 
+// Records nest a few levels deep (a job's child jobs nest in turn); a binary document that nests
+// objects deeper than this is read down to this depth and no further, rather than risking the
+// stack in reading, copying or freeing what it built.
+inline constexpr int32_t kReadMaxObjectDepth = 1000;
+
 // Big-endian reads of unaligned bytes. REQUIRES: 2 (or 4) readable bytes at p.
 uint16_t readNetShort(const void* p);
 uint32_t readNetLong(const void* p);
@@ -112,7 +117,8 @@ class TnPack : public TnBase {
   [[nodiscard]] TnBytes toText() const;
   // The record as a nested record at depth 0, without the version element.
   [[nodiscard]] TnBytes packTextNested() const;
-  // The text form and a line end to standard output.
+  // The text form and a line end to standard output, with the value of every secure string
+  // shown as "****".
   void printText() const;
   int fromBinary(const void* bytes, int64_t size);
   void unpackBinaryFields(const void* bytes, int64_t count);
@@ -153,7 +159,8 @@ class TnPack : public TnBase {
   void readTextChar(const char* name, char& value);
   void readTextBool(const char* name, bool& value);
   void readTextFloat(const char* name, float& value);
-  void readTextObject(const char* name, TnPack& record);
+  // True when the element held the field as a nested record, which the record then read.
+  bool readTextObject(const char* name, TnPack& record);
   bool hasTextField(const char* name) const;
 
   // Overloads by member type, so that shared code can walk a field table.
@@ -200,6 +207,8 @@ class TnPack : public TnBase {
   struct ReadAllowance {
     int64_t left = 0;
     bool spent = false;
+    // Objects open around the field being read.
+    int32_t depth = 0;
   };
   struct BinaryReading {
     ReadAllowance* allowance = nullptr;  // the whole document's, shared by nested records

@@ -91,7 +91,9 @@ void TnPack::readTextFloat(const char* name, float& value) {
   }
 }
 
-void TnPack::readTextObject(const char* name, TnPack& record) {
-  if (element_ == nullptr || &record == this) return;
-  record.unpackTextElement(element_->findObject(name));
+bool TnPack::readTextObject(const char* name, TnPack& record) {
+  if (element_ == nullptr || &record == this) return false;
+  TnTextElement* found = element_->findObject(name);
+  record.unpackTextElement(found);
+  return found != nullptr;
 }

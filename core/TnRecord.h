@@ -20,6 +20,9 @@
 // never repeats; the build fails otherwise. The one exception: nested records under one tag that
 // are told apart by their type codes (tnFieldByTypeCode).
 //
+// A record whose interface needs the name `fields` for something of its own (a filter's
+// accepted values) names its table `fieldTable()` instead.
+//
 // A record derived from another names it as `Base`: the base's fields are written first, and
 // the derived record's readers get the first pick of each field, so that a field of the
 // derived record may take over a tag of its base by type code.
@@ -36,6 +39,16 @@
 #include <utility>
 
 #include "core/TnPack.h"
+
+// A record's own field table: `fieldTable()` where the record has one, else `fields()`.
+template <class R>
+constexpr auto tnOwnFields() {
+  if constexpr (requires { R::fieldTable(); }) {
+    return R::fieldTable();
+  } else {
+    return R::fields();
+  }
+}
 
 // One entry of a field table.
 template <class R, class M>
@@ -149,7 +162,7 @@ struct TnFieldTable {
     void (*read)(Record&);
   };
 
-  static constexpr auto kFields = Record::fields();
+  static constexpr auto kFields = tnOwnFields<Record>();
   static constexpr std::size_t kCount = std::tuple_size_v<decltype(kFields)>;
   static constexpr std::array<TnFieldShape, kCount> kShapes = std::apply(
       [](const auto&... field) { return std::array<TnFieldShape, kCount>{tnFieldShape(field)...}; },
@@ -232,9 +245,9 @@ class TnRecord : public Base {
   // The fields of the base records, then the record's own.
   static constexpr auto allFields() {
     if constexpr (requires { Base::allFields(); }) {
-      return std::tuple_cat(Base::allFields(), Derived::fields());
+      return std::tuple_cat(Base::allFields(), tnOwnFields<Derived>());
     } else {
-      return Derived::fields();
+      return tnOwnFields<Derived>();
     }
   }
 

@@ -272,6 +272,9 @@ void TnTextWriter::writeTextLine(const char* name, const char* value, int64_t va
 }
 
 void TnTextWriter::writeTextString(const char* name, const TnString& value) {
+  if (maskSecrets_ && value.isSecure() && value.length() > 0) {
+    return writeTextCString(name, kMaskedSecret);
+  }
   noteString(value);
   writeTextLine(name, value.cStr(), value.length());
 }

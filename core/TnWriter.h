@@ -50,7 +50,8 @@ class TnWriter {
     return at;
   }
   char* bytesAt(int32_t offset) { return out_ + offset; }
-  void noteString(const TnString& value) { secret_ |= value.isSecure(); }
+  // An empty secure string (a password not given) puts no secret into the buffer.
+  void noteString(const TnString& value) { secret_ |= value.isSecure() && value.length() > 0; }
 
   // The record whose fields are being written: a record cannot be nested inside itself.
   const TnPack* writing_ = nullptr;
@@ -106,6 +107,14 @@ class TnBinaryWriter : public TnWriter {
 // "object" elements that name their type.
 class TnTextWriter : public TnWriter {
  public:
+  // What a secret becomes in a text meant for people.
+  static constexpr const char* kMaskedSecret = "****";
+
+  TnTextWriter() = default;
+  // A writer for people (printing): the value of every secure string is written as
+  // kMaskedSecret, so the text holds no secret.
+  explicit TnTextWriter(bool maskSecrets) : maskSecrets_(maskSecrets) {}
+
   // Empties the buffer, then writes the version element and the record at depth 0.
   void writeDocument(const TnPack& record);
   // Appends the record as a nested record at the current depth: its object line, its fields one
@@ -141,6 +150,7 @@ class TnTextWriter : public TnWriter {
   void appendRecordText(const TnPack& record, int depth);
 
   int32_t depth_ = 0;
+  bool maskSecrets_ = false;
   // The type name of the record being opened: written out before its fields, so the nested
   // records that reuse it never overwrite a name still needed.
   TnString typeName_;

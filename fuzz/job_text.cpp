@@ -1,11 +1,13 @@
-// The short texts of the job records, each read by its parser: the first byte chooses the parser,
-// the rest is the text. What a parser makes of any text is written back and read again where a
-// text form exists, and must then stay as it is.
+// The short texts of the job records and requests, each read by its parser: the first byte
+// chooses the parser, the rest is the text. What a parser makes of any text is written back and
+// read again where a text form exists, and must then stay as it is.
 #include "core/TnStringHash.h"
 #include "fuzz/FuzzSupport.h"
 #include "model/job/TnCallback.h"
 #include "model/job/TnCallbackId.h"
 #include "model/job/TnEvent.h"
+#include "model/job/TnField.h"
+#include "model/job/TnJob.h"
 #include "model/job/TnJobId.h"
 #include "model/job/TnStatus.h"
 #include "model/job/TnStatusTally.h"
@@ -68,12 +70,29 @@ void callbackTexts(const TnString& text) {
   TnStatus(text).matches(text);
 }
 
+constexpr int32_t kNamedJobFlags = 0x3f7f;
+
+// A request field's text, and the texts a job reads: its flags and its package.
+void requestAndJobTexts(const TnString& text) {
+  const TnField field(text);
+  TnString written;
+  if (field.sign() != 0) written.appendChar(field.sign());
+  written += field.name();
+  FUZZ_CHECK(written == text);
+  TnJob job;
+  job.setFlagsFromText(text);
+  // The names written are those of the named bits, each once.
+  FUZZ_CHECK(TnJob().setFlagsFromText(job.flagsText()) == (job.flags() & kNamedJobFlags));
+  job.setData(text).dataTree();
+  job.setReservations(text).signature();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const TnString text = fuzzString(data + 1, size - 1);
-  switch (data[0] % 6) {
+  switch (data[0] % 7) {
     case 0:
       tallyText(text);
       break;
@@ -89,8 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 4:
       variableName(text);
       break;
-    default:
+    case 5:
       callbackTexts(text);
+      break;
+    default:
+      requestAndJobTexts(text);
       break;
   }
   return 0;

@@ -21,16 +21,28 @@
 #include "core/TnStringList.h"
 #include "core/TnTextNode.h"
 #include "fuzz/FuzzCipherKey.h"
+#include "model/farm/TnAccess.h"
+#include "model/farm/TnBumpCommand.h"
 #include "model/farm/TnHost.h"
+#include "model/farm/TnHostStats.h"
+#include "model/farm/TnOrder.h"
+#include "model/farm/TnPost.h"
 #include "model/farm/TnProperty.h"
+#include "model/farm/TnRequest.h"
 #include "model/farm/TnResource.h"
 #include "model/farm/TnResourceHash.h"
+#include "model/farm/TnResult.h"
+#include "model/farm/TnSubscription.h"
+#include "model/farm/TnSupe.h"
+#include "model/farm/TnSync.h"
 #include "model/farm/TnVariableId.h"
 #include "model/job/TnCallback.h"
 #include "model/job/TnCallbackId.h"
+#include "model/job/TnCommand.h"
 #include "model/job/TnEvent.h"
 #include "model/job/TnJob.h"
 #include "model/job/TnJobId.h"
+#include "model/job/TnQuery.h"
 #include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
@@ -207,6 +219,60 @@ void jobRecords() {
   callbacks->append(new TnCallback(callback));
   writeRecord("callback_list", callbacks);
 
+  TnJob job;
+  job.setId(12).setPid(3).setPriority(75).setLocalOrder(1).setGlobalOrder(-2).setPgrp(3);
+  job.setUser("ann").setDomain("farm").setPassword("pw", 2).setStatus(TnStatus(TN_STATUS_RUNNING));
+  job.subjobs().append(new TnSubjob(subjob));
+  job.setName("shot_010").setTodo(2).setCluster("/lighting").setCpus(4);
+  job.agenda().append(new TnWork(work));
+  job.callbacks().append(new TnCallback(callback));
+  job.setRequirements("host.memory > 4000").setReservations("host.processors=2+");
+  job.setRestrictions("render").setGroups("gpu").setHosts("node1,node2").setHostOrder("-host.cpus");
+  job.setData("(job=(frames=1-10))").setQueue("q").setPrototype("3dsmax").setPath("/mnt/p");
+  job.setReason("r").setLogpath("/var/log/12").setFlags(0x205).setLabel("a").setAccount("fx");
+  job.cpusTally().setFromText("1 0 2 0 0 0 0 0 0 0 0");
+  job.todoTally().setFromText("0 0 1 1 0 0 0 0 0 0 0");
+  job.setTimeSubmit(TnTime(4000)).setTimeStart(TnTime(4100)).setTimeComplete(TnTime(4900));
+  job.env().parseText("umask=18\ncwd=/home/ann\nPATH=/bin");
+  job.setKind("render").setServerId(1).setLastUpdate(TnTime(5000)).setTimeout(3600);
+  job.variables().append(new TnVariable(variable));
+  job.setAgendaStatus(TnStatus(TN_STATUS_PENDING)).setSubjobStatus(TnStatus(TN_STATUS_BLOCKED));
+  job.pathMap().setDirect("/mnt/p", "//srv/p");
+  job.setRetrySubjob(1).setRetryWork(2).setOmitHosts("node9").setOmitGroups("slow");
+  job.setDependency("done-job-a").setDeadline(TnTime(9000)).setMailAddress("ann@farm");
+  job.setNotes("<rim> & fill").setPrototypePath("/opt/types/3dsmax");
+  job.setSourceHost(TnAddress(TnString("10.0.0.5"))).setImmediateCpus(1);
+  job.setMaskStatus(TnStatus(TN_STATUS_COMPLETE)).setEta(TnTime(9500));
+  TnJob child;
+  child.setId(13).setPid(12).agenda().append(new TnWork(work));
+  job.children().append(new TnJob(child));
+  writeRecord("job", new TnJob(job));
+  auto* jobs = new TnJobList();
+  jobs->append(new TnJob(job));
+  jobs->append(new TnJob());
+  writeRecord("job_list", jobs);
+
+  auto* query = new TnQuery();
+  query->filterList().append(new TnFilter(TnString("status"), TnString("running")));
+  query->filterList().append(new TnFilter(TnString("priority"), '>', TnString("<50")));
+  query->fieldList().append(new TnField(TnString("subjobs")));
+  writeRecord("query", query);
+  TnCommand command(TN_COMMAND_RETRY_WORK);
+  command.filterList().append(new TnFilter(TnString("user"), TnString("ann")));
+  command.jobIdList().append(new TnJobId(12, 3));
+  command.workIdList().append(new TnWorkId(12, "a"));
+  command.groupList().append(new TnString("gpu"));
+  command.setRestrictions(false).setLimit(3).setBackground(false);
+  command.callbackIdList().append(new TnCallbackId(12, 1));
+  writeRecord("command", new TnCommand(command));
+  auto* modify = new TnModifyCommand();
+  modify->setAction(TN_COMMAND_MODIFY_JOB);
+  modify->jobIdList().append(new TnJobId(12));
+  modify->setJob(TnJob().setPriority(80).setName("new"));
+  modify->fields().append(new TnField(TnString("priority")));
+  modify->fields().append(new TnField(TnString("name")));
+  writeRecord("modify_command", modify);
+
   const auto jobText = [](char parser, const std::string& name, const std::string& text) {
     writeSeed("job_text", name, std::string(1, parser) + text);
   };
@@ -221,6 +287,8 @@ void jobRecords() {
   jobText(4, "variable", "42-scoped.a.b");
   jobText(4, "variable_global", "global.x");
   jobText(5, "callback", "done-job-a 1 (done-job-b or 'done-job-c') 0");
+  jobText(6, "field", ">100");
+  jobText(6, "job_flags", "grid, elite,uninterruptable");
 }
 
 // The farm layer's records with a value in every field, alone, in their lists and in messages,
@@ -275,6 +343,103 @@ void farmRecords() {
                  "host.cpus=1-3,scoped.gpu=1*,global.x=1"));
   farmText(5, "variable_full", "17-job.frame");
   farmText(5, "variable_short", "12_a_b");
+}
+
+// The farm's replies, orders, supervisor and sync records, access records, posts, requests and
+// bump commands with values in their fields, alone and in messages; the records they nest, alone.
+void farmReplyAndAdminRecords() {
+  TnResult result;
+  result.jobIdList().append(new TnJobId(42, 3));
+  result.workIdList().append(new TnWorkId(TnString("42:frame_7")));
+  result.callbackIdList().append(new TnCallbackId(42, 1));
+  result.hostnameList().append(new TnHostName(TnString("node7"), 50001, 2));
+  result.error().setNumber(2051).setValue(TnString("ID"), TnString("42"));
+  auto* fault = new TnFault();
+  fault->error().setNumber(12);
+  fault->jobIdList().append(new TnJobId(43));
+  fault->workIdList().append(new TnWorkId(TnString("43:a")));
+  fault->hostnameList().append(new TnHostName(TnString("node8")));
+  result.faultList().append(fault);
+  writeRecordForms("fault_list", result.faultList());
+  writeRecord("result", new TnResult(result));
+  auto* admin = new TnAdminResult();
+  admin->hostnameList().append(new TnHostName(TnString("node7")));
+  admin->userList().append(new TnString("ann"));
+  admin->userList().append(new TnString("bob"));
+  writeRecord("admin_result", admin);
+
+  auto* order = new TnOrder(2);
+  order->setText("node7");
+  order->filterList().append(new TnFilter(TnString("name"), TnString("node7")));
+  writeRecord("order", order);
+  auto* adminOrder = new TnAdminOrder(4);
+  adminOrder->setText("g");
+  adminOrder->setValue(7);
+  adminOrder->setMethod("add").setGroup("render").setUserName("ann").setUserDomain("farm");
+  adminOrder->userList().append(new TnString("bob"));
+  adminOrder->config().insertCopy(new TnConfig(), TnString("worker"));
+  writeRecord("admin_order", adminOrder);
+
+  TnSupe supe;
+  supe.setName("super1").setDomain("farm").setRegion("north").setState(TnState(1));
+  supe.setAddress(TnAddress(TnString("10.0.0.2"))).setFlags(3).setId(1).setTotal(40);
+  supe.setLastsync(TnTime(6000));
+  writeRecord("supe", new TnSupe(supe));
+  auto* supes = new TnSupeList();
+  supes->append(new TnSupe(supe));
+  writeRecord("supe_list", supes);
+  auto* stats = new TnHostStats();
+  stats->setMacAddress(TnMacaddress(TnString("0:a:95:9d:68:16"))).setUserLoad(50);
+  stats->setSystemLoad(5).setUserMemory(2048).setSystemMemory(512).setUserSwap(1);
+  writeRecord("host_stats", stats);
+
+  TnAccess access;
+  access.setName("ann").setGroups("render").setSudoJobFilter("user=ann").setSudoUserFilter("bob");
+  access.setAccess(24).setValid(1).setLastupdate(TnTime(7000));
+  access.groupAccess().append(new TnGroupAccess(TnGroupAccess().setFromText("24:render")));
+  writeRecordForms("group_access_list", access.groupAccess());
+  writeRecord("access", new TnAccess(access));
+  auto* accessList = new TnAccessList();
+  accessList->append(new TnAccess(access));
+  writeRecord("access_list", accessList);
+  auto* sync = new TnSync();
+  sync->setServerId(1).setMaxJobid(99).setContent(2).setMode(1).setLastUpdate(TnTime(8000));
+  sync->jobs().append(new TnJob());
+  sync->jobids().insertCopy(new TnJobId(42), TnString("42"));
+  sync->hosts().append(new TnHost());
+  sync->access().append(new TnAccess(access));
+  sync->groupAccess().append(new TnGroupAccess(TnGroupAccess().setFromText("8:comp")));
+  sync->passwords().append(
+      new TnPassword(TnPassword().setUser("ann").setPassword("pw").setValid(1)));
+  writeRecordForms("job_id_hash", sync->jobids());
+  writeRecordForms("password_list", sync->passwords());
+  writeRecord("sync", sync);
+
+  TnPost post;
+  post.setPid(42).setId(1).setPort(6010).setTriggers("done-job");
+  post.setAddress(TnAddress(TnString("10.0.0.9")));
+  writeRecord("post", new TnPost(post));
+  auto* posts = new TnPostList();
+  posts->append(new TnPost(post));
+  writeRecord("post_list", posts);
+  TnSubscription subscription;
+  subscription.setPort(6011).setAddress(TnAddress(TnString("10.0.0.9")));
+  writeRecord("subscription", new TnSubscription(subscription));
+  auto* subscriptions = new TnSubscriptionList();
+  subscriptions->append(new TnSubscription(subscription));
+  writeRecord("subscription_list", subscriptions);
+  TnRequest request;
+  request.setReservation(TnReservation(TnString("host.cpus=2")));
+  request.subjob().setId(3).setPid(42);
+  writeRecord("request", new TnRequest(request));
+  auto* requests = new TnRequestList();
+  requests->append(new TnRequest(request));
+  writeRecord("request_list", requests);
+  auto* bump = new TnBumpCommand();
+  bump->setAction(223);
+  bump->jobIdList().append(new TnJobId(42));
+  bump->setDirection(TN_BUMP_BOTTOM).setDiff(1);
+  writeRecord("bump_command", bump);
 }
 
 void textNodeForms() {
@@ -550,6 +715,7 @@ int main(int argc, char** argv) {
   binaryAndTextForms();
   jobRecords();
   farmRecords();
+  farmReplyAndAdminRecords();
   textNodeForms();
   handWritten();
   cipherTexts();

@@ -5,8 +5,12 @@
 #include "core/TnObjectFactory.h"
 #include "model/job/TnCallback.h"
 #include "model/job/TnCallbackId.h"
+#include "model/job/TnCommand.h"
 #include "model/job/TnEvent.h"
+#include "model/job/TnFilter.h"
+#include "model/job/TnJob.h"
 #include "model/job/TnJobId.h"
+#include "model/job/TnQuery.h"
 #include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
@@ -17,16 +21,22 @@
 
 // clang-format off
 using TnJobTypes = TnTypeList<
+    TnJob,
     TnSubjob,
+    TnJobList,
     TnWork,
     TnWorkList,
     TnEvent,
     TnEventList,
     TnJobIdList,
     TnJobId,
+    TnFilterList,
+    TnQuery,
+    TnCommand,
     TnStatusTally,
     TnTime,
     TnCallbackList,
+    TnModifyCommand,
     TnWorkId,
     TnWorkIdList,
     TnVariable,

@@ -2,6 +2,8 @@
 // bytes, and whole-document reads.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,16 +64,17 @@ inline int readRecordText(TnPack& record, const std::string& text) {
   return readText(record, wrapped(text));
 }
 
-// The tags of the fields, in the order they stand, of a record's fields as packedFields gives
-// them (nested records are passed over whole).
-inline std::vector<int> fieldTags(const std::vector<unsigned char>& fields) {
+// The fields of a record's fields as packedFields gives them, each whole (header and payload;
+// nested records whole, not split), in the order they stand.
+inline std::vector<std::vector<unsigned char>> splitFields(
+    const std::vector<unsigned char>& fields) {
   const auto net32 = [&fields](size_t at) {
     return static_cast<size_t>(fields[at]) << 24 | static_cast<size_t>(fields[at + 1]) << 16 |
            static_cast<size_t>(fields[at + 2]) << 8 | fields[at + 3];
   };
-  std::vector<int> tags;
+  std::vector<std::vector<unsigned char>> split;
   for (size_t at = 0; at + 4 <= fields.size();) {
-    tags.push_back(fields[at] << 8 | fields[at + 1]);
+    const size_t start = at;
     const int kind = fields[at + 3];
     at += 4;
     if (kind == kKindInt || kind == kKindFloat) {
@@ -83,6 +86,17 @@ inline std::vector<int> fieldTags(const std::vector<unsigned char>& fields) {
     } else {
       at += 8 + net32(at + 4);
     }
+    split.emplace_back(fields.begin() + static_cast<std::ptrdiff_t>(start),
+                       fields.begin() + static_cast<std::ptrdiff_t>(std::min(at, fields.size())));
+  }
+  return split;
+}
+
+// The tags of the fields, in the order they stand.
+inline std::vector<int> fieldTags(const std::vector<unsigned char>& fields) {
+  std::vector<int> tags;
+  for (const std::vector<unsigned char>& field : splitFields(fields)) {
+    tags.push_back(field[0] << 8 | field[1]);
   }
   return tags;
 }

@@ -92,10 +92,11 @@ class TnRecordFiller {
     }
   }
 
-  // Two elements, or one deep inside nested lists, so that filled records stay small.
+  // Two elements, or one deep inside nested lists, so that filled records stay small; none
+  // past kMaxListDepth, so that a record that nests itself (a job's child jobs) ends.
   template <class T>
   void fillElements(TnList<T>& list) {
-    const int count = depth_ < 2 ? 2 : 1;
+    const int count = depth_ < 2 ? 2 : depth_ < kMaxListDepth ? 1 : 0;
     ++depth_;
     for (int i = 0; i < count; ++i) {
       T* element = new T();
@@ -138,6 +139,8 @@ class TnRecordFiller {
     if (text == value) text += "x";
     value.assign(text.cStr(), text.length());
   }
+
+  static constexpr int kMaxListDepth = 4;
 
   int counter_ = 0;
   int depth_ = 0;

@@ -19,10 +19,28 @@ TEST(TnJobFactory, BuildsEveryCodeThatArrivesAsContent) {
     int code;
     const char* name;
   } cases[] = {
-      {4, "subjob"},      {14, "work"},           {15, "work_list"},    {16, "event"},
-      {17, "event_list"}, {18, "job_id_list"},    {19, "job_id"},       {32, "status_tally"},
-      {33, "time"},       {47, "callback_list"},  {59, "work_id"},      {60, "work_id_list"},
-      {120, "variable"},  {121, "variable_list"}, {197, "callback_id"}, {198, "callback_id_list"},
+      {1, "job"},
+      {4, "subjob"},
+      {5, "job_list"},
+      {14, "work"},
+      {15, "work_list"},
+      {16, "event"},
+      {17, "event_list"},
+      {18, "job_id_list"},
+      {19, "job_id"},
+      {21, "filter_list"},
+      {24, "query"},
+      {30, "command"},
+      {32, "status_tally"},
+      {33, "time"},
+      {47, "callback_list"},
+      {48, "modify_command"},
+      {59, "work_id"},
+      {60, "work_id_list"},
+      {120, "variable"},
+      {121, "variable_list"},
+      {197, "callback_id"},
+      {198, "callback_id_list"},
   };
   for (const auto& c : cases) {
     std::unique_ptr<TnPack> record(createObject(c.code));
@@ -32,7 +50,7 @@ TEST(TnJobFactory, BuildsEveryCodeThatArrivesAsContent) {
     EXPECT_EQ(str(record->typeName(name)), c.name);
   }
   // Records that travel only inside others have no entry.
-  for (int code : {2, 6, 46, 70, 122}) EXPECT_FALSE(isRegisteredType(code)) << code;
+  for (int code : {2, 6, 20, 22, 23, 46, 70, 122}) EXPECT_FALSE(isRegisteredType(code)) << code;
 }
 
 TEST(TnJobFactory, LyingBinaryInputLeavesDefinedRecords) {
