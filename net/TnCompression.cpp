@@ -3,14 +3,18 @@
 #include <zlib.h>
 
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace {
 
 // zlib counts in 32 bits; nothing larger is handed to it in one piece.
 constexpr int64_t kMaxZlibLength = std::numeric_limits<uInt>::max();
 
-// One zlib stream per thread, set up on first use and reset for every buffer. The settings are
-// those of `compress`, so the bytes are the same.
+// A zlib stream, set up once and reset for every buffer. The settings are those of `compress`,
+// so the bytes are the same.
 class DeflateStream {
  public:
   DeflateStream() { ready_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK; }
@@ -61,14 +65,66 @@ class InflateStream {
   bool ready_ = false;
 };
 
-DeflateStream& threadDeflate() {
-  thread_local DeflateStream stream;
-  return stream;
+// Streams set up once and reused by whichever thread needs one next. They are not thread_local:
+// a thread-local object with a destructor keeps the shared object that holds it loaded until the
+// thread ends (the loader must still run the destructor), so a plug-in that had compressed one
+// frame could never be unloaded. The pool goes with the static objects, at exit or unload.
+template <class Stream>
+class StreamPool {
+ public:
+  // A stream of the pool, or a new one when every pooled stream is in use; none when memory is
+  // short.
+  std::unique_ptr<Stream> take() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      if (!idle_.empty()) {
+        std::unique_ptr<Stream> stream = std::move(idle_.back());
+        idle_.pop_back();
+        return stream;
+      }
+    }
+    return std::unique_ptr<Stream>(new (std::nothrow) Stream());
+  }
+
+  // Keeps the stream for the next caller, up to as many as have been in use at once.
+  void giveBack(std::unique_ptr<Stream> stream) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (idle_.size() < kMaxIdle) idle_.push_back(std::move(stream));
+  }
+
+ private:
+  static constexpr size_t kMaxIdle = 16;
+
+  std::mutex lock_;
+  std::vector<std::unique_ptr<Stream>> idle_;
+};
+
+// A stream taken from its pool for one buffer and given back after.
+template <class Stream>
+class PooledStream {
+ public:
+  explicit PooledStream(StreamPool<Stream>& pool) : pool_(pool), stream_(pool.take()) {}
+  ~PooledStream() {
+    if (stream_ != nullptr) pool_.giveBack(std::move(stream_));
+  }
+  PooledStream(const PooledStream&) = delete;
+  PooledStream& operator=(const PooledStream&) = delete;
+
+  Stream* get() const { return stream_.get(); }
+
+ private:
+  StreamPool<Stream>& pool_;
+  std::unique_ptr<Stream> stream_;
+};
+
+StreamPool<DeflateStream>& deflatePool() {
+  static StreamPool<DeflateStream> pool;
+  return pool;
 }
 
-InflateStream& threadInflate() {
-  thread_local InflateStream stream;
-  return stream;
+StreamPool<InflateStream>& inflatePool() {
+  static StreamPool<InflateStream> pool;
+  return pool;
 }
 
 }  // namespace
@@ -78,7 +134,9 @@ TnByteBlock compressBuffer(const char* bytes, int64_t length, int64_t headroom) 
   const auto bound = static_cast<int64_t>(compressBound(static_cast<uLong>(length)));
   TnByteBlock out = TnByteBlock::allocate(headroom + bound);
   if (!out.isPresent()) return out;
-  const int64_t written = threadDeflate().compress(bytes, length, out.data() + headroom, bound);
+  const PooledStream<DeflateStream> stream(deflatePool());
+  if (stream.get() == nullptr) return TnByteBlock();
+  const int64_t written = stream.get()->compress(bytes, length, out.data() + headroom, bound);
   if (written < 0) return TnByteBlock();
   out.shorten(headroom + written);
   return out;
@@ -91,7 +149,9 @@ TnByteBlock uncompressBuffer(const char* bytes, int64_t compressedLength, int64_
   }
   TnByteBlock out = TnByteBlock::allocate(rawLength);
   if (!out.isPresent()) return out;
-  if (!threadInflate().uncompress(bytes, compressedLength, out.data(), rawLength)) {
+  const PooledStream<InflateStream> stream(inflatePool());
+  if (stream.get() == nullptr ||
+      !stream.get()->uncompress(bytes, compressedLength, out.data(), rawLength)) {
     return TnByteBlock();
   }
   return out;

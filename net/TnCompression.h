@@ -1,7 +1,7 @@
 // Whole-buffer zlib compression as TCP frames carry their bodies: a zlib stream (header and
 // checksum) at the default level, byte for byte what zlib's `compress` writes, and its exact
-// inverse. Each thread keeps one compression and one decompression stream and resets it for
-// every buffer, so a small message does not pay for setting up zlib's tables again.
+// inverse. Streams are kept in a pool and reset for every buffer, so a small message does not pay
+// for setting up zlib's tables again.
 #pragma once
 
 #include <cstdint>

@@ -36,13 +36,21 @@
 #include "model/farm/TnSupe.h"
 #include "model/farm/TnSync.h"
 #include "model/farm/TnVariableId.h"
+#include "model/job/TnAssignment.h"
 #include "model/job/TnCallback.h"
 #include "model/job/TnCallbackId.h"
 #include "model/job/TnCommand.h"
+#include "model/job/TnDataTable.h"
 #include "model/job/TnEvent.h"
+#include "model/job/TnFault.h"
+#include "model/job/TnFileDatabase.h"
+#include "model/job/TnHistory.h"
 #include "model/job/TnJob.h"
+#include "model/job/TnJobGraph.h"
 #include "model/job/TnJobId.h"
+#include "model/job/TnLog.h"
 #include "model/job/TnQuery.h"
+#include "model/job/TnReport.h"
 #include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
@@ -291,6 +299,110 @@ void jobRecords() {
   jobText(6, "job_flags", "grid, elite,uninterruptable");
 }
 
+// The records of running jobs, their logs and history, data tables and job graphs, with a value
+// in most fields, alone, in their lists and in messages.
+void jobSideRecords() {
+  TnJobStats stats;
+  stats.setJobId(12).setSubId(3).setThreads(4).setStart(TnTime(4000)).setEnd(TnTime(4900));
+  stats.setMaxMemory(2048).setMaxSwap(16).setHost("node7");
+  writeRecord("job_stats", new TnJobStats(stats));
+
+  auto* assignment = new TnAssignment();
+  assignment->job().setId(12).setName("render");
+  assignment->subjob().setId(3).setHost("node7");
+  assignment->setProcId(4242).setThreadId(1).setStats(stats).setOutpos(100).setErrpos(20);
+  assignment->setDevelop(true).setServerAddress(TnAddress(TnString("10.0.0.5")));
+  assignment->work().insertCopy(new TnWork(TnWork().setName("frame_1")), "frame_1");
+  assignment->variable().insertCopy(new TnVariable(), "v");
+  assignment->timeStart().setValue(4000);
+  auto* assignments = new TnAssignmentList();
+  assignments->append(new TnAssignment(*assignment));
+  writeRecord("assignment", assignment);
+  writeRecord("assignment_list", assignments);
+
+  TnLog log;
+  log.setJobId(12).setSubId(3).setData("got work: 12:frame_1 - started\nok\n").setHost("node7");
+  log.setCls(TN_DB_FILE_OUT).setWorkId(2).setWorkName("frame_1").setPos(40);
+  writeRecord("log", new TnLog(log));
+  auto* logs = new TnLogList();
+  logs->append(new TnLog(log));
+  writeRecord("log_list", logs);
+
+  auto* report = new TnReport();
+  report->setJobStats(stats);
+  report->outLog() = log;
+  report->errLog().setData("warning\n");
+  writeRecord("report", report);
+
+  TnHistory history;
+  history.setJobId(12).setSubId(3).setStamp(TnTime(4000)).setComment("started (node7)");
+  history.setWorkId("frame_1");
+  writeRecord("history", new TnHistory(history));
+  auto* histories = new TnHistoryList();
+  histories->append(new TnHistory(history));
+  writeRecord("history_list", histories);
+
+  TnDataTable table;
+  table.setTitle("frames").setCell("node7", "done", "12").addToCell("node8", "done", 3);
+  writeRecord("data_table", new TnDataTable(table));
+  auto* tables = new TnDataTableList();
+  tables->append(new TnDataTable(table));
+  writeRecord("data_table_list", tables);
+
+  auto* fault = new TnFault();
+  fault->error().setNumber(2053).setValue("ID", "7");
+  fault->jobIdList().append(new TnJobId(12, 3));
+  fault->workIdList().append(new TnWorkId(12, "frame_1"));
+  fault->hostnameList().append(new TnHostName(TnString("node7"), 5000));
+  auto* faults = new TnFaultList();
+  faults->append(new TnFault(*fault));
+  writeRecord("fault", fault);
+  writeRecord("fault_list", faults);
+
+  TnJobNode node;
+  node.setX(10).setY(20).job().setLabel("a").setName("render");
+  writeRecord("job_node", new TnJobNode(node));
+  const TnJobLink link("a", "b");
+  writeRecord("job_link", new TnJobLink(link));
+  auto* graph = new TnJobGraph();
+  graph->jobList().append(new TnJobNode(node));
+  graph->jobList().append(new TnJobNode(TnJobNode(node).setX(30)));
+  graph->jobList().at(1)->job().setLabel("b");
+  graph->linkList().append(new TnJobLink(link));
+  graph->setPriority(10).setCluster("farm").setCpus(2).setPgrp(7);
+  auto* nodes = new TnJobNodeList();
+  nodes->append(new TnJobNode(node));
+  auto* links = new TnJobLinkList();
+  links->append(new TnJobLink(link));
+  auto* labels = new TnJobLabelHash();
+  delete labels->insert(new TnJob(node.job()), "a");
+  writeRecord("job_graph", graph);
+  writeRecord("job_node_list", nodes);
+  writeRecord("job_link_list", links);
+  writeRecord("job_label_hash", labels);
+}
+
+// The files of a job's folder, the first byte choosing the reader (job_files.cpp).
+void jobFiles() {
+  const auto file = [](int reader, const std::string& name, const std::string& text) {
+    writeSeed("job_files", name, std::string(1, static_cast<char>(reader)) + text);
+  };
+  file(0, "map", "7\t0\t1\tframe_1\r\n7\t2\t5\tframe_2\n7\t3\t\t\n7\t9\n\t\t\tframe_1");
+  file(1, "history",
+       "[Jul 4, 2009 13:30:00]\t300000000\tjob\t7\t-1\tsubmitted (alice)\n\n"
+       "[Jul 4, 2009 13:31:00]\t300000060\tsubjob\t7\t3\tstarted (node7)\n"
+       "[Jul 4, 2009 13:32:00]\t300000120\twork\t7\tframe_1\tdone (a\tb)\n[x]\t5\tsubjob");
+  const std::string work =
+      "got work: 7:frame_1 - started\na\ngot work: 7:frame_2 - started\nb\n"
+      "got work:7:frame_1 - again\nc";
+  file(2, "work_lines", work);
+  file(2 + 5 * 9, "work_lines_limited", work);
+  file(3, "slices", work);
+  file(3 + 5 * 50, "slices_long_len", std::string(300, 'x'));
+  file(4, "entry_name", "7_3.out");
+  file(4, "entry_name_long", "99999999999999_3.out");
+}
+
 // The farm layer's records with a value in every field, alone, in their lists and in messages,
 // and the texts of resources, properties, rules, tables, hosts and variable ids.
 void farmRecords() {
@@ -360,7 +472,7 @@ void farmReplyAndAdminRecords() {
   fault->workIdList().append(new TnWorkId(TnString("43:a")));
   fault->hostnameList().append(new TnHostName(TnString("node8")));
   result.faultList().append(fault);
-  writeRecordForms("fault_list", result.faultList());
+  writeRecordForms("result_fault_list", result.faultList());
   writeRecord("result", new TnResult(result));
   auto* admin = new TnAdminResult();
   admin->hostnameList().append(new TnHostName(TnString("node7")));
@@ -602,6 +714,46 @@ void scriptLines() {
   writeSeed("script_line", "deep", deep);
 }
 
+// Steps of the value machine of value_tree.cpp.
+std::string text(const std::string& t) { return static_cast<char>(t.size() << 3) + t; }
+std::string number(int16_t n) {
+  return std::string{'\x01', static_cast<char>(n >> 8), static_cast<char>(n & 0xff)};
+}
+std::string wordAt(int index) { return std::string(1, static_cast<char>(index << 3 | 4)); }
+std::string array(int count) { return std::string(1, static_cast<char>(count << 3 | 5)); }
+std::string appendTo(int array) { return std::string(1, static_cast<char>(array << 3 | 6)); }
+std::string copyOf(int below) { return std::string(1, static_cast<char>(below << 3 | 7)); }
+
+void valueTrees() {
+  const std::string hash = wordAt(0), tagged = wordAt(1), name = wordAt(2), pkg = wordAt(8);
+  const std::string agenda = wordAt(12), children = wordAt(13), callbacks = wordAt(14);
+  // #("Hash", "name", "render", "priority", 50, "package", #("Hash", "frame", "12"),
+  //   "agenda", #("Array", #("Hash", "name", "1", "package", "a")),
+  //   "callbacks", #("Array", #("Hash", "language", "python")))
+  writeSeed("value_tree", "job",
+            hash + name + text("render") + wordAt(19) + number(50) + pkg + hash + text("frame") +
+                text("12") + array(3) + agenda + tagged + hash + name + text("1") + pkg +
+                text("a") + array(5) + array(2) + callbacks + tagged + hash + wordAt(21) +
+                text("python") + array(3) + array(2) + array(11));
+  // #("Hash", "hostorder", "a,b", "cpus", 0, "bogus", 1)
+  writeSeed("value_tree", "modify",
+            hash + wordAt(20) + text("a,b") + wordAt(18) + number(0) + text("bogus") + number(1) +
+                array(7));
+  // #("Array", 1, #("Hash", "k=", "v(", "", 2.5), undefined)
+  writeSeed("value_tree", "package",
+            tagged + number(1) + hash + text("k=") + text("v(") + text("") + "\x02\x2a" + array(5) +
+                "\x03" + array(4));
+  // An array that holds itself: #("Array", <itself>).
+  writeSeed("value_tree", "self", tagged + array(1) + appendTo(0));
+  // A job among its own children.
+  writeSeed("value_tree", "self_job",
+            hash + name + text("loop") + children + tagged + array(1) + array(5) + appendTo(0));
+  // Thirty levels, each holding the level below twice: #("Array", x, x).
+  std::string shared = text("leaf");
+  for (int i = 0; i < 30; ++i) shared += tagged + copyOf(1) + copyOf(2) + array(3);
+  writeSeed("value_tree", "shared", shared);
+}
+
 std::string blockOf(const TnByteBlock& block) {
   return std::string(block.data(), static_cast<size_t>(block.size()));
 }
@@ -714,12 +866,15 @@ int main(int argc, char** argv) {
   mkdir(root.c_str(), 0755);
   binaryAndTextForms();
   jobRecords();
+  jobSideRecords();
+  jobFiles();
   farmRecords();
   farmReplyAndAdminRecords();
   textNodeForms();
   handWritten();
   cipherTexts();
   scriptLines();
+  valueTrees();
   wireForms();
   supervisorAnswers();
   clientApiInputs();

@@ -1,6 +1,6 @@
 // The generic reply record of the farm: the objects a request affected (job, work and callback
 // ids, host names), the faults that occurred on single objects, and one overall error; with the
-// administration result, which adds user names, and the list of faults a result carries.
+// administration result, which adds user names.
 //
 // An administration result writes its user list under tag 5 as an object, as its base writes the
 // host name list: each of the two lists takes only the tag-5 field of its own type code, so
@@ -18,12 +18,6 @@
 #include "model/job/TnFault.h"
 #include "model/job/TnJobId.h"
 #include "model/job/TnWorkId.h"
-
-class TnFaultList : public TnTypedList<TnFaultList, TnFault> {
- public:
-  static constexpr int kTypeCode = 186;
-  static constexpr const char* kTypeName = "fault_list";
-};
 
 class TnResult : public TnRecord<TnResult> {
  public:

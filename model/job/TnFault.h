@@ -1,12 +1,14 @@
-// One error together with the jobs, work items and hosts it concerns; the results of commands
-// carry lists of them. The binary form writes both the work id list and the host name list under
-// tag 3, as every peer does, and each list takes only the field of its own type code.
+// One error together with the jobs, work items and hosts it concerns; the results of job
+// commands carry lists of them. The binary form writes the work id list and the host name list
+// both under tag 3, as every peer does: each list takes only the tag-3 field of its own type
+// code, so the two may come in either order and neither reads the other's.
 #pragma once
 
 #include <tuple>
 
 #include "config/TnHostName.h"
 #include "core/TnErr.h"
+#include "core/TnList.h"
 #include "core/TnRecord.h"
 #include "model/job/TnJobId.h"
 #include "model/job/TnWorkId.h"
@@ -36,4 +38,11 @@ class TnFault : public TnRecord<TnFault> {
   TnJobIdList jobIdList_;
   TnWorkIdList workIdList_;
   TnHostNameList hostnameList_;
+};
+
+// The faults of a command's result. It owns them; a copy owns copies of them.
+class TnFaultList : public TnTypedList<TnFaultList, TnFault> {
+ public:
+  static constexpr int kTypeCode = 186;
+  static constexpr const char* kTypeName = "fault_list";
 };

@@ -32,6 +32,7 @@
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
 #include "model/job/TnTime.h"
+#include "model/job/TnUncopied.h"
 #include "model/job/TnVariable.h"
 #include "model/job/TnWork.h"
 
@@ -378,14 +379,6 @@ class TnJob : public TnRecord<TnJob> {
   TnString signature() const;
 
  private:
-  // An int that copies leave alone: a copied job starts with 0, an assigned one keeps its own.
-  struct Uncopied {
-    int32_t value = 0;
-    Uncopied() = default;
-    Uncopied(const Uncopied&) {}
-    Uncopied& operator=(const Uncopied&) { return *this; }
-  };
-
   template <std::size_t... I>
   void copyFieldsFromExcept(const TnJob& other, std::index_sequence<I...>);
   template <std::size_t I>
@@ -449,9 +442,9 @@ class TnJob : public TnRecord<TnJob> {
   TnTime deadline_;
   int32_t timeout_ = -1;
   int32_t serverId_ = 0;
-  Uncopied extra1_;
-  Uncopied extra2_;
-  Uncopied extra3_;
+  TnUncopied<int32_t> extra1_;
+  TnUncopied<int32_t> extra2_;
+  TnUncopied<int32_t> extra3_;
   int32_t retrySubjob_ = -1;
   int32_t retryWork_ = -1;
 };

@@ -3,14 +3,22 @@
 #pragma once
 
 #include "core/TnObjectFactory.h"
+#include "model/job/TnAssignment.h"
 #include "model/job/TnCallback.h"
 #include "model/job/TnCallbackId.h"
 #include "model/job/TnCommand.h"
+#include "model/job/TnDataTable.h"
 #include "model/job/TnEvent.h"
+#include "model/job/TnFault.h"
 #include "model/job/TnFilter.h"
+#include "model/job/TnHistory.h"
 #include "model/job/TnJob.h"
+#include "model/job/TnJobGraph.h"
 #include "model/job/TnJobId.h"
+#include "model/job/TnJobStats.h"
+#include "model/job/TnLog.h"
 #include "model/job/TnQuery.h"
+#include "model/job/TnReport.h"
 #include "model/job/TnReservation.h"
 #include "model/job/TnStatusTally.h"
 #include "model/job/TnSubjob.h"
@@ -43,5 +51,15 @@ using TnJobTypes = TnTypeList<
     TnVariableList,
     TnCallbackId,
     TnCallbackIdList,
+    TnAssignment,
+    TnAssignmentList,
+    TnHistory,
+    TnHistoryList,
+    TnLog,
+    TnLogList,
+    TnDataTable,
+    TnDataTableList,
+    TnReport,
+    TnJobGraph,
     TnReservationList>;
 // clang-format on

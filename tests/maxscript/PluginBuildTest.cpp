@@ -1,5 +1,6 @@
 // Each of the six builds loaded as the host loads it: its entry points, what it exports, and the
 // functions it registers with the host while it is loaded.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -132,6 +133,26 @@ TEST(PluginLoadingTest, TwoBuildsLoadedAtOnceLeaveTheRegistryOneByOne) {
   EXPECT_EQ(findFunction("tnkill"), olderKill);
   older.unload();
   EXPECT_EQ(registeredFunctionCount(), 0);
+}
+
+// State the library keeps per thread (a compression stream, say) must not pin the plug-in in the
+// process: the loader would then keep it mapped after it was closed, with its functions still
+// registered.
+TEST(PluginLoadingTest, UnloadsCompletelyAfterItsLibraryRan) {
+  {
+    LoadedPlugin plugin;
+    std::string error;
+    ASSERT_TRUE(plugin.load(TN_PROBE_PLUGIN, error)) << error;
+    Function* probe = findFunction("tnprobe");
+    ASSERT_NE(probe, nullptr);
+    for (int round = 0; round < 2; ++round) {
+      const Value* answer = callFunction(*probe, nullptr, 0);
+      EXPECT_EQ(printValue(*answer), "1");
+    }
+    collectValues();
+  }
+  EXPECT_EQ(registeredFunctionCount(), 0);
+  EXPECT_EQ(dlopen(TN_PROBE_PLUGIN, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST(PluginLoadingTest, RefusesWhatIsNoPlugin) {

@@ -203,17 +203,20 @@ TEST_F(BroadcastTest, SubOperationsDiscoverOnTheSecondaryPort) {
 
 // Discovery asks by broadcast and each listed supervisor directly, and keeps every answering
 // address once with the id its domain record gives; without force a listed farm is taken as
-// it stands.
+// it stands. Each round reads one answer, so answers that all come at once queue up behind each
+// other: the supervisors pace theirs, so that a supervisor the machine schedules late is still
+// read within the rounds.
 TEST_F(BroadcastTest, DiscoverSupervisorsGathersEveryAnsweringAddressOnce) {
   TN_IN_NETWORK_NAMESPACE([&] {
-    SupervisorProcess broadcastOnly(
-        broadcastListener("127.0.0.1", 0, "401 message " + domainAnswer("five", 5) + "\n"));
+    SupervisorProcess broadcastOnly(broadcastListener(
+        "127.0.0.1", 0, "401 delay 20 message " + domainAnswer("five", 5) + "\n"));
     ASSERT_TRUE(broadcastOnly.started());
-    SupervisorProcess listed(broadcastListener("127.0.0.2", broadcastOnly.port(),
-                                               "401 message " + domainAnswer("six", 6) + "\n",
-                                               "127.0.0.2"));
+    SupervisorProcess listed(
+        broadcastListener("127.0.0.2", broadcastOnly.port(),
+                          "401 delay 20 message " + domainAnswer("six", 6) + "\n", "127.0.0.2"));
     ASSERT_TRUE(listed.started());
-    SupervisorProcess mute(broadcastListener("127.0.0.4", broadcastOnly.port(), "* reply 1\n"));
+    SupervisorProcess mute(
+        broadcastListener("127.0.0.4", broadcastOnly.port(), "* delay 20 reply 1\n"));
     ASSERT_TRUE(mute.started());
     configure("127.0.0.2", broadcastOnly.port());
 

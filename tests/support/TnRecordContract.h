@@ -50,6 +50,11 @@ R filledRecord() {
   return record;
 }
 
+// A record whose copies take only some of its fields, as its own type says, sets this to false
+// next to its own tests, which cover what its copies take.
+template <class R>
+inline constexpr bool kTnCopiesEveryField = true;
+
 // A new record of the type, built by the factory.
 template <class R>
 std::unique_ptr<TnPack> madeByFactory() {
@@ -107,6 +112,9 @@ TYPED_TEST_P(TnRecordContract, TextFormReadsBackToTheSameBytes) {
 }
 
 TYPED_TEST_P(TnRecordContract, CopiesCarryEveryField) {
+  if constexpr (!kTnCopiesEveryField<TypeParam>) {
+    GTEST_SKIP() << "its copies take some fields only; its own tests cover them";
+  }
   const TypeParam filled = filledRecord<TypeParam>();
   const TypeParam copy(filled);
   EXPECT_EQ(packed(copy), packed(filled));

@@ -1,6 +1,6 @@
 // The object factory as a whole, with every layer's records entered: it builds exactly the codes
-// that may arrive as a message's content, each a record of its code and name that survives both
-// forms.
+// that may arrive as a message's content (and the job graph), each a record of its code and name
+// that survives both forms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,13 +46,15 @@ const Entry kEntries[] = {
     {176, "int_hash"},         {181, "host_stats"},      {188, "result"},
     {189, "admin_order"},      {190, "admin_result"},    {197, "callback_id"},
     {198, "callback_id_list"},
+    // Not content by the envelope's table, but the reply a graph submission waits for.
+    {113, "job_graph"},
 };
 // clang-format on
 
 // Codes whose records are still being written elsewhere: checked like the others once they are
-// entered, and taken off this list then. The job layer's assignments, history, logs, data tables
-// and reports; the duty list of the hosts' duties; the farm's operation selection.
-const int kNotYetEntered[] = {25, 26, 34, 35, 36, 37, 38, 39, 43, 45, 132};
+// entered, and taken off this list then. The duty list of the hosts' duties; the farm's
+// operation selection.
+const int kNotYetEntered[] = {45, 132};
 
 bool notYetEntered(int code) {
   return std::find(std::begin(kNotYetEntered), std::end(kNotYetEntered), code) !=
@@ -60,7 +62,7 @@ bool notYetEntered(int code) {
 }
 
 TEST(TnRecordFactory, HoldsExactlyTheContentCodes) {
-  ASSERT_EQ(std::size(kEntries), 73u);
+  ASSERT_EQ(std::size(kEntries), 74u);
   std::vector<int> expected;
   for (const Entry& entry : kEntries) expected.push_back(entry.code);
   for (int code = 0; code < 4096; ++code) {

@@ -30,13 +30,23 @@ TEST(TnJobFactory, BuildsEveryCodeThatArrivesAsContent) {
       {19, "job_id"},
       {21, "filter_list"},
       {24, "query"},
+      {25, "assignment"},
+      {26, "assignment_list"},
       {30, "command"},
       {32, "status_tally"},
       {33, "time"},
+      {34, "history"},
+      {35, "history_list"},
+      {36, "log"},
+      {37, "log_list"},
+      {38, "data_table"},
+      {39, "data_table_list"},
+      {43, "report"},
       {47, "callback_list"},
       {48, "modify_command"},
       {59, "work_id"},
       {60, "work_id_list"},
+      {113, "job_graph"},
       {120, "variable"},
       {121, "variable_list"},
       {197, "callback_id"},
@@ -50,7 +60,8 @@ TEST(TnJobFactory, BuildsEveryCodeThatArrivesAsContent) {
     EXPECT_EQ(str(record->typeName(name)), c.name);
   }
   // Records that travel only inside others have no entry.
-  for (int code : {2, 6, 20, 22, 23, 46, 70, 122}) EXPECT_FALSE(isRegisteredType(code)) << code;
+  for (int code : {2, 6, 20, 22, 23, 42, 46, 70, 111, 112, 114, 115, 116, 122, 186, 187})
+    EXPECT_FALSE(isRegisteredType(code)) << code;
 }
 
 TEST(TnJobFactory, LyingBinaryInputLeavesDefinedRecords) {

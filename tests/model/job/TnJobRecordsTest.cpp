@@ -7,11 +7,19 @@
 
 #include <string>
 
+// An assignment's copies, and so those of its list, leave its work and variable tables and its
+// start time alone (TnJobSideRecordsTest.cpp).
+template <>
+inline constexpr bool kTnCopiesEveryField<TnAssignment> = false;
+template <>
+inline constexpr bool kTnCopiesEveryField<TnAssignmentList> = false;
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Job, TnRecordContract, TnTestTypes<TnJobTypes>, TnRecordTypeNames);
 
 using TnNestedJobRecords =
     testing::Types<TnStatus, TnSubjobList, TnCallback, TnWorkHash, TnVariableHash, TnReservation,
-                   TnReservationHash, TnField, TnFieldList, TnFilter>;
+                   TnReservationHash, TnField, TnFieldList, TnFilter, TnJobStats, TnFault,
+                   TnFaultList, TnJobLink, TnJobLinkList, TnJobNode, TnJobNodeList, TnJobLabelHash>;
 INSTANTIATE_TYPED_TEST_SUITE_P(JobNested, TnNestedRecordContract, TnNestedJobRecords,
                                TnRecordTypeNames);
 

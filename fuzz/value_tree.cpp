@@ -1,0 +1,133 @@
+// The binding's converters fed arbitrary host values: trees, shared arrays and arrays that hold
+// themselves, built from the bytes by a small stack machine. Every converter must finish within
+// its bounds; a package read back and written again must stay as it is from then on, and so must
+// a job read from what a job wrote.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "maxscript/TnJobValues.h"
+#include "maxscript/TnPackageValues.h"
+#include "maxscript/TnWorkValues.h"
+#include "platform/scripthost/ScriptCollector.h"
+
+namespace {
+
+// Texts that the converters look for, so that the machine reaches them in one byte.
+const char* const kWords[] = {
+    "Hash",    "Array",    "name",      "pid",      "id",      "subid",
+    "status",  "data",     "package",   "host",     "address", "resultpackage",
+    "agenda",  "children", "callbacks", "subjobs",  "flags",   "flagsstring",
+    "cpus",    "priority", "hostorder", "language", "maximum", "ready",
+    "running", "complete", "grid",      "(=(a=1))",
+};
+
+// Reads the bytes as steps, each a byte naming an operation and the bytes it takes:
+//   0 a String of the next n bytes (n from the step's high bits), 1 an Integer of the next two,
+//   2 a Float, 3 `undefined`, 4 one of kWords, 5 an Array of the last n values,
+//   6 the last value appended to the n-th Array made so far (an Array may take itself), 7 the
+//   value n places below the last pushed again (arrays shared many times over).
+class ValueMachine {
+ public:
+  ValueMachine(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+
+  Value* run() {
+    while (p_ != end_) step(*p_++);
+    return stack_.empty() ? &undefined : stack_.back();
+  }
+
+ private:
+  static constexpr size_t kStackLimit = 64;
+
+  void step(uint8_t op) {
+    const int n = op >> 3;
+    switch (op & 7) {
+      case 0:
+        push(newString(takeText(static_cast<size_t>(n)).c_str()));
+        break;
+      case 1:
+        push(newInteger(static_cast<int16_t>(takeByte() << 8 | takeByte())));
+        break;
+      case 2:
+        push(new (stack_alloc(sizeof(Float))) Float(static_cast<float>(takeByte()) / 4.0f - 8));
+        break;
+      case 3:
+        push(&undefined);
+        break;
+      case 4:
+        push(newString(kWords[static_cast<size_t>(n) % std::size(kWords)]));
+        break;
+      case 5:
+        makeArray(static_cast<size_t>(n));
+        break;
+      case 6:
+        if (!arrays_.empty() && !stack_.empty()) {
+          arrays_[static_cast<size_t>(n) % arrays_.size()]->append(stack_.back());
+        }
+        break;
+      default:
+        if (static_cast<size_t>(n) < stack_.size()) push(stack_[stack_.size() - 1 - n]);
+    }
+  }
+
+  uint8_t takeByte() { return p_ != end_ ? *p_++ : 0; }
+
+  std::string takeText(size_t count) {
+    std::string text;
+    while (count-- > 0 && p_ != end_) text += static_cast<char>(*p_++);
+    return text;
+  }
+
+  void push(Value* value) {
+    if (stack_.size() == kStackLimit) stack_.erase(stack_.begin());
+    stack_.push_back(value);
+  }
+
+  void makeArray(size_t count) {
+    Array* array = newArray();
+    const size_t taken = count < stack_.size() ? count : stack_.size();
+    for (size_t i = stack_.size() - taken; i < stack_.size(); ++i) array->append(stack_[i]);
+    stack_.resize(stack_.size() - taken);
+    arrays_.push_back(array);
+    push(array);
+  }
+
+  const uint8_t* p_;
+  const uint8_t* end_;
+  std::vector<Value*> stack_;
+  std::vector<Array*> arrays_;
+};
+
+// A package written from a value that was read back from a package text writes that text again.
+void checkPackage(const Value* value) {
+  const TnString first = valueToPackageText(value);
+  FUZZ_CHECK(first.length() >= 3 && first.charAt(0) == '(');
+  const TnString second = valueToPackageText(packageTextToValue(first));
+  const TnString third = valueToPackageText(packageTextToValue(second));
+  FUZZ_CHECK(second == third);
+}
+
+// A job read from what a job read from the value wrote shows as that job does.
+void checkJob(const Value* value) {
+  const std::unique_ptr<TnJob> first = hashToJob(value);
+  const std::unique_ptr<TnJob> second = hashToJob(jobToHash(*first));
+  const std::unique_ptr<TnJob> third = hashToJob(jobToHash(*second));
+  FUZZ_CHECK(printValue(*jobToHash(*second)) == printValue(*jobToHash(*third)));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Value* value = ValueMachine(data, size).run();
+  checkPackage(value);
+  checkJob(value);
+  const std::unique_ptr<TnWork> work = hashToWork(value);
+  printValue(*workToHash(*work));
+  const std::unique_ptr<TnCallback> callback = hashToCallback(value);
+  const std::unique_ptr<TnModifyCommand> command = hashToModifyCommand(value);
+  if (command != nullptr) FUZZ_CHECK(command->fields().count() <= static_cast<int>(size));
+  collectValues();
+  return 0;
+}

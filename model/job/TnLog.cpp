@@ -1,0 +1,180 @@
+#include "model/job/TnLog.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/TnDirectory.h"
+#include "core/TnFiles.h"
+#include "core/TnRegex.h"
+#include "core/TnStringList.h"
+#include "model/job/TnCommand.h"
+#include "model/job/TnFileDatabase.h"
+#include "model/job/TnFileLines.h"
+
+namespace {
+
+// The line a job writes when it takes a work item; its group is the work's name.
+constexpr const char* kWorkLinePattern = "got work:\\s*\\d+:(.+)\\s+-";
+constexpr const char* kWorkLineMark = "got work:";
+
+// Whether the line is a work line, and the work's name when it is. Only lines holding the
+// pattern's fixed start are handed to the expression.
+bool workLineName(TnRegex& pattern, const TnString& line, TnString& name) {
+  if (!line.contains(TnString(kWorkLineMark))) return false;
+  TnStringList groups;
+  if (!pattern.matchGroups(line, groups) || groups.count() == 0) return false;
+  name = *groups.at(0);
+  return true;
+}
+
+// The leading decimal digits from `at` on, which move it past them; false when there are none
+// or when their value does not fit 32 bits.
+bool readDigits(const TnString& text, int32_t& at, int32_t& value) {
+  const int32_t start = at;
+  int64_t sum = 0;
+  while (at < text.length() && text.charAt(at) >= '0' && text.charAt(at) <= '9') {
+    sum = sum * 10 + (text.charAt(at) - '0');
+    if (sum > std::numeric_limits<int32_t>::max()) return false;
+    ++at;
+  }
+  value = static_cast<int32_t>(sum);
+  return at > start;
+}
+
+// The range a command's filters ask for.
+struct Range {
+  int32_t pos = 0;
+  int32_t len = -1;
+};
+
+Range commandRange(const TnCommand& command) {
+  Range range;
+  const TnFilterList& filters = command.filterList();
+  for (int i = 0; i < filters.count(); ++i) {
+    const TnFilter& filter = *filters.at(i);
+    if (filter.fields().count() == 0) continue;
+    const int32_t value = filter.fields().at(0)->name().toInt();
+    if (filter.name() == TnString("pos")) range.pos = value;
+    if (filter.name() == TnString("len")) range.len = value;
+  }
+  return range;
+}
+
+// Appends the logs of the command's named work ids, then of its job ids; a work log stops at
+// `byteLimit` bytes when that is positive.
+void appendCommandLogs(TnLogList& list, const TnString& root, const TnCommand& command,
+                       int32_t kind, Range range, int32_t byteLimit) {
+  const TnWorkIdList& works = command.workIdList();
+  for (int i = 0; i < works.count(); ++i) {
+    const TnWorkId& work = *works.at(i);
+    if (work.name().length() == 0) continue;
+    list.append(new TnLog(root, work.id(), work.name(), kind, range.pos, range.len, byteLimit));
+  }
+  const TnJobIdList& jobs = command.jobIdList();
+  for (int i = 0; i < jobs.count(); ++i) {
+    const TnJobId& job = *jobs.at(i);
+    list.append(new TnLog(root, job.id(), job.subId(), kind, range.pos, range.len));
+  }
+}
+
+}  // namespace
+
+TnLog::TnLog(const TnString& path) { readFile(path, 0, 0); }
+
+TnLog::TnLog(const TnString& root, int32_t jobId, const TnString& workName, int32_t kind,
+             int32_t pos, int32_t lineLimit, int32_t byteLimit)
+    : jobId_(jobId), cls_(kind), workName_(workName) {
+  subId_ = mapFileLookup(root, jobId, workName);
+  readWorkLines(databaseFilePath(root, jobId, subId_, kind), workName, pos, lineLimit, byteLimit);
+}
+
+TnLog::TnLog(const TnString& root, int32_t jobId, int32_t subId, int32_t kind, int32_t pos,
+             int32_t len)
+    : jobId_(jobId), subId_(std::max(subId, 0)), cls_(kind) {
+  readFile(databaseFilePath(root, jobId, subId_, kind), pos, len);
+}
+
+int32_t TnLog::readFile(const TnString& path, int32_t offset, int32_t len) {
+  pos_ = offset;
+  return readFileRange(path, offset, std::max(len, 0), data_);
+}
+
+int32_t TnLog::readWorkLines(const TnString& path, const TnString& workName, int32_t pos,
+                             int32_t lineLimit, int32_t byteLimit) {
+  TnFileLines lines(path);
+  TnRegex pattern{TnString(kWorkLinePattern)};
+  bool taking = false;
+  int32_t taken = 0;
+  int32_t room = byteLimit > 0 ? byteLimit : std::numeric_limits<int32_t>::max();
+  TnString line;
+  TnString name;
+  while (room > 0 && lines.next(line)) {
+    if (workLineName(pattern, line, name)) taking = name == workName;
+    if (!taking) continue;
+    const int32_t length = std::min(line.length(), room);
+    data_.append(line.cStr(), length);
+    room -= length;
+    if (lineLimit > 0 && ++taken >= lineLimit) break;
+  }
+  pos_ = pos;
+  return data_.length();
+}
+
+TnString TnLog::toText() const {
+  TnString text(workId_);
+  for (int32_t id : {jobId_, subId_}) {
+    text.appendChar(':');
+    text.appendInt(id);
+  }
+  text.appendChar(':');
+  text += workName_;
+  return text;
+}
+
+bool logFileSubjob(const TnString& name, int32_t jobId, const TnString& extension, int32_t& subId) {
+  int32_t at = 0;
+  int32_t id = 0;
+  if (!readDigits(name, at, id) || id != jobId) return false;
+  ++at;
+  int32_t sub = 0;
+  if (!readDigits(name, at, sub)) return false;
+  ++at;
+  if (at >= name.length() || TnString(name.cStr() + at, name.length() - at) != extension) {
+    return false;
+  }
+  subId = sub;
+  return true;
+}
+
+void TnLogList::appendFromCommand(const TnString& root, const TnCommand& command, int32_t kind) {
+  appendCommandLogs(*this, root, command, kind, commandRange(command), 0);
+}
+
+void TnLogList::appendFromCommandCapped(const TnString& root, const TnCommand& command,
+                                        const TnString& note, int32_t maximum, int32_t kind) {
+  const int32_t most = std::max(maximum, 0);
+  const int32_t cap = most < std::numeric_limits<int32_t>::max() ? most + 1 : most;
+  Range range = commandRange(command);
+  if (range.len <= 0 || range.len > most) range.len = cap;
+  const int first = count();
+  appendCommandLogs(*this, root, command, kind, range, cap);
+  for (int i = first; i < count(); ++i) {
+    TnLog& log = *at(i);
+    if (log.data().length() <= most) continue;
+    TnString tail("\n");
+    tail += note;
+    tail.appendChar('\n');
+    log.appendData(tail);
+  }
+}
+
+void TnLogList::appendJobLogFiles(const TnString& root, int32_t jobId, int32_t kind) {
+  const TnDirectory folder(jobFolder(root, jobId));
+  const TnString extension = databaseFileExtension(kind);
+  for (int i = 0; i < folder.count(); ++i) {
+    int32_t subId = 0;
+    if (logFileSubjob(*folder.entry(i), jobId, extension, subId)) {
+      append(new TnLog(root, jobId, subId, kind, 0, 0));
+    }
+  }
+}
