@@ -6,11 +6,15 @@
 #include <string>
 
 #include "api/TnLastError.h"
+#include "api/TnResultChecks.h"
 #include "core/TnErr.h"
 #include "core/TnError.h"
 #include "core/TnErrorTable.h"
 #include "core/TnFileList.h"
 #include "core/TnStringList.h"
+#include "model/farm/TnHost.h"
+#include "model/farm/TnResult.h"
+#include "model/job/TnJob.h"
 #include "support/TnFormTesting.h"
 
 namespace {
@@ -147,6 +151,98 @@ TEST_F(ReplyChecksTest, ConfigurationAndAcknowledgements) {
   EXPECT_FALSE(acknowledgedUnlessRefused(refusedTag));
   EXPECT_TRUE(acknowledgedUnlessRefused(errorTag));
   EXPECT_FALSE(acknowledgedUnlessError(errorTag));
+}
+
+}  // namespace
+
+namespace {
+
+TnMessage versionedReply(int32_t version, TnPack* content) {
+  TnMessage reply = replyOf(TN_REPLY_OK, content);
+  reply.setVersion(version);
+  return reply;
+}
+
+TEST_F(ReplyChecksTest, CommandResultsByPeerVersion) {
+  auto* result = new TnResult();
+  result->jobIdList().append(new TnJobId(5));
+  result->workIdList().append(new TnWorkId(5));
+  TnMessage newer = versionedReply(530, result);
+  TnResult taken;
+  EXPECT_TRUE(takeCommandResult(newer, taken, false));
+  EXPECT_EQ(taken.jobIdList().count(), 1);
+  EXPECT_EQ(taken.workIdList().count(), 1);
+
+  TnMessage wrongKind = versionedReply(531, new TnHostList());
+  TnMessage blank = versionedReply(530, nullptr);
+  EXPECT_EQ(printed([&] {
+              EXPECT_FALSE(takeCommandResult(wrongKind, taken, false));
+              EXPECT_FALSE(takeCommandResult(blank, taken, false));
+            }),
+            "ERROR: report object returned invalid. - " + std::to_string(TnHostList::kTypeCode) +
+                "\nERROR: data returned blank\n");
+
+  // An older peer answers with bare id lists; work ids count only where asked for, and any other
+  // content is success with nothing taken.
+  auto* works = new TnWorkIdList();
+  works->append(new TnWorkId(9));
+  TnMessage olderWorks = versionedReply(529, works);
+  TnResult older;
+  EXPECT_TRUE(takeCommandResult(olderWorks, older, false));
+  EXPECT_EQ(older.workIdList().count(), 0);
+  EXPECT_TRUE(takeCommandResult(olderWorks, older, true));
+  EXPECT_EQ(older.workIdList().count(), 1);
+  auto* jobs = new TnJobIdList();
+  jobs->append(new TnJobId(3));
+  jobs->append(new TnJobId(4));
+  TnMessage olderJobs = versionedReply(529, jobs);
+  EXPECT_TRUE(takeCommandResult(olderJobs, older, false));
+  EXPECT_EQ(older.jobIdList().count(), 2);
+  TnMessage olderOther = versionedReply(529, listOf({"x"}));
+  EXPECT_TRUE(takeCommandResult(olderOther, older, false));
+}
+
+TEST_F(ReplyChecksTest, HostResultsByPeerVersion) {
+  auto* result = new TnResult();
+  result->hostnameList().append(new TnHostName(TnString("render01")));
+  TnMessage newer = versionedReply(530, result);
+  TnHostNameList hosts;
+  EXPECT_TRUE(takeHostResult(newer, hosts));
+  auto* list = new TnHostNameList();
+  list->append(new TnHostName(TnString("render02")));
+  TnMessage older = versionedReply(529, list);
+  EXPECT_TRUE(takeHostResult(older, hosts));
+  ASSERT_EQ(hosts.count(), 2);
+  EXPECT_EQ(str(hosts.at(1)->host()), "render02");
+
+  TnMessage newerWrong = versionedReply(530, new TnHostNameList());
+  TnMessage olderWrong = versionedReply(529, new TnResult());
+  TnMessage blank = versionedReply(530, nullptr);
+  EXPECT_EQ(printed([&] {
+              EXPECT_FALSE(takeHostResult(newerWrong, hosts));
+              EXPECT_FALSE(takeHostResult(olderWrong, hosts));
+              EXPECT_FALSE(takeHostResult(blank, hosts));
+            }),
+            "ERROR: result object returned invalid. - " +
+                std::to_string(TnHostNameList().typeCode()) +
+                "\nERROR: list object returned invalid. - 188\n");
+  EXPECT_EQ(hosts.count(), 2);
+}
+
+// A result with its fault list, or a list of hosts, where the supervisor should have answered
+// with jobs: refused before any element moves, with the type in the last-error record.
+TEST_F(ReplyChecksTest, ErrorsOrOtherListsInsteadOfJobsAreRefused) {
+  auto* result = new TnResult();
+  result->faultList().append(new TnFault());
+  auto* hosts = new TnHostList();
+  hosts->append(new TnHost());
+  for (TnPack* content : std::initializer_list<TnPack*>{result, hosts}) {
+    TnMessage reply = replyOf(TN_REPLY_OK, content);
+    TnJobList jobs;
+    EXPECT_FALSE(takeSubmissionList(reply, jobs));
+    EXPECT_EQ(lastError().number(), TN_ERR_WRONG_CONTENT);
+    EXPECT_EQ(jobs.count(), 0);
+  }
 }
 
 }  // namespace
