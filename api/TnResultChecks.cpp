@@ -41,9 +41,8 @@ bool takeCommandResult(TnMessage& reply, TnResult& out, bool workIdsToo) {
   return true;
 }
 
-bool takeHostResult(TnMessage& reply, TnHostNameList& out) {
+bool takeHostResultRecord(TnMessage& reply, TnHostNameList& out) {
   if (reply.content() == nullptr) return false;
-  if (!fromNewerPeer(reply)) return takePlainList(reply, out);
   TnResult* result = replyContentAs<TnResult>(reply);
   if (result == nullptr) {
     printReplyLineWithType("ERROR: result object returned invalid. - ", reply);
@@ -51,4 +50,10 @@ bool takeHostResult(TnMessage& reply, TnHostNameList& out) {
   }
   takeEveryElement(result->hostnameList(), out);
   return true;
+}
+
+bool takeHostResult(TnMessage& reply, TnHostNameList& out) {
+  if (reply.content() == nullptr) return false;
+  if (!fromNewerPeer(reply)) return takePlainList(reply, out);
+  return takeHostResultRecord(reply, out);
 }

@@ -18,3 +18,6 @@
 // result object returned invalid. - " (a newer peer) or "ERROR: list object returned invalid. - "
 // (an older one) and the type.
 [[nodiscard]] bool takeHostResult(TnMessage& reply, TnHostNameList& out);
+// The newer peer's half of the host-result check, whatever the peer's version: the host names of
+// a result record.
+[[nodiscard]] bool takeHostResultRecord(TnMessage& reply, TnHostNameList& out);
