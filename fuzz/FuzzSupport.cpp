@@ -269,14 +269,16 @@ void checkTextRoundTrip(TnPack& first, TnPack& second, const uint8_t* data, size
 }
 
 const std::string& fuzzFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: the removal at exit runs after the destructors of statics made before it
+  // was registered, and still reads the path.
+  static const std::string* const folder = [] {
     char pattern[] = "/tmp/tnfuzz-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     FUZZ_CHECK(made != nullptr);
     std::atexit([] { std::filesystem::remove_all(fuzzFolder()); });
-    return std::string(made);
+    return new std::string(made);
   }();
-  return folder;
+  return *folder;
 }
 
 void fuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
