@@ -1,15 +1,17 @@
 // The records of the farm layer that the object factory builds, one line per type. The factory
 // enters them (model/farm/TnRecordTypes.cpp) and the tests walk them. Host states, resources,
-// properties, variable id lists, group access records, passwords and their lists, job id tables
-// and fault lists travel only inside these; value rules share the state's code and travel in no
-// record.
+// properties, duties, variable id lists, group access records, passwords and their lists, job id
+// tables and fault lists travel only inside these; value rules share the state's code and travel in
+// no record.
 #pragma once
 
 #include "core/TnObjectFactory.h"
 #include "model/farm/TnAccess.h"
 #include "model/farm/TnBumpCommand.h"
+#include "model/farm/TnDuty.h"
 #include "model/farm/TnHost.h"
 #include "model/farm/TnHostStats.h"
+#include "model/farm/TnOperationIdList.h"
 #include "model/farm/TnOrder.h"
 #include "model/farm/TnPost.h"
 #include "model/farm/TnProperty.h"
@@ -27,6 +29,7 @@ using TnFarmTypes = TnTypeList<
     TnHost,
     TnResourceList,
     TnHostList,
+    TnDutyList,
     TnResourceHash,
     TnBumpCommand,
     TnPropertyList,
@@ -36,6 +39,7 @@ using TnFarmTypes = TnTypeList<
     TnAccess,
     TnAccessList,
     TnVariableId,
+    TnOperationIdList,
     TnPost,
     TnPostList,
     TnSubscription,

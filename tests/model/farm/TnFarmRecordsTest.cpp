@@ -30,7 +30,7 @@ struct TnNestedFarmRecordNames {
 
 using TnNestedFarmRecords =
     testing::Types<TnState, TnResource, TnProperty, TnVariableIdList, TnValueRule, TnGroupAccess,
-                   TnGroupAccessList, TnPassword, TnPasswordList, TnJobIdHash, TnFaultList>;
+                   TnGroupAccessList, TnPassword, TnPasswordList, TnJobIdHash, TnFaultList, TnDuty>;
 INSTANTIATE_TYPED_TEST_SUITE_P(FarmNested, TnNestedRecordContract, TnNestedFarmRecords,
                                TnNestedFarmRecordNames);
 
@@ -39,18 +39,15 @@ TEST(TnFarmFactory, BuildsEveryCodeThatArrivesAsContent) {
     int code;
     const char* name;
   } cases[] = {
-      {9, "host"},           {11, "resource_list"},
-      {12, "host_list"},     {67, "resource_hash"},
-      {69, "bump_command"},  {91, "property_list"},
-      {92, "property_hash"}, {93, "request"},
-      {94, "request_list"},  {95, "access"},
-      {96, "access_list"},   {130, "variable_id"},
-      {133, "post"},         {134, "post_list"},
-      {152, "subscription"}, {153, "subscription_list"},
-      {169, "order"},        {171, "sync"},
-      {172, "supe"},         {173, "supe_list"},
-      {181, "host_stats"},   {188, "result"},
-      {189, "admin_order"},  {190, "admin_result"},
+      {9, "host"},          {11, "resource_list"}, {12, "host_list"},
+      {45, "duty_list"},    {67, "resource_hash"}, {132, "operation_id_list"},
+      {69, "bump_command"}, {91, "property_list"}, {92, "property_hash"},
+      {93, "request"},      {94, "request_list"},  {95, "access"},
+      {96, "access_list"},  {130, "variable_id"},  {133, "post"},
+      {134, "post_list"},   {152, "subscription"}, {153, "subscription_list"},
+      {169, "order"},       {171, "sync"},         {172, "supe"},
+      {173, "supe_list"},   {181, "host_stats"},   {188, "result"},
+      {189, "admin_order"}, {190, "admin_result"},
   };
   for (const auto& c : cases) {
     std::unique_ptr<TnPack> record(createObject(c.code));
@@ -59,11 +56,32 @@ TEST(TnFarmFactory, BuildsEveryCodeThatArrivesAsContent) {
     TnString name;
     EXPECT_STREQ(record->typeName(name).cStr(), c.name);
   }
-  // State (whose code value rules share), resource, property, variable id list, group access,
-  // password, job id table and fault list records travel nested.
-  for (int code : {8, 10, 90, 101, 102, 131, 174, 182, 183, 186, 187}) {
+  // State (whose code value rules share), resource, property, duty, variable id list, group
+  // access, password, job id table and fault list records travel nested.
+  for (int code : {8, 10, 44, 90, 101, 102, 131, 174, 182, 183, 186, 187}) {
     EXPECT_FALSE(isRegisteredType(code)) << code;
   }
+}
+
+// A duty's flag is its holder's mark: a copy keeps it, the forms never carry it.
+TEST(TnDuty, FlagIsCopiedButNeverWritten) {
+  TnDutyList duties;
+  auto* duty = new TnDuty();
+  duty->job().setId(12);
+  duty->subjob().setId(3);
+  duty->host().setName(TnString("node7"));
+  duty->setFlag(true);
+  duties.append(duty);
+  EXPECT_TRUE(TnDuty(*duty).flag());
+
+  TnDutyList read;
+  ASSERT_EQ(readBinary(read, packed(duties)), kReadOk);
+  ASSERT_EQ(read.count(), 1);
+  EXPECT_FALSE(read.at(0)->flag());
+  EXPECT_EQ(read.at(0)->job().id(), 12);
+  EXPECT_EQ(read.at(0)->subjob().id(), 3);
+  EXPECT_EQ(str(read.at(0)->host().name()), "node7");
+  EXPECT_EQ(packed(read), packed(duties));
 }
 
 // What a new record shows: both forms, and what it keeps outside them.

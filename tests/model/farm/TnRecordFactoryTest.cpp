@@ -51,30 +51,18 @@ const Entry kEntries[] = {
 };
 // clang-format on
 
-// Codes whose records are still being written elsewhere: checked like the others once they are
-// entered, and taken off this list then. The duty list of the hosts' duties; the farm's
-// operation selection.
-const int kNotYetEntered[] = {45, 132};
-
-bool notYetEntered(int code) {
-  return std::find(std::begin(kNotYetEntered), std::end(kNotYetEntered), code) !=
-         std::end(kNotYetEntered);
-}
-
 TEST(TnRecordFactory, HoldsExactlyTheContentCodes) {
   ASSERT_EQ(std::size(kEntries), 74u);
   std::vector<int> expected;
   for (const Entry& entry : kEntries) expected.push_back(entry.code);
   for (int code = 0; code < 4096; ++code) {
     const bool listed = std::find(expected.begin(), expected.end(), code) != expected.end();
-    if (listed && notYetEntered(code) && !isRegisteredType(code)) continue;
     EXPECT_EQ(isRegisteredType(code), listed) << code;
   }
 }
 
 TEST(TnRecordFactory, EveryCodeBuildsItsRecordThatSurvivesBothForms) {
   for (const Entry& entry : kEntries) {
-    if (notYetEntered(entry.code) && !isRegisteredType(entry.code)) continue;
     std::unique_ptr<TnPack> record(createObject(entry.code));
     ASSERT_NE(record, nullptr) << entry.code;
     EXPECT_EQ(record->typeCode(), entry.code);
