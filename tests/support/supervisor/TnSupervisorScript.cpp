@@ -46,6 +46,10 @@ bool readAction(std::istringstream& in, const std::string& word, SupervisorActio
     action.text = restOfLine(in);
     return !action.text.empty();
   }
+  if (word == "store") {
+    action.kind = Kind::kStore;
+    return true;
+  }
   if (word == "silence" || word == "close") {
     action.kind = word == "silence" ? Kind::kSilence : Kind::kClose;
     return true;

@@ -15,6 +15,9 @@
 //   silence              no answer; a stream stays open until the peer closes it (or the
 //                        supervisor's hold time passes)
 //   close                no answer; the connection is closed at once
+//   store                the answer of the supervisor's memory of jobs (TnSupervisorStore.h) to
+//                        a submission or job information; tag 4 with an error record for any
+//                        other request
 // Every answer goes back on the connection the request came on, with the supervisor's MAC
 // address stamped in.
 #pragma once
@@ -24,7 +27,7 @@
 #include <vector>
 
 struct SupervisorAction {
-  enum class Kind { kReply, kEcho, kError, kRedirect, kMessage, kSilence, kClose };
+  enum class Kind { kReply, kEcho, kError, kRedirect, kMessage, kSilence, kClose, kStore };
 
   Kind kind = Kind::kReply;
   int delayMs = 0;

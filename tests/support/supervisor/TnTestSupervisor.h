@@ -1,6 +1,7 @@
 // A stand-in supervisor for the network tests and the demo, built on the library's own daemon:
 // it answers each request code as its script says (TnSupervisorScript.h) and writes every
-// envelope it receives to its journal (TnSupervisorJournal.h). The program around it is
+// envelope it receives to its journal (TnSupervisorJournal.h); the rule "store" answers from its
+// memory of jobs (TnSupervisorStore.h). The program around it is
 // TnTestSupervisorMain.cpp; tests start it through TnSupervisorProcess.h.
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include "net/TnDaemon.h"
 #include "support/supervisor/TnSupervisorScript.h"
+#include "support/supervisor/TnSupervisorStore.h"
 
 class TnTestSupervisor : public TnDaemon {
  public:
@@ -23,6 +25,7 @@ class TnTestSupervisor : public TnDaemon {
   void holdUntilPeerCloses(TnConnection& connection) const;
 
   SupervisorScript script_;
+  TnSupervisorStore store_;
   std::string journalPath_;
   int holdMs_;
   int seq_ = 0;
