@@ -16,26 +16,23 @@ TEST(ScriptProgramTest, RunsAScriptFileThroughABuild) {
   const std::string script = folder.write("calls.script",
                                           "-- frames and chunks\n"
                                           "\n"
-                                          "tngenframes \"1-5\"\r\n"
+                                          "tngenframes \"1-2\"\r\n"
                                           "tngenchunks 10 #(1, -2.5, #()) undefined  -- chunks\n"
                                           "tnfoo 1\n"
                                           "tnkill \"12\n"
-                                          "tnAbortMax\n");
+                                          "tnversion\n");
   const ProgramRun run = runProgram({kBuild, script}, folder);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.out,
             "-- PROJECT_NAME Library for host 2009 (version word 0x2AF81900)\n"
-            "tngenframes \"1-5\"\n"
-            "-- Runtime error: not built yet\n"
-            "undefined\n"
+            "tngenframes \"1-2\"\n"
+            "#(\"Array\", #(\"Hash\", \"name\", \"1\"), #(\"Hash\", \"name\", \"2\"))\n"
             "tngenchunks 10 #(1, -2.5, #()) undefined\n"
-            "-- Runtime error: not built yet\n"
-            "undefined\n"
+            "#(\"Array\")\n"
             "-- Unknown function in line 5: tnfoo\n"
             "-- Syntax error in line 6, column 11: unterminated string\n"
-            "tnAbortMax\n"
-            "-- Runtime error: not built yet\n"
-            "undefined\n");
+            "tnversion\n"
+            "\"5.3-0\"\n");
   EXPECT_EQ(run.err, "");
 }
 

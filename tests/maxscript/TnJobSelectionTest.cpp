@@ -67,13 +67,13 @@ TEST_F(JobSelectionTest, ReadsFiltersInTheirOrderThenJobIds) {
       {"\"-cpus\" \"2\" \"-cluster\" \"/a\" \"-name\" \"n\" \"-user\" \"u\" \"-priority\" \"1\" "
        "\"-pgrp\" \"g\" \"-pid\" \"p\" 1",
        "1 | pid: p | pgrp: g | priority: 1 | user: u | name: n | cluster: /a | cpus: 2 "},
-      {"\"-user\" \"\\t,\\n\" \"-status\" \"\" \"-none\" 1", "1 | status: none "},
+      {"\"-user\" \"\\t,\\n\" \"-status\" \"\" \"-none\" 1", "1 | user: | status: none "},
       {"\"-user\" \"bob\" \"0\"", "| user: bob "},
       {"12 0 13", "12 "},
       {"12 \"12\" 12.0 \"12.3\" \"12.\" \".5\" \"abc\" \"12x7\"", "12 12 12.0 12.3 12.0 0.5 0 12 "},
       {"\"99999999999\" \"1.99999999999\"", "2147483647 1.2147483647 "},
       {"#(\"Hash\", \"priority\", 5) 4", "4 "},
-      {"12 \"-running\"", "12 -running "},
+      {"12 \"-running\"", "12 0 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
