@@ -2,6 +2,7 @@
 // host when the plug-in loads, in the order of this table, which is the order in which the host
 // learns of them, and leave the host's registry in the reverse order when it unloads. A function
 // whose body is still to come reports that it is not built yet and returns `undefined`.
+#include "maxscript/TnJobSidePrimitives.h"
 #include "maxscript/TnLocalPrimitives.h"
 #include "platform/scripthost/ScriptError.h"
 #include "platform/scripthost/ScriptFunction.h"
@@ -38,7 +39,7 @@ Primitive primitives[] = {
     {"_tn_initassign", notBuiltYet},  // load the assignment from the local worker
     {"_tn_setjob", notBuiltYet},      // development-mode assignment
     {"tnreportjob", notBuiltYet},     // report the job's status
-    {"tnAbortMax", notBuiltYet},      // end the host process
+    {"tnAbortMax", tnAbortMax},       // end the host process
 };
 
 }  // namespace

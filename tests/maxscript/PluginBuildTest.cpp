@@ -39,10 +39,10 @@ const std::vector<std::string> kPrimitiveNames = {
 };
 // The primitives whose bodies are still to come: each reports so and returns `undefined`.
 const std::set<std::string> kNotBuiltYet = {
-    "tnjobinfo",      "tnsubmit",    "tnjobconfig", "tnmodify",  "tnremove",     "tnretire",
-    "tnkill",         "tninterrupt", "tnpreempt",   "tnblock",   "tnunblock",    "tnsuspend",
-    "tnresume",       "tnrequeue",   "tnretry",     "tnjobobj",  "tnreportwork", "tnrequestwork",
-    "_tn_initassign", "_tn_setjob",  "tnreportjob", "tnAbortMax"};
+    "tnjobinfo",      "tnsubmit",    "tnjobconfig", "tnmodify", "tnremove",     "tnretire",
+    "tnkill",         "tninterrupt", "tnpreempt",   "tnblock",  "tnunblock",    "tnsuspend",
+    "tnresume",       "tnrequeue",   "tnretry",     "tnjobobj", "tnreportwork", "tnrequestwork",
+    "_tn_initassign", "_tn_setjob",  "tnreportjob"};
 
 std::string pathOf(const char* build) {
   return std::string(TN_PLUGIN_FOLDER) + "/" + build + ".so";
