@@ -11,6 +11,9 @@
 #include "core/TnKeyedHash.h"
 #include "core/TnObjectFactory.h"
 #include "core/TnStringHash.h"
+#include "model/farm/TnAccess.h"
+#include "model/farm/TnResult.h"
+#include "model/farm/TnSync.h"
 #include "model/job/TnReservation.h"
 
 namespace {
@@ -172,6 +175,20 @@ TnPack* createNested(int typeCode) {
       return new TnReservation();
     case TnReservationHash::kTypeCode:
       return new TnReservationHash();
+    case TnGroupAccess::kTypeCode:
+      return new TnGroupAccess();
+    case TnGroupAccessList::kTypeCode:
+      return new TnGroupAccessList();
+    case TnJobIdHash::kTypeCode:
+      return new TnJobIdHash();
+    case TnPassword::kTypeCode:
+      return new TnPassword();
+    case TnPasswordList::kTypeCode:
+      return new TnPasswordList();
+    case TnFaultList::kTypeCode:
+      return new TnFaultList();
+    case TnFault::kTypeCode:
+      return new TnFault();
     default:
       return nullptr;
   }

@@ -21,10 +21,20 @@
 #include "core/TnStringList.h"
 #include "core/TnTextNode.h"
 #include "fuzz/FuzzCipherKey.h"
+#include "model/farm/TnAccess.h"
+#include "model/farm/TnBumpCommand.h"
 #include "model/farm/TnHost.h"
+#include "model/farm/TnHostStats.h"
+#include "model/farm/TnOrder.h"
+#include "model/farm/TnPost.h"
 #include "model/farm/TnProperty.h"
+#include "model/farm/TnRequest.h"
 #include "model/farm/TnResource.h"
 #include "model/farm/TnResourceHash.h"
+#include "model/farm/TnResult.h"
+#include "model/farm/TnSubscription.h"
+#include "model/farm/TnSupe.h"
+#include "model/farm/TnSync.h"
 #include "model/farm/TnVariableId.h"
 #include "model/job/TnCallback.h"
 #include "model/job/TnCallbackId.h"
@@ -335,6 +345,103 @@ void farmRecords() {
   farmText(5, "variable_short", "12_a_b");
 }
 
+// The farm's replies, orders, supervisor and sync records, access records, posts, requests and
+// bump commands with values in their fields, alone and in messages; the records they nest, alone.
+void farmReplyAndAdminRecords() {
+  TnResult result;
+  result.jobIdList().append(new TnJobId(42, 3));
+  result.workIdList().append(new TnWorkId(TnString("42:frame_7")));
+  result.callbackIdList().append(new TnCallbackId(42, 1));
+  result.hostnameList().append(new TnHostName(TnString("node7"), 50001, 2));
+  result.error().setNumber(2051).setValue(TnString("ID"), TnString("42"));
+  auto* fault = new TnFault();
+  fault->error().setNumber(12);
+  fault->jobIdList().append(new TnJobId(43));
+  fault->workIdList().append(new TnWorkId(TnString("43:a")));
+  fault->hostnameList().append(new TnHostName(TnString("node8")));
+  result.faultList().append(fault);
+  writeRecordForms("fault_list", result.faultList());
+  writeRecord("result", new TnResult(result));
+  auto* admin = new TnAdminResult();
+  admin->hostnameList().append(new TnHostName(TnString("node7")));
+  admin->userList().append(new TnString("ann"));
+  admin->userList().append(new TnString("bob"));
+  writeRecord("admin_result", admin);
+
+  auto* order = new TnOrder(2);
+  order->setText("node7");
+  order->filterList().append(new TnFilter(TnString("name"), TnString("node7")));
+  writeRecord("order", order);
+  auto* adminOrder = new TnAdminOrder(4);
+  adminOrder->setText("g");
+  adminOrder->setValue(7);
+  adminOrder->setMethod("add").setGroup("render").setUserName("ann").setUserDomain("farm");
+  adminOrder->userList().append(new TnString("bob"));
+  adminOrder->config().insertCopy(new TnConfig(), TnString("worker"));
+  writeRecord("admin_order", adminOrder);
+
+  TnSupe supe;
+  supe.setName("super1").setDomain("farm").setRegion("north").setState(TnState(1));
+  supe.setAddress(TnAddress(TnString("10.0.0.2"))).setFlags(3).setId(1).setTotal(40);
+  supe.setLastsync(TnTime(6000));
+  writeRecord("supe", new TnSupe(supe));
+  auto* supes = new TnSupeList();
+  supes->append(new TnSupe(supe));
+  writeRecord("supe_list", supes);
+  auto* stats = new TnHostStats();
+  stats->setMacAddress(TnMacaddress(TnString("0:a:95:9d:68:16"))).setUserLoad(50);
+  stats->setSystemLoad(5).setUserMemory(2048).setSystemMemory(512).setUserSwap(1);
+  writeRecord("host_stats", stats);
+
+  TnAccess access;
+  access.setName("ann").setGroups("render").setSudoJobFilter("user=ann").setSudoUserFilter("bob");
+  access.setAccess(24).setValid(1).setLastupdate(TnTime(7000));
+  access.groupAccess().append(new TnGroupAccess(TnGroupAccess().setFromText("24:render")));
+  writeRecordForms("group_access_list", access.groupAccess());
+  writeRecord("access", new TnAccess(access));
+  auto* accessList = new TnAccessList();
+  accessList->append(new TnAccess(access));
+  writeRecord("access_list", accessList);
+  auto* sync = new TnSync();
+  sync->setServerId(1).setMaxJobid(99).setContent(2).setMode(1).setLastUpdate(TnTime(8000));
+  sync->jobs().append(new TnJob());
+  sync->jobids().insertCopy(new TnJobId(42), TnString("42"));
+  sync->hosts().append(new TnHost());
+  sync->access().append(new TnAccess(access));
+  sync->groupAccess().append(new TnGroupAccess(TnGroupAccess().setFromText("8:comp")));
+  sync->passwords().append(
+      new TnPassword(TnPassword().setUser("ann").setPassword("pw").setValid(1)));
+  writeRecordForms("job_id_hash", sync->jobids());
+  writeRecordForms("password_list", sync->passwords());
+  writeRecord("sync", sync);
+
+  TnPost post;
+  post.setPid(42).setId(1).setPort(6010).setTriggers("done-job");
+  post.setAddress(TnAddress(TnString("10.0.0.9")));
+  writeRecord("post", new TnPost(post));
+  auto* posts = new TnPostList();
+  posts->append(new TnPost(post));
+  writeRecord("post_list", posts);
+  TnSubscription subscription;
+  subscription.setPort(6011).setAddress(TnAddress(TnString("10.0.0.9")));
+  writeRecord("subscription", new TnSubscription(subscription));
+  auto* subscriptions = new TnSubscriptionList();
+  subscriptions->append(new TnSubscription(subscription));
+  writeRecord("subscription_list", subscriptions);
+  TnRequest request;
+  request.setReservation(TnReservation(TnString("host.cpus=2")));
+  request.subjob().setId(3).setPid(42);
+  writeRecord("request", new TnRequest(request));
+  auto* requests = new TnRequestList();
+  requests->append(new TnRequest(request));
+  writeRecord("request_list", requests);
+  auto* bump = new TnBumpCommand();
+  bump->setAction(223);
+  bump->jobIdList().append(new TnJobId(42));
+  bump->setDirection(TN_BUMP_BOTTOM).setDiff(1);
+  writeRecord("bump_command", bump);
+}
+
 void textNodeForms() {
   TnTextNode* tree = textNodeFromParenText("job=(name=render)(frames=1-10)(hosts=(=a)(=b))");
   writeSeed("text_node", "tag_form", textNodeToTagText(tree).cStr());
@@ -617,6 +724,7 @@ int main(int argc, char** argv) {
   binaryAndTextForms();
   jobRecords();
   farmRecords();
+  farmReplyAndAdminRecords();
   textNodeForms();
   handWritten();
   cipherTexts();

@@ -29,7 +29,8 @@ struct TnNestedFarmRecordNames {
 };
 
 using TnNestedFarmRecords =
-    testing::Types<TnState, TnResource, TnProperty, TnVariableIdList, TnValueRule>;
+    testing::Types<TnState, TnResource, TnProperty, TnVariableIdList, TnValueRule, TnGroupAccess,
+                   TnGroupAccessList, TnPassword, TnPasswordList, TnJobIdHash, TnFaultList>;
 INSTANTIATE_TYPED_TEST_SUITE_P(FarmNested, TnNestedRecordContract, TnNestedFarmRecords,
                                TnNestedFarmRecordNames);
 
@@ -38,8 +39,18 @@ TEST(TnFarmFactory, BuildsEveryCodeThatArrivesAsContent) {
     int code;
     const char* name;
   } cases[] = {
-      {9, "host"},           {11, "resource_list"}, {12, "host_list"},    {67, "resource_hash"},
-      {91, "property_list"}, {92, "property_hash"}, {130, "variable_id"},
+      {9, "host"},           {11, "resource_list"},
+      {12, "host_list"},     {67, "resource_hash"},
+      {69, "bump_command"},  {91, "property_list"},
+      {92, "property_hash"}, {93, "request"},
+      {94, "request_list"},  {95, "access"},
+      {96, "access_list"},   {130, "variable_id"},
+      {133, "post"},         {134, "post_list"},
+      {152, "subscription"}, {153, "subscription_list"},
+      {169, "order"},        {171, "sync"},
+      {172, "supe"},         {173, "supe_list"},
+      {181, "host_stats"},   {188, "result"},
+      {189, "admin_order"},  {190, "admin_result"},
   };
   for (const auto& c : cases) {
     std::unique_ptr<TnPack> record(createObject(c.code));
@@ -48,8 +59,11 @@ TEST(TnFarmFactory, BuildsEveryCodeThatArrivesAsContent) {
     TnString name;
     EXPECT_STREQ(record->typeName(name).cStr(), c.name);
   }
-  // State (whose code value rules share), resource, property and variable id list travel nested.
-  for (int code : {8, 10, 90, 131}) EXPECT_FALSE(isRegisteredType(code)) << code;
+  // State (whose code value rules share), resource, property, variable id list, group access,
+  // password, job id table and fault list records travel nested.
+  for (int code : {8, 10, 90, 101, 102, 131, 174, 182, 183, 186, 187}) {
+    EXPECT_FALSE(isRegisteredType(code)) << code;
+  }
 }
 
 // What a new record shows: both forms, and what it keeps outside them.

@@ -41,8 +41,8 @@ bool readAction(std::istringstream& in, const std::string& word, SupervisorActio
     if (!(in >> action.text)) return false;
     return (in >> std::ws).eof() || readInt(in, action.port);
   }
-  if (word == "message") {
-    action.kind = Kind::kMessage;
+  if (word == "message" || word == "callback") {
+    action.kind = word == "message" ? Kind::kMessage : Kind::kCallback;
     action.text = restOfLine(in);
     return !action.text.empty();
   }

@@ -12,6 +12,9 @@
 //   error TEXT...        tag 4 with an error record (type 52) holding the rest of the line
 //   redirect HOST [PORT] tag 7 with a host name record (type 63) of that host and port (0)
 //   message FILE         the envelope stored in FILE in the binary form, sent as it stands
+//   callback FILE        tag 1; then the envelope stored in FILE goes as a datagram to the port
+//                        of the post the request carries (a post, or the first of a post list),
+//                        at the post's address, or at the request's sender when it has none
 //   silence              no answer; a stream stays open until the peer closes it (or the
 //                        supervisor's hold time passes)
 //   close                no answer; the connection is closed at once
@@ -19,7 +22,7 @@
 //                        a submission or job information; tag 4 with an error record for any
 //                        other request
 // Every answer goes back on the connection the request came on, with the supervisor's MAC
-// address stamped in.
+// address stamped in; only a call-back goes elsewhere, from the supervisor's host.
 #pragma once
 
 #include <map>
@@ -27,12 +30,22 @@
 #include <vector>
 
 struct SupervisorAction {
-  enum class Kind { kReply, kEcho, kError, kRedirect, kMessage, kSilence, kClose, kStore };
+  enum class Kind {
+    kReply,
+    kEcho,
+    kError,
+    kRedirect,
+    kMessage,
+    kCallback,
+    kSilence,
+    kClose,
+    kStore
+  };
 
   Kind kind = Kind::kReply;
   int delayMs = 0;
   int tag = 1;
-  // The error text, the redirect's host or the message file.
+  // The error text, the redirect's host or the message or call-back file.
   std::string text;
   int port = 0;
 };

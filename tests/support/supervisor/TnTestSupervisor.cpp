@@ -6,6 +6,7 @@
 #include "config/TnHostName.h"
 #include "core/TnError.h"
 #include "core/TnFiles.h"
+#include "model/farm/TnPost.h"
 #include "net/TnEncode.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformSocket.h"
@@ -15,6 +16,16 @@ namespace {
 
 std::string textOf(const TnString& text) {
   return std::string(text.cStr(), static_cast<size_t>(text.length()));
+}
+
+// The post a request carries: its content, or the first post of a post list.
+const TnPost* carriedPost(const TnMessage& request) {
+  const TnPack* content = request.content();
+  if (content == nullptr) return nullptr;
+  if (content->typeCode() == TnPost::kTypeCode) return dynamic_cast<const TnPost*>(content);
+  if (content->typeCode() != TnPostList::kTypeCode) return nullptr;
+  const auto* list = dynamic_cast<const TnPostList*>(content);
+  return list != nullptr && list->count() > 0 ? list->at(0) : nullptr;
 }
 
 std::string contentBytes(const TnMessage& message) {
@@ -87,6 +98,10 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
         answer.setContent(new TnError(TnString("the test supervisor keeps no such request")));
       }
       break;
+    case Kind::kCallback:
+      static_cast<void>(reply(answer, connection));
+      callBack(action.text, request, connection);
+      return;
     case Kind::kSilence:
       holdUntilPeerCloses(connection);
       return;
@@ -101,4 +116,14 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
 void TnTestSupervisor::holdUntilPeerCloses(TnConnection& connection) const {
   if (connection.transportType() == TN_TRANSPORT_UDP) return;
   static_cast<void>(platformWaitSocket(connection.socket(), holdMs_, true));
+}
+
+void TnTestSupervisor::callBack(const std::string& file, const TnMessage& request,
+                                const TnConnection& connection) const {
+  const TnPost* post = carriedPost(request);
+  if (post == nullptr) return;
+  const TnAddress& to = post->address().value() != 0 ? post->address() : connection.peerAddress();
+  const TnString bytes = readFile(TnString(file.c_str()));
+  TnConnection datagram(to.text(), post->port(), TN_TRANSPORT_UDP);
+  static_cast<void>(datagram.send(bytes.cStr(), bytes.length()));
 }

@@ -23,6 +23,8 @@ class TnTestSupervisor : public TnDaemon {
   void writeJournal(const TnMessage& message, const TnConnection& connection);
   void perform(const SupervisorAction& action, TnMessage& request, TnConnection& connection);
   void holdUntilPeerCloses(TnConnection& connection) const;
+  void callBack(const std::string& file, const TnMessage& request,
+                const TnConnection& connection) const;
 
   SupervisorScript script_;
   TnSupervisorStore store_;

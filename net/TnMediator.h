@@ -1,0 +1,57 @@
+// A temporary listener through which the supervisor calls a job back: the job side opens it on
+// a udp port the system chooses, tells the supervisor that port in a post (request 1100), and
+// serves it until a post with triggers comes back. It keeps what the call-backs bring: the post
+// (message 1101), the first strings of text lists, appended in arrival order (1104), and a
+// property table (1201).
+//
+// Only the supervisor that the job's request went to may call back, and a post is taken only
+// for the job and port of the post that request carried: anyone else on the network could
+// otherwise end the job's wait or replace its properties. Everything else is dropped with a
+// "WARNING: " line.
+#pragma once
+
+#include <cstdint>
+
+#include "core/TnAddress.h"
+#include "core/TnMessage.h"
+#include "core/TnString.h"
+#include "model/farm/TnPost.h"
+#include "model/farm/TnProperty.h"
+#include "net/TnDaemon.h"
+
+class TnMediator : public TnDaemon {
+ public:
+  static constexpr int kTypeCode = 200000;
+  static constexpr int32_t kMessagePost = 1101;
+  static constexpr int32_t kMessageText = 1104;
+  static constexpr int32_t kMessageProperties = 1201;
+
+  int typeCode() const override { return kTypeCode; }
+
+  // The call-backs to accept from now on: those whose sender is the supervisor's address, and
+  // of posts those with the job (pid) and port of the post sent to it. Until this is called no
+  // call-back is accepted.
+  void expectCallsFrom(const TnAddress& supervisor, const TnPost& sent);
+
+  void handleMessage(int32_t tag, TnMessage& message, TnConnection& connection) override;
+
+  const TnPost& post() const { return post_; }
+  void setPost(const TnPost& post) { post_ = post; }
+  const TnPropertyHash& properties() const { return properties_; }
+  const TnString& text() const { return text_; }
+
+ private:
+  // The content when it is a record of the code that the envelope's content type also names.
+  template <class R>
+  static const R* contentOf(const TnMessage& message);
+
+  bool takePost(const TnMessage& message);
+  bool appendText(const TnMessage& message);
+  bool takeProperties(const TnMessage& message);
+
+  TnPost post_;
+  TnPropertyHash properties_;
+  TnString text_;
+  TnAddress supervisor_;
+  TnPost expected_;
+};

@@ -1,0 +1,187 @@
+// The mediator over real loopback sockets: a job's request goes to the test supervisor, which
+// calls back on the mediator's udp port; call-backs from any other sender, and posts for another
+// job or port, are dropped with a warning.
+#include "net/TnMediator.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <string>
+
+#include "core/TnStringList.h"
+#include "net/TnFrame.h"
+#include "support/TnLoopback.h"
+#include "support/TnSupervisorProcess.h"
+#include "support/TnTempFolder.h"
+
+namespace {
+
+constexpr uint32_t kLoopback = 0x7F000001u;
+constexpr int32_t kJob = 12;
+
+// A datagram socket bound to one loopback address, sending envelopes as datagrams: a sender the
+// mediator can tell apart from the supervisor by its address alone.
+class DatagramSender {
+ public:
+  explicit DatagramSender(const char* address)
+      : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, address, &from.sin_addr);
+    bound_ = ::bind(socket_.fd(), reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0;
+  }
+  bool bound() const { return bound_; }
+
+  bool send(int port, const TnMessage& message) {
+    const std::string envelope = encodedMessage(message);
+    const TnByteBlock datagram =
+        encodeDatagram(envelope.data(), static_cast<int64_t>(envelope.size()));
+    const sockaddr_in to = loopbackAddress(port);
+    return ::sendto(socket_.fd(), datagram.data(), static_cast<size_t>(datagram.size()), 0,
+                    reinterpret_cast<const sockaddr*>(&to),
+                    sizeof to) == static_cast<ssize_t>(datagram.size());
+  }
+
+ private:
+  RawSocket socket_;
+  bool bound_ = false;
+};
+
+TnMessage carrying(int32_t tag, TnPack* content) {
+  TnMessage message(tag);
+  message.setContent(content);
+  return message;
+}
+
+TnPost postFor(int32_t pid, int32_t port, const char* triggers) {
+  TnPost post;
+  post.setPid(pid).setPort(port).setTriggers(triggers);
+  return post;
+}
+
+TnStringList* strings(std::initializer_list<const char*> texts) {
+  auto* list = new TnStringList();
+  for (const char* text : texts) list->append(new TnString(text));
+  return list;
+}
+
+// A mediator on loopback udp that waits for the call-backs of job kJob from 127.0.0.1.
+class MediatorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    mediator_.setTimeout(1000);
+    ASSERT_TRUE(mediator_.listenOrExit(kLoopback, 0, TN_TRANSPORT_UDP));
+    port_ = mediator_.port(0);
+    sent_ = postFor(kJob, port_, "");
+    mediator_.expectCallsFrom(TnAddress(kLoopback), sent_);
+  }
+
+  // Serves the datagrams already sent, one each, and gives what the mediator logged.
+  std::string serve(int count) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mediator_.serve(count), count);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  TnMediator mediator_;
+  int port_ = 0;
+  TnPost sent_;
+};
+
+TEST_F(MediatorTest, TheSupervisorTheRequestWentToCallsBack) {
+  const TnMessage callback =
+      carrying(TnMediator::kMessagePost, new TnPost(postFor(kJob, port_, "done")));
+  const TempFolder folder;
+  const std::string file = folder.write("callback.msg", encodedMessage(callback));
+  SupervisorProcess::Options options;
+  options.script = "1100 callback " + file + "\n";
+  SupervisorProcess supervisor(options);
+  ASSERT_TRUE(supervisor.started());
+
+  auto* posts = new TnPostList();
+  posts->append(new TnPost(sent_));
+  TnMessage request = carrying(1100, posts);
+  TnMessage reply;
+  ASSERT_TRUE(exchangeEnvelope(supervisor.port(), request, reply));
+  EXPECT_EQ(reply.tag(), 1);
+  EXPECT_EQ(serve(1), "");
+  EXPECT_EQ(std::string(mediator_.post().triggers().cStr()), "done");
+  EXPECT_EQ(mediator_.post().pid(), kJob);
+}
+
+TEST_F(MediatorTest, AForgedSenderIsRefused) {
+  DatagramSender forger("127.0.0.2");
+  ASSERT_TRUE(forger.bound());
+  auto* properties = new TnPropertyHash();
+  properties->insert(new TnProperty(TnString("host.owner=eve")), new TnString("host.owner"));
+  ASSERT_TRUE(forger.send(
+      port_, carrying(TnMediator::kMessagePost, new TnPost(postFor(kJob, port_, "done")))));
+  ASSERT_TRUE(forger.send(port_, carrying(TnMediator::kMessageText, strings({"evil"}))));
+  ASSERT_TRUE(forger.send(port_, carrying(TnMediator::kMessageProperties, properties)));
+  const std::string log = serve(3);
+  EXPECT_EQ(log,
+            "WARNING: mediator dropped message 1101 from 127.0.0.2 - not the supervisor the job "
+            "asked\n"
+            "WARNING: mediator dropped message 1104 from 127.0.0.2 - not the supervisor the job "
+            "asked\n"
+            "WARNING: mediator dropped message 1201 from 127.0.0.2 - not the supervisor the job "
+            "asked\n");
+  EXPECT_EQ(mediator_.post().triggers().length(), 0);
+  EXPECT_EQ(mediator_.text().length(), 0);
+  EXPECT_EQ(mediator_.properties().count(), 0);
+
+  // The supervisor's own call-back still gets through.
+  DatagramSender supervisor("127.0.0.1");
+  ASSERT_TRUE(supervisor.send(
+      port_, carrying(TnMediator::kMessagePost, new TnPost(postFor(kJob, port_, "done")))));
+  EXPECT_EQ(serve(1), "");
+  EXPECT_EQ(std::string(mediator_.post().triggers().cStr()), "done");
+}
+
+TEST_F(MediatorTest, PostsForAnotherJobOrPortAndOtherMessagesAreDropped) {
+  DatagramSender supervisor("127.0.0.1");
+  ASSERT_TRUE(supervisor.send(
+      port_, carrying(TnMediator::kMessagePost, new TnPost(postFor(kJob + 1, port_, "done")))));
+  ASSERT_TRUE(supervisor.send(
+      port_, carrying(TnMediator::kMessagePost, new TnPost(postFor(kJob, port_ + 1, "done")))));
+  ASSERT_TRUE(supervisor.send(port_, carrying(TnMediator::kMessagePost, strings({"done"}))));
+  ASSERT_TRUE(supervisor.send(port_, carrying(200, nullptr)));
+  const std::string log = serve(4);
+  const std::string dropped = " from 127.0.0.1 - not a call-back this job waits for\n";
+  EXPECT_EQ(log, "WARNING: mediator dropped message 1101" + dropped +
+                     "WARNING: mediator dropped message 1101" + dropped +
+                     "WARNING: mediator dropped message 1101" + dropped +
+                     "WARNING: mediator dropped message 200" + dropped);
+  EXPECT_EQ(mediator_.post().pid(), -1);
+}
+
+TEST_F(MediatorTest, TextsAppendAndPropertiesReplace) {
+  DatagramSender supervisor("127.0.0.1");
+  ASSERT_TRUE(supervisor.send(port_, carrying(TnMediator::kMessageText, strings({"a", "x"}))));
+  ASSERT_TRUE(supervisor.send(port_, carrying(TnMediator::kMessageText, strings({}))));
+  ASSERT_TRUE(supervisor.send(port_, carrying(TnMediator::kMessageText, strings({"b"}))));
+  auto* properties = new TnPropertyHash();
+  properties->insert(new TnProperty(TnString("host.owner=ann")), new TnString("host.owner"));
+  ASSERT_TRUE(supervisor.send(port_, carrying(TnMediator::kMessageProperties, properties)));
+  EXPECT_EQ(serve(4), "");
+  EXPECT_EQ(std::string(mediator_.text().cStr()), "ab");
+  ASSERT_EQ(mediator_.properties().count(), 1);
+  EXPECT_EQ(std::string(mediator_.properties().find("host.owner")->value().cStr()), "ann");
+}
+
+TEST(TnMediator, WithoutAnExpectedSupervisorNothingIsTaken) {
+  TnMediator mediator;
+  mediator.setTimeout(1000);
+  ASSERT_TRUE(mediator.listenOrExit(kLoopback, 0, TN_TRANSPORT_UDP));
+  DatagramSender sender("127.0.0.1");
+  ASSERT_TRUE(sender.send(mediator.port(0), carrying(TnMediator::kMessageText, strings({"a"}))));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(mediator.serve(1), 1);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("WARNING: "), std::string::npos);
+  EXPECT_EQ(mediator.text().length(), 0);
+  EXPECT_EQ(mediator.typeCode(), 200000);
+}
+
+}  // namespace
