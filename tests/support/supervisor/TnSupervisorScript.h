@@ -19,8 +19,8 @@
 //                        supervisor's hold time passes)
 //   close                no answer; the connection is closed at once
 //   store                the answer of the supervisor's memory of jobs (TnSupervisorStore.h) to
-//                        a submission or job information; tag 4 with an error record for any
-//                        other request
+//                        a submission, job information, a job command or a modify command; tag
+//                        4 with an error record for any other request
 // Every answer goes back on the connection the request came on, with the supervisor's MAC
 // address stamped in; only a call-back goes elsewhere, from the supervisor's host.
 #pragma once
