@@ -29,10 +29,8 @@ void fillPaths(TnBenchJob& job, int i) {
                                               job.outputPath.cStr(), pick(kLayers, i + layer),
                                               sequence, shot, pick(kLayers, i + layer))));
   }
-  job.environment.insertCopy(new TnString(formatted("/mnt/projects/northern_lights")),
-                             "PROJECT_ROOT");
-  job.environment.insertCopy(new TnString(formatted("/mnt/config/ocio/aces_1.2/config.ocio")),
-                             "OCIO");
+  job.environment.insertCopy(new TnString("/mnt/projects/northern_lights"), "PROJECT_ROOT");
+  job.environment.insertCopy(new TnString("/mnt/config/ocio/aces_1.2/config.ocio"), "OCIO");
   job.environment.insertCopy(new TnString(formatted("%d", 8 << (i % 3))), "RENDER_THREADS");
   job.environment.insertCopy(new TnString(formatted("sq%03d_sh%04d", sequence, shot)), "SHOT");
 }
