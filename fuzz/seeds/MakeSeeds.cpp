@@ -714,6 +714,17 @@ void scriptLines() {
   writeSeed("script_line", "deep", deep);
 }
 
+// Arguments of the job-control functions, and job id texts.
+void jobSelections() {
+  writeSeed("job_selection", "filters",
+            "tnkill \"-status\" \"running,pending\" \"-user\" \"a\\tb\" \"-priority\" \">50\" "
+            "\"-complete\" 12 \"12.3\" 4.0");
+  writeSeed("job_selection", "by_filters_only", "tnremove \"-user\" \"bob\" 0 13");
+  writeSeed("job_selection", "ambiguous", "tnkill \"-p\" 12");
+  writeSeed("job_selection", "help", "tnkill \"-h\" 12");
+  writeSeed("job_selection", "job_id_text", "99999999999.99999999999x");
+}
+
 // Steps of the value machine of value_tree.cpp.
 std::string text(const std::string& t) { return static_cast<char>(t.size() << 3) + t; }
 std::string number(int16_t n) {
@@ -899,6 +910,7 @@ int main(int argc, char** argv) {
   handWritten();
   cipherTexts();
   scriptLines();
+  jobSelections();
   valueTrees();
   wireForms();
   supervisorAnswers();

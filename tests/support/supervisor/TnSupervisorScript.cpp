@@ -50,6 +50,10 @@ bool readAction(std::istringstream& in, const std::string& word, SupervisorActio
     action.kind = Kind::kServe;
     return true;
   }
+  if (word == "store") {
+    action.kind = Kind::kStore;
+    return true;
+  }
   if (word == "silence" || word == "close") {
     action.kind = word == "silence" ? Kind::kSilence : Kind::kClose;
     return true;

@@ -57,6 +57,12 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
       decodeBinary(answer, bytes.cStr(), bytes.length());
       break;
     }
+    case Kind::kStore:
+      if (!store_.answer(request, answer)) {
+        answer.setTag(4);
+        answer.setContent(new TnError(TnString("the test supervisor keeps no such request")));
+      }
+      break;
     case Kind::kCallback:
       static_cast<void>(reply(answer, connection));
       callBack(action.text, request, connection);

@@ -1,6 +1,7 @@
 // A stand-in supervisor for the network tests and the demo, built on the library's own daemon:
 // it answers each request code as its script says (TnSupervisorScript.h) and writes every
-// envelope it receives to its journal (TnSupervisorJournal.h). The program around it is
+// envelope it receives to its journal (TnSupervisorJournal.h); the rule "store" answers from its
+// memory of jobs (TnSupervisorStore.h). The program around it is
 // TnTestSupervisorMain.cpp; tests start it through TnSupervisorProcess.h.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "net/TnDaemon.h"
 #include "support/supervisor/TnEnvelopeJournal.h"
 #include "support/supervisor/TnSupervisorScript.h"
+#include "support/supervisor/TnSupervisorStore.h"
 
 class TnTestSupervisor : public TnDaemon {
  public:
@@ -31,5 +33,6 @@ class TnTestSupervisor : public TnDaemon {
 
   SupervisorScript script_;
   EnvelopeJournal journal_;
+  TnSupervisorStore store_;
   int holdMs_;
 };

@@ -20,7 +20,8 @@
 //
 // Script lines (TnSupervisorScript.h): "CODE [delay MS] ACTION", CODE a request code or "*",
 // ACTION one of "reply TAG", "echo TAG", "error TEXT", "redirect HOST [PORT]", "message FILE",
-// "silence", "close"; a code's rules are used in turn, the last one repeating.
+// "store", "silence", "close"; a code's rules are used in turn, the last one repeating. "* store"
+// makes it the supervisor of the demo, which keeps the jobs it is sent in memory.
 // Journal lines (TnSupervisorJournal.h): seq, transport, peer, tag, user, domain, mac, version,
 // tarn_domain, tarn_region, content_type and content (the content record's binary form in
 // hexadecimal), TAB-separated, one line per received envelope, written before the answer.
