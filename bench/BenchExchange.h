@@ -9,19 +9,25 @@
 #include "net/TnConnection.h"
 #include "net/TnEncode.h"
 
+// One exchange; false when the request could not be sent or no answer came.
+inline bool framedExchange(int port, const TnMessage& request) {
+  TnConnection connection("127.0.0.1", port, TN_TRANSPORT_TCP);
+  const int64_t sent = encodeBinary(
+      request, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
+  const TnByteBlock answer = connection.receive();
+  if (sent <= 0 || !answer.isPresent()) return false;
+  TnMessage reply;
+  decodeBinary(reply, answer.data(), answer.size());
+  benchmark::DoNotOptimize(reply.tag());
+  connection.close();
+  return true;
+}
+
 inline void timeFramedExchanges(benchmark::State& state, int port, const TnMessage& request) {
   for (auto _ : state) {
-    TnConnection connection("127.0.0.1", port, TN_TRANSPORT_TCP);
-    const int64_t sent = encodeBinary(
-        request, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
-    const TnByteBlock answer = connection.receive();
-    if (sent <= 0 || !answer.isPresent()) {
+    if (!framedExchange(port, request)) {
       state.SkipWithError("exchange failed");
       break;
     }
-    TnMessage reply;
-    decodeBinary(reply, answer.data(), answer.size());
-    benchmark::DoNotOptimize(reply.tag());
-    connection.close();
   }
 }

@@ -5,12 +5,10 @@
 // echoing the request's content). The difference is the client's own work. Timed in real time,
 // since both ends take part.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/BenchConfiguration.h"
 #include "bench/BenchDaemon.h"
 #include "bench/BenchEnvelopes.h"
 #include "bench/BenchExchange.h"
@@ -29,32 +27,6 @@ SupervisorScript echoingScript() {
   static_cast<void>(script.parse("* echo 1\n", problem));
   return script;
 }
-
-// tn.conf naming the supervisor, in a folder of its own that the client's configuration reads
-// for as long as the object lives.
-class BenchConfiguration {
- public:
-  explicit BenchConfiguration(int port) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tnbench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    folder_ = pattern;
-    std::ofstream(folder_ + "/tn.conf")
-        << "tn_supervisor = 127.0.0.1\nsupervisor_port = " << port << "\n";
-    ::setenv("TN_CONFIG_FOLDER", folder_.c_str(), 1);
-    ::unsetenv("TN_SUPERVISOR");
-  }
-  ~BenchConfiguration() {
-    ::unsetenv("TN_CONFIG_FOLDER");
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-  BenchConfiguration(const BenchConfiguration&) = delete;
-  BenchConfiguration& operator=(const BenchConfiguration&) = delete;
-
-  bool ready() const { return !folder_.empty(); }
-
- private:
-  std::string folder_;
-};
 
 void throughClient(benchmark::State& state) {
   SupervisorThread supervisor(echoingScript(), std::string(), 1000);

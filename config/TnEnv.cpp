@@ -1,5 +1,6 @@
 #include "config/TnEnv.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "config/TnEscapedText.h"
@@ -412,4 +413,9 @@ TnString maskDriveMapText(const TnString& text) {
     line = lineEnd + 1;
   }
   return out;
+}
+
+TnString processVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return TnString(value != nullptr ? value : "");
 }

@@ -4,13 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/PlatformExit.h"
+
 namespace {
 
 [[noreturn]] void exitWithOldBytes(const char* bytes, std::size_t count) {
   std::fputs("OldError: ", stderr);
   std::fwrite(bytes, 1, count, stderr);
   std::fputc('\n', stderr);
-  std::exit(1);
+  platformExitProcess(1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/TnLogger.h"
 #include "core/TnStringList.h"
 #include "platform/PlatformClock.h"
+#include "platform/PlatformExit.h"
 #include "platform/PlatformFiles.h"
 
 namespace {
@@ -234,5 +235,5 @@ void sleepMilliseconds(int milliseconds) { platformSleepMilliseconds(millisecond
 void fatalErrorCode(int code) {
   std::fprintf(stderr, "Error: %d\n", code);
   std::fflush(stderr);
-  std::exit(1);
+  platformExitProcess(1);
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/PlatformExit.h"
+
 namespace {
 
 const TnString& argumentAt(const TnStringList& args, int index) {
@@ -166,7 +168,7 @@ bool TnOptionParser::finishParse() {
 
 bool TnOptionParser::endWithRequest(const Callback& callback, const char* message) {
   if (callback) callback();
-  if (helpAction_ == HelpAction::kExitProcess) std::exit(0);
+  if (helpAction_ == HelpAction::kExitProcess) platformExitProcess(0);
   return fail(message);
 }
 

@@ -1,9 +1,12 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "config/TnEnv.h"
 #include "config/TnPathmap.h"
@@ -263,4 +266,24 @@ void checkTextRoundTrip(TnPack& first, TnPack& second, const uint8_t* data, size
   const std::string written = "<pack>\n" + stringOf(first.toText()) + "\n</pack>";
   FUZZ_CHECK(second.fromText(written.data(), static_cast<int64_t>(written.size())) == kReadOk);
   checkSame(canonicalRecord(first, FloatForm::text), canonicalRecord(second, FloatForm::text));
+}
+
+const std::string& fuzzFolder() {
+  // Never destroyed: the removal at exit runs after the destructors of statics made before it
+  // was registered, and still reads the path.
+  static const std::string* const folder = [] {
+    char pattern[] = "/tmp/tnfuzz-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    FUZZ_CHECK(made != nullptr);
+    std::atexit([] { std::filesystem::remove_all(fuzzFolder()); });
+    return new std::string(made);
+  }();
+  return *folder;
+}
+
+void fuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  FUZZ_CHECK(file != nullptr);
+  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
+  std::fclose(file);
 }

@@ -57,3 +57,9 @@ void checkTextRoundTrip(TnPack& first, TnPack& second, const uint8_t* data, size
 
 // The input as a string of the library, bytes as they are.
 TnString fuzzString(const uint8_t* data, size_t size);
+
+// A folder of the run's own under /tmp, made at the first call and removed when the run ends, for
+// targets whose reader takes files.
+const std::string& fuzzFolder();
+// Writes the bytes as the whole file.
+void fuzzWriteFile(const std::string& path, const uint8_t* data, size_t size);

@@ -1,7 +1,9 @@
 // The 25 global functions the plug-in gives the script language. They are registered with the
 // host when the plug-in loads, in the order of this table, which is the order in which the host
-// learns of them, and leave the host's registry in the reverse order when it unloads. Each is for
-// now a function that reports that it is not built yet and returns `undefined`.
+// learns of them, and leave the host's registry in the reverse order when it unloads. A function
+// whose body is still to come reports that it is not built yet and returns `undefined`.
+#include "maxscript/TnJobSidePrimitives.h"
+#include "maxscript/TnLocalPrimitives.h"
 #include "platform/scripthost/ScriptError.h"
 #include "platform/scripthost/ScriptFunction.h"
 
@@ -15,10 +17,10 @@ Value* notBuiltYet(Value**, int) {
 Primitive primitives[] = {
     {"tnjobinfo", notBuiltYet},       // job information query
     {"tnsubmit", notBuiltYet},        // job submission
-    {"tngenframes", notBuiltYet},     // frame-range expansion
-    {"tngenchunks", notBuiltYet},     // frame-range chunking
+    {"tngenframes", tnGenFrames},     // frame-range expansion
+    {"tngenchunks", tnGenChunks},     // frame-range chunking
     {"tnjobconfig", notBuiltYet},     // job-type configuration value
-    {"tnversion", notBuiltYet},       // library version text
+    {"tnversion", tnVersion},         // library version text
     {"tnmodify", notBuiltYet},        // modify jobs
     {"tnremove", notBuiltYet},        // job command
     {"tnretire", notBuiltYet},        // job command
@@ -37,7 +39,7 @@ Primitive primitives[] = {
     {"_tn_initassign", notBuiltYet},  // load the assignment from the local worker
     {"_tn_setjob", notBuiltYet},      // development-mode assignment
     {"tnreportjob", notBuiltYet},     // report the job's status
-    {"tnAbortMax", notBuiltYet},      // end the host process
+    {"tnAbortMax", tnAbortMax},       // end the host process
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/PlatformExit.h"
+
 namespace {
 
 // More words than any value of the cipher needs by far (128 megabytes): their bit count, doubled
@@ -17,7 +19,7 @@ constexpr uint64_t kMaxWords = uint64_t{1} << 25;
 
 [[noreturn]] void exitOutOfMemory() {
   std::fputs("ERROR: out of memory for a big integer\n", stderr);
-  std::exit(1);
+  platformExitProcess(1);
 }
 
 // A zeroed array; a value that cannot get its words leaves the process unable to compute.

@@ -13,6 +13,7 @@
 #include "net/TnEncode.h"
 #include "net/TnLocalAdapter.h"
 #include "net/TnNetLog.h"
+#include "platform/PlatformExit.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool TnDaemon::listenOrExit(uint32_t address, int32_t port, int32_t transport) {
   const bool opened = addAndOpen(address, port, transport);
   if (isOpen()) return opened;
   netLogLine(TN_LOG_CATEGORY_ERROR, "ERROR: ", messageOf(status()), "\n");
-  std::exit(1);
+  platformExitProcess(1);
 }
 
 bool TnDaemon::listenOrExit(uint32_t address, int32_t port) {

@@ -9,6 +9,17 @@
 #include "config/TnHostName.h"
 #include "core/TnMessage.h"
 
+// The answer's content as a Record, when the envelope names it truly; else null.
+template <class Record>
+const Record* truthfulContent(const TnMessage& answer) {
+  const TnPack* content = answer.content();
+  if (content == nullptr || content->typeCode() != answer.contentType() ||
+      content->typeCode() != Record::kTypeCode) {
+    return nullptr;
+  }
+  return dynamic_cast<const Record*>(content);
+}
+
 // The host name of a redirect's answer; null when it carries none.
 const TnHostName* redirectTarget(const TnMessage& answer);
 // The domain record of an answer; null when it carries none.

@@ -714,6 +714,17 @@ void scriptLines() {
   writeSeed("script_line", "deep", deep);
 }
 
+// Arguments of the job-control functions, and job id texts.
+void jobSelections() {
+  writeSeed("job_selection", "filters",
+            "tnkill \"-status\" \"running,pending\" \"-user\" \"a\\tb\" \"-priority\" \">50\" "
+            "\"-complete\" 12 \"12.3\" 4.0");
+  writeSeed("job_selection", "by_filters_only", "tnremove \"-user\" \"bob\" 0 13");
+  writeSeed("job_selection", "ambiguous", "tnkill \"-p\" 12");
+  writeSeed("job_selection", "help", "tnkill \"-h\" 12");
+  writeSeed("job_selection", "job_id_text", "99999999999.99999999999x");
+}
+
 // Steps of the value machine of value_tree.cpp.
 std::string text(const std::string& t) { return static_cast<char>(t.size() << 3) + t; }
 std::string number(int16_t n) {
@@ -813,6 +824,73 @@ void supervisorAnswers() {
   writeSeed("supervisor_answer", "cached_garbage", "192.168.10.254\n; rm -rf /");
 }
 
+// The contents of clock cache files, fit and unfit.
+void jobSideInput() {
+  writeSeed("job_side", "clock_offset", "1001");
+  writeSeed("job_side", "clock_lowest", "-2147483648");
+  writeSeed("job_side", "clock_beyond", "2147483648");
+  writeSeed("job_side", "clock_line_end", "12\n");
+  writeSeed("job_side", "clock_plus", "+5");
+  writeSeed("job_side", "clock_leading_zeros", "007");
+}
+
+// A job as submission files hold it.
+TnJob seedJob(const char* name) {
+  TnJob job;
+  job.setName(TnString(name));
+  job.setPrototype(TnString("maya"));
+  job.setPriority(5);
+  job.env().setValue(TnString("PATH"), TnString("/usr/bin"));
+  return job;
+}
+
+// The client API's readers of files and of the console.
+void clientApiInputs() {
+  writeSeed("job_type", "plain",
+            "minimum_tarn_version = 5.3\nrequired_tarn_version = 5.3\ndetail = \"A type\"\n"
+            "gui_icon = icon.png\ncallback_library = /abs/callbacks.def\n");
+  writeSeed("job_type", "bindings",
+            "gui_binding_winnt = w.exe\ngui_job_display_binding = p.exe\n"
+            "gui_job_display_library_winnt = w.so\nexecute_binding = run\n"
+            "execute_library = lib/run.so\n");
+  writeSeed("job_type", "defaults",
+            "job_priority = 7\njob_flags = export_environment,auto_mount\njob_cpus = 0\n"
+            "job_status = blocked\njob_reservations = host.processors=2\n");
+  writeSeed("job_type", "versions", "minimum_tarn_version = 5.4\nrequired_tarn_version = +.5\n");
+  writeSeed("job_type", "awkward", awkwardConfigText());
+
+  const TnJob job = seedJob("shot 12");
+  TnJobList jobs;
+  jobs.append(new TnJob(seedJob("first")));
+  jobs.append(new TnJob(seedJob("second")));
+  writeSeed("pack_file", "automatic_binary_job", std::string(1, '\0') + binaryOf(job));
+  writeSeed("pack_file", "automatic_text_job_list",
+            std::string(1, '\0') + std::string(jobs.toText().view()));
+  writeSeed("pack_file", "text_job", std::string(1, '\2') + std::string(job.toText().view()));
+  writeSeed("pack_file", "binary_job_list", std::string(1, '\x11') + binaryOf(jobs));
+  writeSeed("pack_file", "other_format", std::string(1, '\3') + binaryOf(job));
+
+  writeSeed("password_prompt", "line_feed", "secret\nrest");
+  writeSeed("password_prompt", "carriage_return", "s\b3cret\r\n");
+  writeSeed("password_prompt", "end_of_input", "no line end");
+  writeSeed("password_prompt", "nul", bytes("a\0b\n"));
+}
+
+// Id specifications (an even first byte) and job log files read from an offset (an odd one, whose
+// upper bits choose the offset).
+void idSpecsAndLocalLogs() {
+  writeSeed("id_spec", "subjobs", std::string(1, '\0') + "1-3.0-1");
+  writeSeed("id_spec", "job_alone", std::string(1, '\0') + "7");
+  writeSeed("id_spec", "work", std::string(1, '\0') + "5:frame_9.exr");
+  writeSeed("id_spec", "callbacks", std::string(1, '\0') + "4^1-2x1,9");
+  writeSeed("id_spec", "refused", std::string(1, '\0') + "7^2.1");
+  writeSeed("id_spec", "too_many", std::string(1, '\0') + "1-100000.1-100");
+  writeSeed("id_spec", "log_from_start",
+            std::string(1, '\x11') + "got work: 7:f1 - started\nline\n");
+  writeSeed("id_spec", "log_nul", std::string(1, '\x17') + bytes("text\0after"));
+  writeSeed("id_spec", "log_negative", std::string(1, '\x01') + "\xff\x80 high bytes");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -832,8 +910,12 @@ int main(int argc, char** argv) {
   handWritten();
   cipherTexts();
   scriptLines();
+  jobSelections();
   valueTrees();
   wireForms();
   supervisorAnswers();
+  jobSideInput();
+  clientApiInputs();
+  idSpecsAndLocalLogs();
   return 0;
 }

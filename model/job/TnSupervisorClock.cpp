@@ -38,14 +38,18 @@ std::optional<int32_t> cachedOffset() {
     got = file.read(bytes + size, kMaxCacheBytes + 1 - size);
     if (got < 0) return std::nullopt;
   }
-  if (size == 0 || size > kMaxCacheBytes) return std::nullopt;
+  return clockCacheOffset(bytes, size);
+}
+
+}  // namespace
+
+std::optional<int32_t> clockCacheOffset(const char* bytes, int64_t size) {
+  if (size <= 0 || size > kMaxCacheBytes) return std::nullopt;
   int32_t offset = 0;
   const std::from_chars_result parsed = std::from_chars(bytes, bytes + size, offset);
   if (parsed.ec != std::errc() || parsed.ptr != bytes + size) return std::nullopt;
   return offset;
 }
-
-}  // namespace
 
 int32_t supervisorClockOffset() {
   ClockState& state = clockState();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/TnString.h"
 
@@ -33,5 +34,8 @@ void resetSupervisorClock();
 
 // The cache file's path; empty when there is no private temporary folder or no user name.
 TnString clockCacheFilePath();
+// The offset that a cache file's whole contents state, when they are a plain decimal within 32
+// bits.
+[[nodiscard]] std::optional<int32_t> clockCacheOffset(const char* bytes, int64_t size);
 // Writes the offset in decimal to the cache file (mode 0600); false when it cannot.
 bool writeClockCacheFile(int32_t offset);

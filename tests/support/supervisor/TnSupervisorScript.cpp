@@ -46,6 +46,14 @@ bool readAction(std::istringstream& in, const std::string& word, SupervisorActio
     action.text = restOfLine(in);
     return !action.text.empty();
   }
+  if (word == "serve") {
+    action.kind = Kind::kServe;
+    return true;
+  }
+  if (word == "store") {
+    action.kind = Kind::kStore;
+    return true;
+  }
   if (word == "silence" || word == "close") {
     action.kind = word == "silence" ? Kind::kSilence : Kind::kClose;
     return true;

@@ -18,6 +18,11 @@
 //   silence              no answer; a stream stays open until the peer closes it (or the
 //                        supervisor's hold time passes)
 //   close                no answer; the connection is closed at once
+//   serve                the peer's own answer: the test local worker answers as it would
+//                        without a script; the test supervisor, which has none, as "reply 1"
+//   store                the answer of the supervisor's memory of jobs (TnSupervisorStore.h) to
+//                        a submission, job information, a job command or a modify command; tag
+//                        4 with an error record for any other request
 // Every answer goes back on the connection the request came on, with the supervisor's MAC
 // address stamped in; only a call-back goes elsewhere, from the supervisor's host.
 #pragma once
@@ -27,7 +32,18 @@
 #include <vector>
 
 struct SupervisorAction {
-  enum class Kind { kReply, kEcho, kError, kRedirect, kMessage, kCallback, kSilence, kClose };
+  enum class Kind {
+    kReply,
+    kEcho,
+    kError,
+    kRedirect,
+    kMessage,
+    kCallback,
+    kSilence,
+    kClose,
+    kServe,
+    kStore
+  };
 
   Kind kind = Kind::kReply;
   int delayMs = 0;

@@ -1,6 +1,5 @@
 #include "support/supervisor/TnTestSupervisor.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "config/TnHostName.h"
@@ -10,13 +9,8 @@
 #include "net/TnEncode.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformSocket.h"
-#include "support/supervisor/TnSupervisorJournal.h"
 
 namespace {
-
-std::string textOf(const TnString& text) {
-  return std::string(text.cStr(), static_cast<size_t>(text.length()));
-}
 
 // The post a request carries: its content, or the first post of a post list.
 const TnPost* carriedPost(const TnMessage& request) {
@@ -28,46 +22,14 @@ const TnPost* carriedPost(const TnMessage& request) {
   return list != nullptr && list->count() > 0 ? list->at(0) : nullptr;
 }
 
-std::string contentBytes(const TnMessage& message) {
-  if (message.content() == nullptr) return std::string();
-  return encodeBinary(*message.content(), [](const char* bytes, int64_t length) {
-    return std::string(bytes, static_cast<size_t>(length));
-  });
-}
-
 }  // namespace
 
 TnTestSupervisor::TnTestSupervisor(SupervisorScript script, std::string journalPath, int holdMs)
-    : script_(std::move(script)), journalPath_(std::move(journalPath)), holdMs_(holdMs) {}
+    : script_(std::move(script)), journal_(std::move(journalPath)), holdMs_(holdMs) {}
 
 void TnTestSupervisor::handleMessage(int32_t tag, TnMessage& message, TnConnection& connection) {
-  writeJournal(message, connection);
+  journal_.record(message, connection);
   perform(script_.next(tag), message, connection);
-}
-
-// One whole line per envelope, appended and flushed before the answer goes out, so a test that
-// has its answer finds the line.
-void TnTestSupervisor::writeJournal(const TnMessage& message, const TnConnection& connection) {
-  if (journalPath_.empty()) return;
-  SupervisorJournalEntry entry;
-  entry.seq = ++seq_;
-  TnString transport;
-  entry.transport = textOf(connection.transportName(transport));
-  entry.peer = textOf(connection.peerAddress().text());
-  entry.tag = message.tag();
-  entry.user = textOf(message.user());
-  entry.domain = textOf(message.domain());
-  entry.mac = textOf(message.macAddress().value());
-  entry.version = message.version();
-  entry.tarnDomain = textOf(message.tarnDomain());
-  entry.tarnRegion = textOf(message.tarnRegion());
-  entry.contentType = message.contentType();
-  entry.content = contentBytes(message);
-  const std::string line = formatJournalLine(entry) + "\n";
-  std::FILE* file = std::fopen(journalPath_.c_str(), "ab");
-  if (file == nullptr) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
 }
 
 void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& request,
@@ -78,6 +40,9 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
   switch (action.kind) {
     case Kind::kReply:
       break;
+    case Kind::kServe:
+      answerOwn(request, connection);
+      return;
     case Kind::kEcho:
       answer.setContent(request.detachContent());
       break;
@@ -92,6 +57,12 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
       decodeBinary(answer, bytes.cStr(), bytes.length());
       break;
     }
+    case Kind::kStore:
+      if (!store_.answer(request, answer)) {
+        answer.setTag(4);
+        answer.setContent(new TnError(TnString("the test supervisor keeps no such request")));
+      }
+      break;
     case Kind::kCallback:
       static_cast<void>(reply(answer, connection));
       callBack(action.text, request, connection);
@@ -102,6 +73,11 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
     case Kind::kClose:
       return;
   }
+  static_cast<void>(reply(answer, connection));
+}
+
+void TnTestSupervisor::answerOwn(TnMessage& /*request*/, TnConnection& connection) {
+  TnMessage answer(1);
   static_cast<void>(reply(answer, connection));
 }
 

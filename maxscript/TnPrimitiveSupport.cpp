@@ -1,0 +1,53 @@
+#include "maxscript/TnPrimitiveSupport.h"
+
+#include <cstdio>
+
+#include "maxscript/TnHostValues.h"
+#include "platform/scripthost/ScriptError.h"
+
+namespace {
+
+void appendFloatText(float value, TnStringList& texts) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+  texts.append(new TnString(text));
+}
+
+}  // namespace
+
+void appendArgumentTexts(Value** args, int count, TnStringList& texts) {
+  for (int i = 0; i < count; ++i) {
+    const Value* arg = args[i];
+    if (isString(arg)) {
+      texts.append(new TnString(arg->toText()));
+    } else if (isInteger(arg)) {
+      texts.append(new TnString(static_cast<int>(arg->toInteger())));
+    } else if (arg != nullptr && arg->isA(Float_class)) {
+      appendFloatText(arg->toFloat(), texts);
+    }
+  }
+}
+
+void reportFailure(const char* message) { const RuntimeError report(message); }
+
+TnResultFrame::TnResultFrame() : locals_(currentThreadLocals()) {
+  frame_.count = 1;
+  if (locals_ == nullptr) return;
+  frame_.previous = locals_->currentFrame;
+  locals_->currentFrame = &frame_;
+}
+
+TnResultFrame::~TnResultFrame() {
+  if (locals_ != nullptr) locals_->currentFrame = frame_.previous;
+}
+
+Array* TnResultFrame::protectNewArray() {
+  Array* array = newArray();
+  protect(array);
+  return array;
+}
+
+Value* TnResultFrame::finish() {
+  if (locals_ != nullptr) locals_->currentResult = frame_.value;
+  return frame_.value;
+}

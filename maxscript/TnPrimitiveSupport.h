@@ -1,0 +1,36 @@
+// What the primitives share beyond the value converters: their arguments as texts, the report of
+// a failure to the host, and the frame that keeps a result array safe from the host's collector
+// while a primitive fills it.
+#pragma once
+
+#include "core/TnStringList.h"
+#include "platform/scripthost/ScriptThreadLocals.h"
+#include "platform/scripthost/ScriptValue.h"
+
+// The arguments as texts, in order: a String's text, an Integer's decimal text, a Float's text
+// with six decimals (2.5 gives "2.500000"); arguments of other kinds are dropped.
+void appendArgumentTexts(Value** args, int count, TnStringList& texts);
+
+// Reports the message through the host's runtime error, without raising it.
+void reportFailure(const char* message);
+
+// Links a frame into the calling thread's frame chain for the life of the object, protecting the
+// result array once it is set; the previous frame link is put back however the primitive ends.
+class TnResultFrame {
+ public:
+  TnResultFrame();
+  ~TnResultFrame();
+  TnResultFrame(const TnResultFrame&) = delete;
+  TnResultFrame& operator=(const TnResultFrame&) = delete;
+
+  // A new, empty result array, protected by the frame.
+  [[nodiscard]] Array* protectNewArray();
+  // Protects the value the primitive built.
+  void protect(Value* value) { frame_.value = value; }
+  // Stores the protected value as the thread's current result and returns it.
+  Value* finish();
+
+ private:
+  ScriptThreadLocals* locals_;
+  ValueFrame frame_;
+};

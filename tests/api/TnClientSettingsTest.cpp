@@ -1,0 +1,167 @@
+#include "api/TnClientSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "api/TnConfigFiles.h"
+#include "api/TnLastError.h"
+#include "api/TnLocalIdentity.h"
+#include "api/TnPasswordPrompt.h"
+#include "api/TnTreePrint.h"
+#include "config/TnDefaults.h"
+#include "config/TnHostName.h"
+#include "core/TnFiles.h"
+#include "net/TnClientIdentity.h"
+#include "platform/PlatformConsole.h"
+#include "platform/PlatformExit.h"
+#include "support/TnApiWorld.h"
+
+namespace {
+
+class ClientSettingsTest : public ApiWorld {};
+
+TEST_F(ClientSettingsTest, TimeOutOverrideAndConfiguredTimeOut) {
+  EXPECT_EQ(clientTimeout(), 600000);
+  writeConfig("client_timeout = 1234\n");
+  EXPECT_EQ(clientTimeout(), 1234);
+  setClientTimeout(50);
+  EXPECT_EQ(clientTimeout(), 50);
+  for (const int back : {0, -5}) {
+    setClientTimeout(back);
+    EXPECT_EQ(clientTimeout(), 1234) << back;
+  }
+}
+
+TEST_F(ClientSettingsTest, SupervisorHostKeepsItsSecureFlag) {
+  TnString host("127.0.0.9");
+  host.setSecure(true);
+  setSupervisorHost(host);
+  EXPECT_EQ(str(supervisorHost()), "127.0.0.9");
+  EXPECT_TRUE(supervisorHost().isSecure());
+  setSupervisorHost(TnString());
+  EXPECT_EQ(supervisorHost().length(), 0);
+  EXPECT_FALSE(supervisorHost().isSecure());
+}
+
+TEST(TreePrint, NamedChildrenListsAndEmptyTexts) {
+  EXPECT_EQ(str(textToTreePrint(tn("(r=(a=1)(b=(=x)(=y)))"))), "\na: 1\nb: \n   0: x\n   1: y\n");
+  EXPECT_EQ(str(textToTreePrint(TnString())), "\n");
+  EXPECT_EQ(str(prettyPrintTree(nullptr, 3)), "\n");
+  EXPECT_EQ(str(textToTreeValue(TnString())), "");
+  EXPECT_NE(str(textToTreeValue(tn("(r=(a=1))"))).find('a'), std::string::npos);
+}
+
+class PasswordPromptTest : public testing::Test {
+ protected:
+  void TearDown() override { setPlatformConsoleForTest(nullptr); }
+
+  std::string typed(const std::string& input, std::string* shown = nullptr) {
+    console_ = PlatformTestConsole{};
+    console_.input = input;
+    setPlatformConsoleForTest(&console_);
+    testing::internal::CaptureStdout();
+    const TnString password = readPassword("Password:");
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (shown != nullptr) *shown = out;
+    EXPECT_TRUE(password.isSecure());
+    return str(password);
+  }
+
+  PlatformTestConsole console_;
+};
+
+TEST_F(PasswordPromptTest, EndsAtLineEndOrEndOfInputAndRestoresEcho) {
+  const struct {
+    std::string input;
+    std::string password;
+  } cases[] = {
+      {"secret\rrest", "secret"},
+      {"secret\nrest", "secret"},
+      {"no line end", "no line end"},
+      {"", ""},
+      {"a\bb\n", "a\bb"},
+      {std::string("n\0ul\n", 5), std::string("n\0ul", 4)},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    EXPECT_EQ(typed(c.input, &shown), c.password);
+    EXPECT_EQ(shown, "Password:\n");
+    EXPECT_EQ(console_.echoOffCount, 1);
+    EXPECT_TRUE(console_.echo);
+  }
+  // A console whose echo was off stays so.
+  console_ = PlatformTestConsole{};
+  console_.echo = false;
+  console_.input = "x\n";
+  setPlatformConsoleForTest(&console_);
+  EXPECT_EQ(str(readPassword(nullptr)), "x");
+  EXPECT_FALSE(console_.echo);
+}
+
+TEST_F(ClientSettingsTest, ConfigurationFilesReadAndRewritten) {
+  writeConfig("# the farm\nclient_cluster = /a\nclient_account = old\n");
+  TnConfig changed;
+  changed.setValue(tn("client_account"), tn("with blank \"quoted\" {x"));
+  changed.setValue(tn("client_priority"), tn("12"));
+  ASSERT_TRUE(saveClientConfigFile(changed));
+
+  const TnConfig reread(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
+  ASSERT_TRUE(reread.isLoaded());
+  EXPECT_EQ(str(reread.value(tn("client_account"))), "with blank \"quoted\" {x");
+  EXPECT_EQ(str(reread.value(tn("client_priority"))), "12");
+
+  TnConfig worker;
+  EXPECT_TRUE(loadWorkerConfigFile(worker));
+  EXPECT_TRUE(worker.isLoaded());
+  EXPECT_EQ(str(worker.value(tn("client_priority"))), "12");
+
+  setenv("TN_CONFIG_FOLDER", folder_.at("missing").c_str(), 1);
+  TnConfig none;
+  EXPECT_TRUE(loadWorkerConfigFile(none));
+  EXPECT_FALSE(none.isLoaded());
+  EXPECT_FALSE(saveClientConfigFile(changed));
+}
+
+TEST_F(ClientSettingsTest, NamesVersionAndInstallDirectory) {
+  EXPECT_EQ(userName(), currentUserName());
+  EXPECT_EQ(domainName(), currentDomainName());
+  EXPECT_GT(localHostName().length(), 0);
+
+  TnString text;
+  version(text);
+  EXPECT_EQ(str(text), "5.3-0");
+
+  resetInstallDirectory();
+  setInstallDirectoryFromPath(tn("tool"), 3);
+  EXPECT_EQ(str(installDirectory()), kBuiltInInstallDirectory);
+  resetInstallDirectory();
+  setInstallDirectoryFromPath(tn("/opt/first/bin/tool"), 2);
+  setInstallDirectoryFromPath(tn("/opt/second/bin/tool"), 2);
+  EXPECT_EQ(str(installDirectory()), "/opt/first/");
+  resetInstallDirectory();
+}
+
+TEST_F(ClientSettingsTest, SleepGoesThroughTheSleepSeam) {
+  apiSleepSeconds(3);
+  EXPECT_EQ(sleeps_, std::vector<int64_t>{3000});
+}
+
+struct ProcessExit {
+  int status;
+};
+
+TEST(ExitSeam, TestsCatchTheExitsOfTheLibrary) {
+  setPlatformExitHandlerForTest([](int status) { throw ProcessExit{status}; });
+  try {
+    fatalErrorCode(7);
+    ADD_FAILURE() << "no exit";
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(exit.status, 1);
+  }
+  setPlatformExitHandlerForTest(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The job side's calls beside its work loop: variables routed by their scope to the supervisor or
+// the local worker, and a call-back awaited through the mediator, which hears only the supervisor
+// that took the registration.
+#include "api/TnJobSideServices.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/TnJobSide.h"
+#include "net/TnEncode.h"
+#include "net/TnFrame.h"
+#include "net/TnMediator.h"
+#include "support/TnApiWorld.h"
+#include "support/TnFormTesting.h"
+
+namespace {
+
+class JobSideCallsTest : public ApiWorld {
+ protected:
+  void SetUp() override {
+    ApiWorld::SetUp();
+    resetJobSideForTest();
+  }
+  void TearDown() override {
+    resetJobSideForTest();
+    ApiWorld::TearDown();
+  }
+
+  // The supervisor and the local worker, both on loopback, named by the settings.
+  void aimAt(const SupervisorProcess& supervisor, const SupervisorProcess& worker) const {
+    setSupervisorHost("127.0.0.1");
+    configure("", supervisor.port(), "worker_port = " + std::to_string(worker.port()) + "\n");
+  }
+};
+
+std::vector<int> tagsOf(const std::vector<SupervisorJournalEntry>& entries) {
+  std::vector<int> tags;
+  for (const SupervisorJournalEntry& entry : entries) tags.push_back(entry.tag);
+  return tags;
+}
+
+TEST_F(JobSideCallsTest, VariablesGoWhereTheirScopeIsKept) {
+  auto* stored = new TnVariable(42);
+  stored->setName("frame").setValue("12").setCls(TN_VARIABLE_SCOPE_HOST);
+  const std::string answer = storedEnvelope("variable", 1, stored);
+  SupervisorProcess supervisor(on("127.0.0.1", 0, "* reply 1\n"));
+  SupervisorProcess worker(on("127.0.0.1", 0, "900 message " + answer + "\n* reply 1\n"));
+  ASSERT_TRUE(supervisor.started() && worker.started());
+  aimAt(supervisor, worker);
+
+  TnVariable job(7);
+  job.setCls(TN_VARIABLE_SCOPE_JOB);
+  TnVariable host(7);
+  host.setCls(TN_VARIABLE_SCOPE_HOST);
+  TnVariable unknown(7);
+  TnVariableId hostId(7);
+  hostId.setCls(TN_VARIABLE_SCOPE_HOST);
+  TnVariableId unknownId(7);
+  TnVariable fetched;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(sendVariable(job));
+  EXPECT_TRUE(sendVariable(host));
+  EXPECT_FALSE(sendVariable(unknown));
+  EXPECT_TRUE(sendVariableId(hostId));
+  EXPECT_FALSE(sendVariableId(unknownId));
+  EXPECT_FALSE(fetchVariable(unknownId, fetched));
+  EXPECT_TRUE(fetchVariable(hostId, fetched));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "unidentified type!!!\n");
+  EXPECT_EQ(str(fetched.value()), "12");
+  EXPECT_EQ(tagsOf(supervisor.waitForJournal(2)), (std::vector<int>{901, 902}));
+  EXPECT_EQ(tagsOf(worker.waitForJournal(2)), (std::vector<int>{901, 900}));
+}
+
+// A negative pid becomes the assignment's job; without an assignment that is 0, with a notice.
+TEST_F(JobSideCallsTest, AVariableWithoutAnOwnerTakesTheAssignmentsJob) {
+  SupervisorProcess supervisor(on("127.0.0.1", 0, "* reply 1\n"));
+  ASSERT_TRUE(supervisor.started());
+  aimAt(supervisor, supervisor);
+  auto* assignment = new TnAssignment();
+  assignment->job().setId(42);
+  setAssignment(assignment);
+  TnVariable variable;
+  variable.setCls(TN_VARIABLE_SCOPE_GLOBAL);
+  EXPECT_TRUE(sendVariable(variable));
+  EXPECT_EQ(variable.pid(), 42);
+}
+
+// Sends the post as call-back 1101 from the address, as a supervisor would.
+void callBack(const char* from, int port, const TnPost& post) {
+  TnMessage message(TnMediator::kMessagePost);
+  message.setContent(new TnPost(post));
+  const std::string bytes = encodeBinary(message, [](const char* data, int64_t size) {
+    const TnByteBlock datagram = encodeDatagram(data, size);
+    return std::string(datagram.data(), static_cast<size_t>(datagram.size()));
+  });
+  const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from, &address.sin_addr);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  ::sendto(sock, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address),
+           sizeof address);
+  ::close(sock);
+}
+
+TEST_F(JobSideCallsTest, TheMediatorHearsOnlyTheSupervisorThatTookThePost) {
+  SupervisorProcess supervisor(on("127.0.0.1", 0, "* reply 1\n"));
+  ASSERT_TRUE(supervisor.started());
+  aimAt(supervisor, supervisor);
+  auto* assignment = new TnAssignment();
+  assignment->job().setId(42);
+  setAssignment(assignment);
+  std::thread caller([&supervisor] {
+    const auto entries = supervisor.waitForJournal(1);
+    ASSERT_EQ(tagsOf(entries), std::vector<int>{1100});
+    TnPostList registered;
+    static_cast<void>(registered.fromBinary(entries[0].content.data(), entries[0].content.size()));
+    ASSERT_EQ(registered.count(), 1);
+    TnPost post(*registered.at(0));
+    EXPECT_EQ(post.pid(), 42);
+    EXPECT_EQ(str(post.triggers()), "done");
+    post.setTriggers("forged");
+    callBack("127.0.0.2", post.port(), post);
+    post.setTriggers("rendered");
+    callBack("127.0.0.1", post.port(), post);
+  });
+  const bool called = callWithMediator("done", 20);
+  caller.join();
+  EXPECT_TRUE(called);
+  const auto entries = supervisor.waitForJournal(2);
+  ASSERT_EQ(tagsOf(entries), (std::vector<int>{1100, 1102}));
+  TnPost reported;
+  static_cast<void>(reported.fromBinary(entries[1].content.data(), entries[1].content.size()));
+  EXPECT_EQ(str(reported.triggers()), "rendered");
+}
+
+}  // namespace

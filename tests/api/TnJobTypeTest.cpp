@@ -1,0 +1,183 @@
+#include "api/TnJobType.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "api/TnCallbackFile.h"
+#include "support/TnApiWorld.h"
+
+namespace {
+
+class JobTypeTest : public ApiWorld {
+ protected:
+  std::set<std::string> listed(const std::string& extra, int* count = nullptr) {
+    TnStringList names;
+    const int n = availableJobTypes(tn(extra), names);
+    if (count != nullptr) *count = n;
+    std::set<std::string> out;
+    for (int i = 0; i < names.count(); ++i) out.insert(str(*names.at(i)));
+    return out;
+  }
+};
+
+TEST_F(JobTypeTest, FoundAlongThePathPastEmptyPartsByExactName) {
+  const std::string a = makeFolder("a");
+  const std::string b = makeFolder("b");
+  const std::string type = makeType("b", "render", "detail = \"from b\"\n");
+  const TnString path = tn(a + ";;" + b);
+
+  const TnJobType found(tn("render"), path);
+  EXPECT_TRUE(found.isUsable());
+  EXPECT_EQ(str(found.name()), type);
+  EXPECT_EQ(str(found.directory()), type);
+  EXPECT_EQ(str(found.detail()), "from b");
+
+  const TnJobType otherCase(tn("Render"), path);
+  EXPECT_FALSE(otherCase.isUsable());
+  EXPECT_EQ(str(otherCase.name()), "Render");
+  EXPECT_EQ(str(otherCase.directory()), "");
+}
+
+// "." and ".." would read the job.conf of a folder of the path itself, or of its parent.
+TEST_F(JobTypeTest, DotNamesAreRefusedButOtherDottedNamesAreFound) {
+  const std::string types = makeType("", "types", "detail = the folder itself\n");
+  folder_.write("job.conf", "detail = the parent\n");
+  makeType("types", ".hidden", "detail = hidden\n");
+  for (const char* name : {".", ".."}) {
+    const TnJobType refused(tn(name), tn(types));
+    EXPECT_FALSE(refused.isUsable()) << name;
+    EXPECT_EQ(str(refused.detail()), "") << name;
+  }
+  const TnJobType hidden(tn(".hidden"), tn(types));
+  EXPECT_TRUE(hidden.isUsable());
+  EXPECT_EQ(str(hidden.detail()), "hidden");
+}
+
+TEST_F(JobTypeTest, VersionChecks) {
+  const struct {
+    const char* line;
+    bool usable;
+  } cases[] = {
+      {"minimum_tarn_version = 5.3", true},   {"minimum_tarn_version = 5.4", false},
+      {"minimum_tarn_version = 5.x", true},   {"minimum_tarn_version = 5", true},
+      {"required_tarn_version = 5.3", true},  {"required_tarn_version = 5.2", false},
+      {"required_tarn_version = 6", false},   {"required_tarn_version = abc", true},
+      {"required_tarn_version = \"\"", true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "t" + std::to_string(n++);
+    makeType("v", name, std::string(c.line) + "\n");
+    EXPECT_EQ(TnJobType(tn(name), tn(folder_.at("v"))).isUsable(), c.usable) << c.line;
+  }
+}
+
+TEST_F(JobTypeTest, FolderWithoutJobConfIsUnusable) {
+  const std::string type = makeFolder("v/bare");
+  const TnJobType bare(tn("bare"), tn(folder_.at("v")));
+  EXPECT_FALSE(bare.isUsable());
+  EXPECT_EQ(str(bare.directory()), type);
+  EXPECT_EQ(str(bare.name()), "bare");
+}
+
+TEST_F(JobTypeTest, PathsAreMadeAbsoluteAndBindingsFollowTheirRules) {
+  const std::string type = makeType("t", "maya",
+                                    "callback_library = cb.def\n"
+                                    "gui_binding_winnt = winnt.exe\n"
+                                    "gui_job_display_binding = plain.exe\n"
+                                    "gui_job_display_library_winnt = lib/winnt.so\n"
+                                    "gui_job_display_library = plain.so\n"
+                                    "gui_subjob_display_library_winnt = /abs/sub.so\n"
+                                    "execute_binding = run\n"
+                                    "execute_library_winnt = winnt_run.so\n"
+                                    "execute_library = run.so\n"
+                                    "job_priority = 7\n"
+                                    "job_flags = export_environment\n"
+                                    "job_status = blocked\n");
+  const TnJobType maya(tn("maya"), tn(folder_.at("t")));
+  ASSERT_TRUE(maya.isUsable());
+  EXPECT_EQ(str(maya.guiIcon()), type + "/");
+  EXPECT_EQ(str(maya.callbackLibrary()), type + "/cb.def");
+  // The "_winnt" binding wins over the plain one, with its own library.
+  EXPECT_EQ(str(maya.jobDisplayBinding()), "winnt.exe");
+  EXPECT_EQ(str(maya.jobDisplayLibrary()), type + "/lib/winnt.so");
+  EXPECT_EQ(str(maya.subjobDisplayLibrary()), "/abs/sub.so");
+  EXPECT_EQ(str(maya.submitBinding()), "winnt.exe");
+  // Without a "_winnt" binding the plain pair replaces a "_winnt" library.
+  EXPECT_EQ(str(maya.executeBinding()), "run");
+  EXPECT_EQ(str(maya.executeLibrary()), type + "/run.so");
+  EXPECT_EQ(str(maya.jobPriority()), "7");
+  EXPECT_EQ(str(maya.jobFlags()), "export_environment");
+  EXPECT_EQ(str(maya.jobStatus()), "blocked");
+  EXPECT_EQ(str(maya.value(tn("job_priority"), false)), "7");
+  EXPECT_EQ(str(maya.value(tn("absent"), false)), "");
+  EXPECT_EQ(str(maya.value(tn("absent"), true)), type + "/");
+  EXPECT_EQ(str(maya.value(tn("execute_library"), true)), type + "/run.so");
+}
+
+TEST_F(JobTypeTest, JobConfigUsesTheDefaultSearchPath) {
+  const std::string type = makeType("env", "nuke", "detail = compositing\nicon = n.png\n");
+  setenv("TNPATH", folder_.at("env").c_str(), 1);
+  EXPECT_EQ(str(jobConfig(tn("nuke"), tn("detail"), false)), "compositing");
+  EXPECT_EQ(str(jobConfig(tn("nuke"), tn("icon"), true)), type + "/n.png");
+  EXPECT_EQ(str(jobConfig(tn("none"), tn("detail"), false)), "");
+  EXPECT_EQ(str(jobConfig(tn("none"), tn("icon"), true)), "/");
+
+  // worker_template_path of tn.conf is searched too.
+  unsetenv("TNPATH");
+  writeConfig("worker_template_path = " + folder_.at("env") + "\n");
+  EXPECT_EQ(str(jobConfig(tn("nuke"), tn("detail"), false)), "compositing");
+}
+
+TEST_F(JobTypeTest, ListingNamesUsableTypesOnce) {
+  makeType("a", "shared", "detail = first\n");
+  makeType("a", ".hidden", "");
+  makeType("b", "shared", "minimum_tarn_version = 9\n");
+  makeType("b", "old", "required_tarn_version = 4\n");
+  makeType("b", "fresh", "");
+  folder_.write("b/plainfile", "not a folder");
+  setenv("TNPATH", folder_.at("a").c_str(), 1);
+
+  int count = 0;
+  EXPECT_EQ(listed(folder_.at("b"), &count), (std::set<std::string>{"shared", "fresh"}));
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(listed(""), (std::set<std::string>{"shared"}));
+
+  TnStringList names;
+  names.append(new TnString("kept"));
+  listJobTypes(tn(folder_.at("b")), names);
+  EXPECT_EQ(names.count(), 3);
+  EXPECT_EQ(str(*names.at(0)), "kept");
+}
+
+TEST_F(JobTypeTest, CallbacksFromDefinitionSections) {
+  const std::string file = folder_.write("callbacks.def",
+                                         "[done-job]\nlanguage = python\ncode = print(1)\nmax = 3\n"
+                                         "[fail-job]\nlanguage = python\n"
+                                         "[start-job]\nlanguage = post\ncode = x\n");
+  TnCallbackList callbacks;
+  callbacks.append(new TnCallback());
+  readCallbackDefinitionFile(callbacks, tn(file));
+  ASSERT_EQ(callbacks.count(), 3);
+  // The sections come in the definition file's table order.
+  std::map<std::string, const TnCallback*> byTrigger;
+  for (int i = 1; i < 3; ++i) byTrigger[str(callbacks.at(i)->triggers())] = callbacks.at(i);
+  ASSERT_EQ(byTrigger.size(), 2u);
+  const TnCallback* done = byTrigger["done-job"];
+  const TnCallback* start = byTrigger["start-job"];
+  ASSERT_TRUE(done != nullptr && start != nullptr);
+  EXPECT_EQ(str(done->code()), "print(1)");
+  EXPECT_EQ(str(done->languageName()), "python");
+  EXPECT_EQ(done->max(), 3);
+  EXPECT_EQ(str(start->languageName()), "post");
+  EXPECT_EQ(start->max(), -1);
+
+  readCallbackDefinitionFile(callbacks, tn(folder_.at("missing.def")));
+  EXPECT_EQ(callbacks.count(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "api/TnPackFile.h"
+
+#include <gtest/gtest.h>
+
+#include "model/job/TnJob.h"
+#include "support/TnFormTesting.h"
+#include "support/TnTempFolder.h"
+
+namespace {
+
+TnJob jobNamed(const char* name) {
+  TnJob job;
+  job.setName(TnString(name));
+  return job;
+}
+
+TEST(PackFile, BothFormsWrittenAndReadBack) {
+  TempFolder folder;
+  const TnJob job = jobNamed("shot 12 \"final\"");
+  for (const int format : {1, 2, 7}) {
+    const TnString path = tn(folder.at("job" + std::to_string(format)));
+    const int32_t written = savePackFile(path, job, format);
+    ASSERT_GT(written, 0);
+    for (const int reading : {format == TN_PACK_FILE_TEXT ? 2 : 9, 0}) {
+      TnJob read;
+      EXPECT_GT(loadPackFile(path, read, reading), 0) << format << " " << reading;
+      EXPECT_EQ(str(read.name()), "shot 12 \"final\"");
+    }
+  }
+  TnJob unread;
+  EXPECT_EQ(loadPackFile(tn(folder.at("missing")), unread, TN_PACK_FILE_AUTOMATIC), 0);
+  EXPECT_EQ(savePackFile(tn(folder.at("no/folder")), job, TN_PACK_FILE_TEXT), 0);
+}
+
+TEST(PackFile, AutomaticReadingTakesTheFirstJobOfATextJobList) {
+  TempFolder folder;
+  TnJobList jobs;
+  jobs.append(new TnJob(jobNamed("first")));
+  jobs.append(new TnJob(jobNamed("second")));
+  const TnString path = tn(folder.at("jobs.txt"));
+  ASSERT_GT(savePackFile(path, jobs, TN_PACK_FILE_TEXT), 0);
+  TnJob job;
+  EXPECT_GT(loadPackFile(path, job, TN_PACK_FILE_AUTOMATIC), 0);
+  EXPECT_EQ(str(job.name()), "first");
+
+  // Binary is read as binary: a binary job list never becomes a job.
+  const TnString binary = tn(folder.at("jobs.bin"));
+  ASSERT_GT(savePackFile(binary, jobs, TN_PACK_FILE_BINARY), 0);
+  TnJobList list;
+  EXPECT_GT(loadPackFile(binary, list, TN_PACK_FILE_AUTOMATIC), 0);
+  EXPECT_EQ(list.count(), 2);
+  TnJob notFromBinaryList;
+  static_cast<void>(loadPackFile(binary, notFromBinaryList, TN_PACK_FILE_AUTOMATIC));
+  EXPECT_NE(str(notFromBinaryList.name()), "first");
+}
+
+}  // namespace
