@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "api/TnClientSettings.h"
 #include "api/TnClockSync.h"
+#include "api/TnJobSideServices.h"
 #include "api/TnPathTranslation.h"
 #include "api/TnRunCommand.h"
 #include "model/job/TnStatus.h"
@@ -87,6 +89,7 @@ class ClockSyncTest : public ClientWorld {
   }
   void TearDown() override {
     resetSupervisorClock();
+    setSupervisorHost(TnString());
     ClientWorld::TearDown();
   }
 
@@ -166,6 +169,29 @@ TEST_F(ClockSyncTest, NoTimeLeavesTheOffsetZeroAndTheCacheFileAlone) {
     }
     EXPECT_EQ(loadSupervisorClockOffset(), 0);
     EXPECT_EQ(fileText(cacheFile()), "500");
+  }
+}
+
+// The supervisor's time is the local clock corrected by the offset of a synchronisation with the
+// supervisor host setting, which is asked before the configured supervisor. The supervisor's
+// answer was read from our clock when it started, so the time lies between that moment and the
+// end of the call, moved by the supervisor's lead.
+TEST_F(ClockSyncTest, SupervisorTimeAsksTheSupervisorHostSettingAndCorrectsTheClock) {
+  for (const int64_t ahead : {int64_t{3600}, int64_t{-7200}}) {
+    SCOPED_TRACE(ahead);
+    resetSupervisorClock();
+    const int64_t start = localNow();
+    SupervisorProcess supervisor = startSupervisorAhead(ahead);
+    ASSERT_TRUE(supervisor.started());
+    configure("127.0.0.9", supervisor.port());
+    setSupervisorHost("127.0.0.1");
+    const int64_t time = supervisorTime();
+    EXPECT_GE(time, start + ahead);
+    EXPECT_LE(time, localNow() + ahead);
+    EXPECT_EQ(fileText(cacheFile()), std::to_string(supervisorClockOffset()));
+    const auto entries = supervisor.waitForJournal(1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].tag, TN_REQUEST_SUPERVISOR_TIME);
   }
 }
 
