@@ -107,29 +107,43 @@ class ClockSyncTest : public ClientWorld {
 };
 
 // The supervisor's time was read within the exchange, so the offset lies between the clock
-// difference less the exchange's length and the difference itself.
+// difference less the exchange's length and the difference itself. supervisorTime asks the
+// supervisor host setting before the configured supervisor, and answers with our clock corrected
+// by that offset.
 TEST_F(ClockSyncTest, SupervisorAheadOrBehindSetsTheOffsetAndTheCacheFile) {
-  for (const int64_t ahead : {int64_t{3600}, int64_t{-7200}}) {
-    SCOPED_TRACE(ahead);
-    resetSupervisorClock();
-    const int64_t start = localNow();
-    SupervisorProcess supervisor = startSupervisorAhead(ahead);
-    ASSERT_TRUE(supervisor.started());
-    configure("127.0.0.9", supervisor.port());
-    syncSupervisorClock("127.0.0.1");
-    const int64_t elapsed = localNow() - start;
-    const int32_t offset = supervisorClockOffset();
-    EXPECT_LE(offset, ahead);
-    EXPECT_GE(offset, ahead - elapsed);
-    EXPECT_EQ(fileText(cacheFile()), std::to_string(offset));
-    struct stat info {};
-    ASSERT_EQ(::lstat(cacheFile().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(loadSupervisorClockOffset(), offset);
-    const auto entries = supervisor.waitForJournal(1);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].tag, TN_REQUEST_SUPERVISOR_TIME);
-    EXPECT_EQ(entries[0].contentType, 0);
+  for (const bool throughSupervisorTime : {false, true}) {
+    for (const int64_t ahead : {int64_t{3600}, int64_t{-7200}}) {
+      SCOPED_TRACE(testing::Message() << ahead << (throughSupervisorTime ? " supervisorTime" : ""));
+      resetSupervisorClock();
+      const int64_t start = localNow();
+      SupervisorProcess supervisor = startSupervisorAhead(ahead);
+      ASSERT_TRUE(supervisor.started());
+      configure("127.0.0.9", supervisor.port());
+      int64_t time = 0;
+      if (throughSupervisorTime) {
+        setSupervisorHost("127.0.0.1");
+        time = supervisorTime();
+      } else {
+        syncSupervisorClock("127.0.0.1");
+      }
+      const int64_t end = localNow();
+      const int32_t offset = supervisorClockOffset();
+      EXPECT_LE(offset, ahead);
+      EXPECT_GE(offset, ahead - (end - start));
+      if (throughSupervisorTime) {
+        EXPECT_GE(time, start + ahead);
+        EXPECT_LE(time, end + ahead);
+      }
+      EXPECT_EQ(fileText(cacheFile()), std::to_string(offset));
+      struct stat info {};
+      ASSERT_EQ(::lstat(cacheFile().c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+      EXPECT_EQ(loadSupervisorClockOffset(), offset);
+      const auto entries = supervisor.waitForJournal(1);
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0].tag, TN_REQUEST_SUPERVISOR_TIME);
+      EXPECT_EQ(entries[0].contentType, 0);
+    }
   }
 }
 
@@ -169,29 +183,6 @@ TEST_F(ClockSyncTest, NoTimeLeavesTheOffsetZeroAndTheCacheFileAlone) {
     }
     EXPECT_EQ(loadSupervisorClockOffset(), 0);
     EXPECT_EQ(fileText(cacheFile()), "500");
-  }
-}
-
-// The supervisor's time is the local clock corrected by the offset of a synchronisation with the
-// supervisor host setting, which is asked before the configured supervisor. The supervisor's
-// answer was read from our clock when it started, so the time lies between that moment and the
-// end of the call, moved by the supervisor's lead.
-TEST_F(ClockSyncTest, SupervisorTimeAsksTheSupervisorHostSettingAndCorrectsTheClock) {
-  for (const int64_t ahead : {int64_t{3600}, int64_t{-7200}}) {
-    SCOPED_TRACE(ahead);
-    resetSupervisorClock();
-    const int64_t start = localNow();
-    SupervisorProcess supervisor = startSupervisorAhead(ahead);
-    ASSERT_TRUE(supervisor.started());
-    configure("127.0.0.9", supervisor.port());
-    setSupervisorHost("127.0.0.1");
-    const int64_t time = supervisorTime();
-    EXPECT_GE(time, start + ahead);
-    EXPECT_LE(time, localNow() + ahead);
-    EXPECT_EQ(fileText(cacheFile()), std::to_string(supervisorClockOffset()));
-    const auto entries = supervisor.waitForJournal(1);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].tag, TN_REQUEST_SUPERVISOR_TIME);
   }
 }
 
