@@ -4,11 +4,20 @@
 #include "api/TnJobSideServices.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +150,65 @@ TEST_F(JobSideCallsTest, TheMediatorHearsOnlyTheSupervisorThatTookThePost) {
   TnPost reported;
   static_cast<void>(reported.fromBinary(entries[1].content.data(), entries[1].content.size()));
   EXPECT_EQ(str(reported.triggers()), "rendered");
+}
+
+// The descriptors the process holds now.
+int openDescriptors() {
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (listing == nullptr) return -1;
+  int count = 0;
+  while (::readdir(listing) != nullptr) ++count;
+  ::closedir(listing);
+  return count;
+}
+
+// From now on every socket() of the process fails with EMFILE, as if it had no descriptor left;
+// every other call goes through. False when the system refuses the filter.
+bool refuseSockets() {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EMFILE),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+enum MediatorOutcome { kFailedClean = 0, kNoFilter = 2, kCalled = 3, kDescriptorLeft = 4 };
+
+// In a child process whose sockets all fail, so that the mediator cannot listen: what
+// callWithMediator did. Its lines go to the caller's standard output.
+int callWithoutSockets() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!refuseSockets()) ::_exit(kNoFilter);
+    const int before = openDescriptors();
+    const bool called = callWithMediator("done", 1);
+    std::fflush(stdout);
+    if (called) ::_exit(kCalled);
+    ::_exit(openDescriptors() == before ? kFailedClean : kDescriptorLeft);
+  }
+  int status = -1;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A mediator that cannot listen ends nothing: the call writes the reason and gives false, the
+// mediator leaves no descriptor behind, and no registration is sent.
+TEST_F(JobSideCallsTest, AMediatorThatCannotListenFailsTheCall) {
+  SupervisorProcess supervisor(on("127.0.0.1", 0, "* reply 1\n"));
+  ASSERT_TRUE(supervisor.started());
+  aimAt(supervisor, supervisor);
+  std::fflush(nullptr);
+  testing::internal::CaptureStdout();
+  const int outcome = callWithoutSockets();
+  const std::string output = testing::internal::GetCapturedStdout();
+  if (outcome == kNoFilter) GTEST_SKIP() << "the system refuses a system-call filter";
+  EXPECT_EQ(outcome, kFailedClean);
+  EXPECT_EQ(output, "ERROR: couldn't open udp socket\n");
+  EXPECT_TRUE(supervisor.waitForJournal(1, 300).empty());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "api/TnClientSettings.h"
 #include "api/TnClockSync.h"
+#include "api/TnJobSideServices.h"
 #include "api/TnPathTranslation.h"
 #include "api/TnRunCommand.h"
 #include "model/job/TnStatus.h"
@@ -87,6 +89,7 @@ class ClockSyncTest : public ClientWorld {
   }
   void TearDown() override {
     resetSupervisorClock();
+    setSupervisorHost(TnString());
     ClientWorld::TearDown();
   }
 
@@ -104,29 +107,43 @@ class ClockSyncTest : public ClientWorld {
 };
 
 // The supervisor's time was read within the exchange, so the offset lies between the clock
-// difference less the exchange's length and the difference itself.
+// difference less the exchange's length and the difference itself. supervisorTime asks the
+// supervisor host setting before the configured supervisor, and answers with our clock corrected
+// by that offset.
 TEST_F(ClockSyncTest, SupervisorAheadOrBehindSetsTheOffsetAndTheCacheFile) {
-  for (const int64_t ahead : {int64_t{3600}, int64_t{-7200}}) {
-    SCOPED_TRACE(ahead);
-    resetSupervisorClock();
-    const int64_t start = localNow();
-    SupervisorProcess supervisor = startSupervisorAhead(ahead);
-    ASSERT_TRUE(supervisor.started());
-    configure("127.0.0.9", supervisor.port());
-    syncSupervisorClock("127.0.0.1");
-    const int64_t elapsed = localNow() - start;
-    const int32_t offset = supervisorClockOffset();
-    EXPECT_LE(offset, ahead);
-    EXPECT_GE(offset, ahead - elapsed);
-    EXPECT_EQ(fileText(cacheFile()), std::to_string(offset));
-    struct stat info {};
-    ASSERT_EQ(::lstat(cacheFile().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(loadSupervisorClockOffset(), offset);
-    const auto entries = supervisor.waitForJournal(1);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].tag, TN_REQUEST_SUPERVISOR_TIME);
-    EXPECT_EQ(entries[0].contentType, 0);
+  for (const bool throughSupervisorTime : {false, true}) {
+    for (const int64_t ahead : {int64_t{3600}, int64_t{-7200}}) {
+      SCOPED_TRACE(testing::Message() << ahead << (throughSupervisorTime ? " supervisorTime" : ""));
+      resetSupervisorClock();
+      const int64_t start = localNow();
+      SupervisorProcess supervisor = startSupervisorAhead(ahead);
+      ASSERT_TRUE(supervisor.started());
+      configure("127.0.0.9", supervisor.port());
+      int64_t time = 0;
+      if (throughSupervisorTime) {
+        setSupervisorHost("127.0.0.1");
+        time = supervisorTime();
+      } else {
+        syncSupervisorClock("127.0.0.1");
+      }
+      const int64_t end = localNow();
+      const int32_t offset = supervisorClockOffset();
+      EXPECT_LE(offset, ahead);
+      EXPECT_GE(offset, ahead - (end - start));
+      if (throughSupervisorTime) {
+        EXPECT_GE(time, start + ahead);
+        EXPECT_LE(time, end + ahead);
+      }
+      EXPECT_EQ(fileText(cacheFile()), std::to_string(offset));
+      struct stat info {};
+      ASSERT_EQ(::lstat(cacheFile().c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+      EXPECT_EQ(loadSupervisorClockOffset(), offset);
+      const auto entries = supervisor.waitForJournal(1);
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0].tag, TN_REQUEST_SUPERVISOR_TIME);
+      EXPECT_EQ(entries[0].contentType, 0);
+    }
   }
 }
 
