@@ -28,6 +28,11 @@ void appendArgumentTexts(Value** args, int count, TnStringList& texts) {
   }
 }
 
+bool flagGiven(const TnOptionParser& parser, const char* flag) {
+  bool given = false;
+  return parser.isSet(flag, given) && given;
+}
+
 void reportFailure(const char* message) { const RuntimeError report(message); }
 
 TnResultFrame::TnResultFrame() : locals_(currentThreadLocals()) {

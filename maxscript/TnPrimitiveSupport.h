@@ -3,6 +3,7 @@
 // while a primitive fills it.
 #pragma once
 
+#include "core/TnOptionParser.h"
 #include "core/TnStringList.h"
 #include "platform/scripthost/ScriptThreadLocals.h"
 #include "platform/scripthost/ScriptValue.h"
@@ -10,6 +11,9 @@
 // The arguments as texts, in order: a String's text, an Integer's decimal text, a Float's text
 // with six decimals (2.5 gives "2.500000"); arguments of other kinds are dropped.
 void appendArgumentTexts(Value** args, int count, TnStringList& texts);
+
+// True when the parser took the flag among the arguments.
+[[nodiscard]] bool flagGiven(const TnOptionParser& parser, const char* flag);
 
 // Reports the message through the host's runtime error, without raising it.
 void reportFailure(const char* message);
