@@ -128,7 +128,7 @@ TEST_F(SupervisorPrimitivesTest, CommandsSendTheirCodesWithTheSelectionAndNoRest
                {tnPreempt, 209}, {tnBlock, 210},   {tnUnblock, 215}, {tnSuspend, 216},
                {tnResume, 217},  {tnRequeue, 219}, {tnRetry, 220}};
   for (const auto& c : cases) {
-    const Answer answer = callPrimitive(c.body, "\"-user\" \"bob\" 12.3 7");
+    const Answer answer = callPrimitive(c.body, "\"-user\" \"bob\" \"12.3\" 7");
     EXPECT_EQ(answer.value, "#()") << c.code;
     EXPECT_TRUE(answer.reports.empty()) << c.code;
   }
@@ -156,7 +156,7 @@ TEST_F(SupervisorPrimitivesTest, AffectedIdsComeBackAsTextsAndAFailedRequestIsRe
   result->jobIdList().append(new TnJobId(12, 3));
   result->jobIdList().append(new TnJobId(7));
   start("207 " + answering("result", result) + "\n* close\n");
-  const Answer killed = callPrimitive(tnKill, "12.3 7");
+  const Answer killed = callPrimitive(tnKill, "\"12.3\" 7");
   EXPECT_EQ(killed.value, "#(\"12.3\", \"7\")");
   EXPECT_TRUE(killed.reports.empty());
 
@@ -237,7 +237,9 @@ TEST_F(SupervisorPrimitivesTest, JobInfoQueriesTheSelectedJobs) {
     const auto query = journalled<TnQuery>(entries[i]);
     EXPECT_EQ(filtersShown(query.filterList()), cases[i].filters);
     ASSERT_EQ(query.fieldList().count(), cases[i].fields);
-    if (cases[i].fields > 0) EXPECT_EQ(str(query.fieldList().at(0)->name()), "subjobs");
+    if (cases[i].fields > 0) {
+      EXPECT_EQ(str(query.fieldList().at(0)->name()), "subjobs");
+    }
   }
 }
 
