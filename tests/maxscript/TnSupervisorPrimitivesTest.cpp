@@ -284,4 +284,24 @@ TEST_F(SupervisorPrimitivesTest, SubmitTakesHashesAndArraysOfThemWithTheirDefaul
   EXPECT_LT(listed.value.find("\"two\""), listed.value.find("\"four\""));
 }
 
+TEST_F(SupervisorPrimitivesTest, JobConfigAnswersTheTypesValueAsTextOrPath) {
+  const std::string types = makeFolder("types");
+  setenv("TNPATH", types.c_str(), 1);
+  const std::string scene = makeType("types", "scene", "job_priority = 7\ngui_icon = icon.png\n");
+  const struct {
+    const char* arguments;
+    std::string value;
+  } cases[] = {
+      {"\"scene\" \"job_priority\" 0", "\"7\""},
+      {"\"scene\" \"gui_icon\" 1", "\"" + scene + "/icon.png\""},
+      {"\"scene\" \"absent\" 0 \"ignored\"", "\"\""},
+      {"\"elsewhere\" \"job_priority\" 0", "\"\""},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = callPrimitive(tnJobConfig, c.arguments);
+    EXPECT_EQ(answer.value, c.value) << c.arguments;
+    EXPECT_TRUE(answer.reports.empty()) << c.arguments;
+  }
+}
+
 }  // namespace
