@@ -38,14 +38,6 @@ Answer callPrimitive(PrimitiveBody body, const std::string& arguments) {
   return {shown(value), takeRuntimeErrors()};
 }
 
-template <class R>
-R journalled(const SupervisorJournalEntry& entry) {
-  R record;
-  EXPECT_EQ(record.fromBinary(entry.content.data(), static_cast<int64_t>(entry.content.size())),
-            kReadOk);
-  return record;
-}
-
 bool holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -65,15 +57,6 @@ class SupervisorPrimitivesTest : public ApiWorld {
   std::vector<SupervisorJournalEntry> journal(size_t count) const {
     return supervisor_->waitForJournal(count);
   }
-  // The script rule that answers with the record in a reply envelope of tag 1.
-  std::string answering(const std::string& name, TnPack* content) const {
-    TnMessage message(1);
-    message.setContent(content);
-    return "message " + folder_.write(name, encodeBinary(message, [](const char* b, int64_t n) {
-                                        return std::string(b, static_cast<size_t>(n));
-                                      }));
-  }
-
   std::unique_ptr<SupervisorProcess> supervisor_;
 };
 
@@ -155,7 +138,7 @@ TEST_F(SupervisorPrimitivesTest, AffectedIdsComeBackAsTextsAndAFailedRequestIsRe
   auto* result = new TnResult;
   result->jobIdList().append(new TnJobId(12, 3));
   result->jobIdList().append(new TnJobId(7));
-  start("207 " + answering("result", result) + "\n* close\n");
+  start("207 message " + storedEnvelope("result", 1, result) + "\n* close\n");
   const Answer killed = callPrimitive(tnKill, "\"12.3\" 7");
   EXPECT_EQ(killed.value, "#(\"12.3\", \"7\")");
   EXPECT_TRUE(killed.reports.empty());
