@@ -6,7 +6,6 @@
 #include "api/TnQueries.h"
 #include "api/TnQueryFilters.h"
 #include "core/TnOptionParser.h"
-#include "maxscript/TnJobValues.h"
 #include "maxscript/TnPrimitiveSupport.h"
 #include "model/job/TnQuery.h"
 
@@ -69,11 +68,8 @@ Value* tnJobInfo(Value** args, int count) {
   addUserFilter(parser, query);
   addStatusFilter(parser, query);
   if (flagGiven(parser, "long")) query.fieldList().append(new TnField(TnString("subjobs")));
-  TnResultFrame frame;
-  Array* result = frame.protectNewArray();
   TnJobList jobs;
   // A failed request leaves `jobs` empty, which is what the script receives.
   static_cast<void>(jobInfo(query, jobs));
-  for (int i = 0; i < jobs.count(); ++i) result->append(jobToHash(*jobs.at(i)));
-  return frame.finish();
+  return jobListResult(jobs);
 }

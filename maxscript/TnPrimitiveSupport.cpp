@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "maxscript/TnHostValues.h"
+#include "maxscript/TnJobValues.h"
 #include "platform/scripthost/ScriptError.h"
 
 namespace {
@@ -55,4 +56,11 @@ Array* TnResultFrame::protectNewArray() {
 Value* TnResultFrame::finish() {
   if (locals_ != nullptr) locals_->currentResult = frame_.value;
   return frame_.value;
+}
+
+Value* jobListResult(const TnJobList& jobs) {
+  TnResultFrame frame;
+  Array* result = frame.protectNewArray();
+  for (int i = 0; i < jobs.count(); ++i) result->append(jobToHash(*jobs.at(i)));
+  return frame.finish();
 }

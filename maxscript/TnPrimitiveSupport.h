@@ -5,6 +5,7 @@
 
 #include "core/TnOptionParser.h"
 #include "core/TnStringList.h"
+#include "model/job/TnJob.h"
 #include "platform/scripthost/ScriptThreadLocals.h"
 #include "platform/scripthost/ScriptValue.h"
 
@@ -38,3 +39,7 @@ class TnResultFrame {
   ScriptThreadLocals* locals_;
   ValueFrame frame_;
 };
+
+// The jobs as a primitive's result: a plain array (no tag) of their Hash arrays, protected by a
+// frame while it is filled, and stored as the thread's current result.
+Value* jobListResult(const TnJobList& jobs);

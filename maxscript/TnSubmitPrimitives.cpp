@@ -28,13 +28,10 @@ Value* tnSubmit(Value** args, int count) {
   if (count == 0) return &undefined;
   TnJobList jobs;
   for (int i = 0; i < count; ++i) collectJobs(args[i], jobs);
-  TnResultFrame frame;
-  Array* result = frame.protectNewArray();
   TnJobList submitted;
   // A failed submission leaves `submitted` empty, which is what the script receives.
   static_cast<void>(submit(jobs, submitted));
-  for (int i = 0; i < submitted.count(); ++i) result->append(jobToHash(*submitted.at(i)));
-  return frame.finish();
+  return jobListResult(submitted);
 }
 
 Value* tnJobConfig(Value** args, int count) {
