@@ -31,11 +31,11 @@ SupervisorScript echoingScript() {
   return script;
 }
 
-// The supervisor, tn.conf naming it, and a job type "maya" on TNPATH.
+// The supervisor, tn.conf naming it, and a job type "scene" on TNPATH.
 struct SubmitWorld {
   SubmitWorld()
       : supervisor(echoingScript(), std::string(), 1000), configuration(supervisor.port()) {
-    configuration.write("types/maya/job.conf",
+    configuration.write("types/scene/job.conf",
                         "job_priority = 50\njob_kind = render\njob_cluster = /farm\n"
                         "job_flags = export_environment\n");
     ::setenv("TNPATH", (configuration.folder() + "/types").c_str(), 1);
@@ -48,7 +48,7 @@ struct SubmitWorld {
 
 TnJob* sceneJob(int frame) {
   auto* job = new TnJob();
-  job->setPrototype(TnString("maya"));
+  job->setPrototype(TnString("scene"));
   TnString name("shot_042 frame ");
   name.appendInt(frame);
   job->setName(name);

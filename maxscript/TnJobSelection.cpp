@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include "api/TnQueryFilters.h"
 #include "core/TnOptionParser.h"
 #include "maxscript/TnPrimitiveSupport.h"
 
@@ -33,24 +34,6 @@ int32_t readDigits(const char* bytes, int32_t length, int32_t& at) {
   return value;
 }
 
-// A filter of the name whose values are the parts of `text` between tabs, commas and line
-// feeds, each with an optional comparison character of its own; none for an empty text.
-std::unique_ptr<TnFilter> filterFromText(const TnString& name, const TnString& text) {
-  if (text.length() == 0) return nullptr;
-  auto filter = std::make_unique<TnFilter>(name);
-  TnString part;
-  for (int32_t i = 0; i <= text.length(); ++i) {
-    const char c = i < text.length() ? text.charAt(i) : '\n';
-    if (c != '\t' && c != ',' && c != '\n') {
-      part += c;
-      continue;
-    }
-    if (part.length() > 0) filter->fields().append(new TnField(part));
-    part.clear();
-  }
-  return filter;
-}
-
 void appendJobIds(const TnOptionParser& parser, TnCommand& command) {
   for (int i = 0; i < parser.positionalCount(); ++i) {
     const TnString& text = parser.positional(i);
@@ -66,16 +49,15 @@ void appendFilters(const TnOptionParser& parser, TnCommand& command) {
   TnString value;
   for (const char* name : kFilterOptions) {
     if (!parser.stringValue(name, value)) continue;
-    if (std::unique_ptr<TnFilter> filter = filterFromText(name, value)) {
+    if (std::unique_ptr<TnFilter> filter = makeFilter(name, value)) {
       command.filterList().append(filter.release());
     }
   }
   std::unique_ptr<TnFilter> status;
-  if (parser.stringValue("status", value)) status = filterFromText("status", value);
+  if (parser.stringValue("status", value)) status = makeFilter("status", value);
   if (!status) status = std::make_unique<TnFilter>(TnString("status"));
   for (const char* flag : kStatusFlags) {
-    bool given = false;
-    if (parser.isSet(flag, given) && given) status->fields().append(new TnField(TnString(flag)));
+    if (flagGiven(parser, flag)) status->fields().append(new TnField(TnString(flag)));
   }
   if (status->fields().count() > 0) command.filterList().append(status.release());
 }

@@ -1,14 +1,12 @@
 #include "maxscript/TnLocalPrimitives.h"
 
+#include "api/TnLastError.h"
 #include "core/TnRangeList.h"
 #include "core/TnRangePattern.h"
 #include "maxscript/TnHostValues.h"
 #include "maxscript/TnPrimitiveSupport.h"
 
 namespace {
-
-// The version of the library and of the protocol it speaks.
-constexpr const char* kLibraryVersionText = "5.3-0";
 
 void appendNamed(Array& result, const TnString& name) {
   Array* hash = newTaggedArray(kHashTag);
@@ -57,4 +55,8 @@ Value* tnGenChunks(Value** args, int count) {
   return namedArray(frame, chunks, false);
 }
 
-Value* tnVersion(Value**, int) { return newString(kLibraryVersionText); }
+Value* tnVersion(Value**, int) {
+  TnString text;
+  version(text);
+  return newString(text);
+}

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "api/TnJobType.h"
 #include "platform/scripthost/ScriptSdkVersion.h"
 
 static_assert(std::is_same_v<decltype(&LibInit), LibInitFunction>);
@@ -14,9 +15,10 @@ namespace {
 
 // Looks up the menu key "3dsmax_menu" of the host's job type "3dsmax", made absolute against the
 // type's folder, and drops the answer: the look-up reads the type's job.conf along the job-type
-// search path once, at start-up. Job types come with the request functions; until they exist
-// there is nothing to look up.
-void readHostJobTypeMenu() {}
+// search path once, at start-up. A missing type or key changes nothing.
+void readHostJobTypeMenu() {
+  static_cast<void>(jobConfig(TnString("3dsmax"), TnString("3dsmax_menu"), true));
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "maxscript/TnHostValues.h"
+#include "maxscript/TnJobValues.h"
 #include "platform/scripthost/ScriptError.h"
 
 namespace {
@@ -28,6 +29,11 @@ void appendArgumentTexts(Value** args, int count, TnStringList& texts) {
   }
 }
 
+bool flagGiven(const TnOptionParser& parser, const char* flag) {
+  bool given = false;
+  return parser.isSet(flag, given) && given;
+}
+
 void reportFailure(const char* message) { const RuntimeError report(message); }
 
 TnResultFrame::TnResultFrame() : locals_(currentThreadLocals()) {
@@ -50,4 +56,11 @@ Array* TnResultFrame::protectNewArray() {
 Value* TnResultFrame::finish() {
   if (locals_ != nullptr) locals_->currentResult = frame_.value;
   return frame_.value;
+}
+
+Value* jobListResult(const TnJobList& jobs) {
+  TnResultFrame frame;
+  Array* result = frame.protectNewArray();
+  for (int i = 0; i < jobs.count(); ++i) result->append(jobToHash(*jobs.at(i)));
+  return frame.finish();
 }

@@ -3,13 +3,18 @@
 // while a primitive fills it.
 #pragma once
 
+#include "core/TnOptionParser.h"
 #include "core/TnStringList.h"
+#include "model/job/TnJob.h"
 #include "platform/scripthost/ScriptThreadLocals.h"
 #include "platform/scripthost/ScriptValue.h"
 
 // The arguments as texts, in order: a String's text, an Integer's decimal text, a Float's text
 // with six decimals (2.5 gives "2.500000"); arguments of other kinds are dropped.
 void appendArgumentTexts(Value** args, int count, TnStringList& texts);
+
+// True when the parser took the flag among the arguments.
+[[nodiscard]] bool flagGiven(const TnOptionParser& parser, const char* flag);
 
 // Reports the message through the host's runtime error, without raising it.
 void reportFailure(const char* message);
@@ -34,3 +39,7 @@ class TnResultFrame {
   ScriptThreadLocals* locals_;
   ValueFrame frame_;
 };
+
+// The jobs as a primitive's result: a plain array (no tag) of their Hash arrays, protected by a
+// frame while it is filled, and stored as the thread's current result.
+Value* jobListResult(const TnJobList& jobs);

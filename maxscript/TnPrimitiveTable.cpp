@@ -2,8 +2,11 @@
 // host when the plug-in loads, in the order of this table, which is the order in which the host
 // learns of them, and leave the host's registry in the reverse order when it unloads. A function
 // whose body is still to come reports that it is not built yet and returns `undefined`.
+#include "maxscript/TnJobControlPrimitives.h"
+#include "maxscript/TnJobInfoPrimitive.h"
 #include "maxscript/TnJobSidePrimitives.h"
 #include "maxscript/TnLocalPrimitives.h"
+#include "maxscript/TnSubmitPrimitives.h"
 #include "platform/scripthost/ScriptError.h"
 #include "platform/scripthost/ScriptFunction.h"
 
@@ -15,24 +18,24 @@ Value* notBuiltYet(Value**, int) {
 }
 
 Primitive primitives[] = {
-    {"tnjobinfo", notBuiltYet},       // job information query
-    {"tnsubmit", notBuiltYet},        // job submission
+    {"tnjobinfo", tnJobInfo},         // job information query
+    {"tnsubmit", tnSubmit},           // job submission
     {"tngenframes", tnGenFrames},     // frame-range expansion
     {"tngenchunks", tnGenChunks},     // frame-range chunking
-    {"tnjobconfig", notBuiltYet},     // job-type configuration value
+    {"tnjobconfig", tnJobConfig},     // job-type configuration value
     {"tnversion", tnVersion},         // library version text
-    {"tnmodify", notBuiltYet},        // modify jobs
-    {"tnremove", notBuiltYet},        // job command
-    {"tnretire", notBuiltYet},        // job command
-    {"tnkill", notBuiltYet},          // job command
-    {"tninterrupt", notBuiltYet},     // job command
-    {"tnpreempt", notBuiltYet},       // job command
-    {"tnblock", notBuiltYet},         // job command
-    {"tnunblock", notBuiltYet},       // job command
-    {"tnsuspend", notBuiltYet},       // job command
-    {"tnresume", notBuiltYet},        // job command
-    {"tnrequeue", notBuiltYet},       // job command
-    {"tnretry", notBuiltYet},         // job command
+    {"tnmodify", tnModify},           // modify jobs
+    {"tnremove", tnRemove},           // job command
+    {"tnretire", tnRetire},           // job command
+    {"tnkill", tnKill},               // job command
+    {"tninterrupt", tnInterrupt},     // job command
+    {"tnpreempt", tnPreempt},         // job command
+    {"tnblock", tnBlock},             // job command
+    {"tnunblock", tnUnblock},         // job command
+    {"tnsuspend", tnSuspend},         // job command
+    {"tnresume", tnResume},           // job command
+    {"tnrequeue", tnRequeue},         // job command
+    {"tnretry", tnRetry},             // job command
     {"tnjobobj", notBuiltYet},        // job of the current assignment
     {"tnreportwork", notBuiltYet},    // report a work item
     {"tnrequestwork", notBuiltYet},   // request the next work item

@@ -24,14 +24,6 @@ namespace {
 const char* const kPasswordKey =
     "0000c353:26fa224336c78916b0c368a1c49618ed1ebb60dc03ddaac95a72e9e7c2fad42d";
 
-template <class R>
-R journalled(const SupervisorJournalEntry& entry) {
-  R record;
-  EXPECT_EQ(record.fromBinary(entry.content.data(), static_cast<int64_t>(entry.content.size())),
-            kReadOk);
-  return record;
-}
-
 std::string captured(const std::function<void()>& run) {
   testing::internal::CaptureStdout();
   run();

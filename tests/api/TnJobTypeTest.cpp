@@ -85,7 +85,7 @@ TEST_F(JobTypeTest, FolderWithoutJobConfIsUnusable) {
 }
 
 TEST_F(JobTypeTest, PathsAreMadeAbsoluteAndBindingsFollowTheirRules) {
-  const std::string type = makeType("t", "maya",
+  const std::string type = makeType("t", "scene",
                                     "callback_library = cb.def\n"
                                     "gui_binding_winnt = winnt.exe\n"
                                     "gui_job_display_binding = plain.exe\n"
@@ -98,25 +98,25 @@ TEST_F(JobTypeTest, PathsAreMadeAbsoluteAndBindingsFollowTheirRules) {
                                     "job_priority = 7\n"
                                     "job_flags = export_environment\n"
                                     "job_status = blocked\n");
-  const TnJobType maya(tn("maya"), tn(folder_.at("t")));
-  ASSERT_TRUE(maya.isUsable());
-  EXPECT_EQ(str(maya.guiIcon()), type + "/");
-  EXPECT_EQ(str(maya.callbackLibrary()), type + "/cb.def");
+  const TnJobType scene(tn("scene"), tn(folder_.at("t")));
+  ASSERT_TRUE(scene.isUsable());
+  EXPECT_EQ(str(scene.guiIcon()), type + "/");
+  EXPECT_EQ(str(scene.callbackLibrary()), type + "/cb.def");
   // The "_winnt" binding wins over the plain one, with its own library.
-  EXPECT_EQ(str(maya.jobDisplayBinding()), "winnt.exe");
-  EXPECT_EQ(str(maya.jobDisplayLibrary()), type + "/lib/winnt.so");
-  EXPECT_EQ(str(maya.subjobDisplayLibrary()), "/abs/sub.so");
-  EXPECT_EQ(str(maya.submitBinding()), "winnt.exe");
+  EXPECT_EQ(str(scene.jobDisplayBinding()), "winnt.exe");
+  EXPECT_EQ(str(scene.jobDisplayLibrary()), type + "/lib/winnt.so");
+  EXPECT_EQ(str(scene.subjobDisplayLibrary()), "/abs/sub.so");
+  EXPECT_EQ(str(scene.submitBinding()), "winnt.exe");
   // Without a "_winnt" binding the plain pair replaces a "_winnt" library.
-  EXPECT_EQ(str(maya.executeBinding()), "run");
-  EXPECT_EQ(str(maya.executeLibrary()), type + "/run.so");
-  EXPECT_EQ(str(maya.jobPriority()), "7");
-  EXPECT_EQ(str(maya.jobFlags()), "export_environment");
-  EXPECT_EQ(str(maya.jobStatus()), "blocked");
-  EXPECT_EQ(str(maya.value(tn("job_priority"), false)), "7");
-  EXPECT_EQ(str(maya.value(tn("absent"), false)), "");
-  EXPECT_EQ(str(maya.value(tn("absent"), true)), type + "/");
-  EXPECT_EQ(str(maya.value(tn("execute_library"), true)), type + "/run.so");
+  EXPECT_EQ(str(scene.executeBinding()), "run");
+  EXPECT_EQ(str(scene.executeLibrary()), type + "/run.so");
+  EXPECT_EQ(str(scene.jobPriority()), "7");
+  EXPECT_EQ(str(scene.jobFlags()), "export_environment");
+  EXPECT_EQ(str(scene.jobStatus()), "blocked");
+  EXPECT_EQ(str(scene.value(tn("job_priority"), false)), "7");
+  EXPECT_EQ(str(scene.value(tn("absent"), false)), "");
+  EXPECT_EQ(str(scene.value(tn("absent"), true)), type + "/");
+  EXPECT_EQ(str(scene.value(tn("execute_library"), true)), type + "/run.so");
 }
 
 TEST_F(JobTypeTest, JobConfigUsesTheDefaultSearchPath) {

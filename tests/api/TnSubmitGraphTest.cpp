@@ -25,7 +25,7 @@ class SubmitGraphTest : public ApiWorld {
     ApiWorld::SetUp();
     lastError() = TnErr();
     setenv("TNPATH", makeFolder("types").c_str(), 1);
-    makeType("types", "maya", "job_kind = render\n");
+    makeType("types", "scene", "job_kind = render\n");
     setenv("TNJOBID", "77", 1);
   }
   void TearDown() override {
@@ -44,7 +44,7 @@ class SubmitGraphTest : public ApiWorld {
     for (const char* label : {"render", "comp"}) {
       auto* node = new TnJobNode();
       node->job().setLabel(TnString(label));
-      node->job().setPrototype(TnString("maya"));
+      node->job().setPrototype(TnString("scene"));
       graph.jobList().append(node);
     }
     graph.linkList().append(new TnJobLink(TnString("render"), TnString("comp")));

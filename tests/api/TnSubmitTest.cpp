@@ -30,7 +30,7 @@ class SubmitTest : public ApiWorld {
     lastError() = TnErr();
     types_ = makeFolder("types");
     setenv("TNPATH", types_.c_str(), 1);
-    makeType("types", "maya",
+    makeType("types", "scene",
              "job_priority = 7\njob_cluster = /type\njob_requirements = ram>4\n"
              "job_kind = render\njob_label = from-type\njob_flags = export_environment\n"
              "job_status = blocked\njob_name = type-name\n");
@@ -84,7 +84,7 @@ TEST_F(SubmitTest, JobsAndChildrenTakeTheirDefaultsInOrder) {
   setenv("HOME", home.c_str(), 1);
 
   TnJobList jobs;
-  TnJob* parent = jobOf("maya");
+  TnJob* parent = jobOf("scene");
   parent->setLabel(TnString("own label"));
   parent->children().append(jobOf("nuke"));
   jobs.append(parent);
@@ -101,24 +101,24 @@ TEST_F(SubmitTest, JobsAndChildrenTakeTheirDefaultsInOrder) {
   EXPECT_EQ(entry.user, str(currentUserName()));
   EXPECT_EQ(entry.version, 530);
 
-  const TnJob& maya = *sent.at(0);
-  EXPECT_EQ(maya.pid(), 123);
-  EXPECT_EQ(maya.pgrp(), 9);
-  EXPECT_EQ(str(maya.path()), types_ + ":/templates");
-  EXPECT_EQ(str(maya.account()), "acct");        // client setting
-  EXPECT_EQ(str(maya.cluster()), "/client");     // client setting wins over the type
-  EXPECT_EQ(maya.priority(), 7);                 // no client setting: the type's
-  EXPECT_EQ(str(maya.requirements()), "ram>4");  // type
-  EXPECT_EQ(str(maya.label()), "own label");     // the job's own value wins
-  EXPECT_EQ(str(maya.name()), "type-name");
-  EXPECT_EQ(maya.flags(), 0x18);  // client 8 | export_environment
-  EXPECT_EQ(str(maya.subjobStatus().name()), "blocked");
-  EXPECT_EQ(str(maya.env().value(TnString("TNPGRPID"))), "9");
-  EXPECT_EQ(str(maya.env().driveMap(TnString("Q:"))), "//srv/q");
+  const TnJob& scene = *sent.at(0);
+  EXPECT_EQ(scene.pid(), 123);
+  EXPECT_EQ(scene.pgrp(), 9);
+  EXPECT_EQ(str(scene.path()), types_ + ":/templates");
+  EXPECT_EQ(str(scene.account()), "acct");        // client setting
+  EXPECT_EQ(str(scene.cluster()), "/client");     // client setting wins over the type
+  EXPECT_EQ(scene.priority(), 7);                 // no client setting: the type's
+  EXPECT_EQ(str(scene.requirements()), "ram>4");  // type
+  EXPECT_EQ(str(scene.label()), "own label");     // the job's own value wins
+  EXPECT_EQ(str(scene.name()), "type-name");
+  EXPECT_EQ(scene.flags(), 0x18);  // client 8 | export_environment
+  EXPECT_EQ(str(scene.subjobStatus().name()), "blocked");
+  EXPECT_EQ(str(scene.env().value(TnString("TNPGRPID"))), "9");
+  EXPECT_EQ(str(scene.env().driveMap(TnString("Q:"))), "//srv/q");
 
   // The child is completed with its own type, not given the parent's ids.
-  ASSERT_EQ(maya.children().count(), 1);
-  const TnJob& nuke = *maya.children().at(0);
+  ASSERT_EQ(scene.children().count(), 1);
+  const TnJob& nuke = *scene.children().at(0);
   EXPECT_EQ(nuke.pid(), -1);
   EXPECT_EQ(str(nuke.kind()), "comp");
   EXPECT_EQ(str(nuke.reservations()), "host.processors=2");
@@ -160,7 +160,7 @@ TEST_F(SubmitTest, DryRunWritesTheDumpAndSendsNothing) {
   startSupervisor("200 echo 1\n");
   setDumpName(TnString(folder_.at("dump.txt").c_str()));
   TnJobList jobs;
-  jobs.append(jobOf("maya"));
+  jobs.append(jobOf("scene"));
   TnJobList submitted;
   EXPECT_TRUE(submit(jobs, submitted));
   EXPECT_EQ(submitted.count(), 0);
@@ -200,7 +200,7 @@ TEST_F(SubmitTest, RepliesThatFailSetTheLastErrorAndPrintNothing) {
   for (const auto& c : cases) {
     startSupervisor(c.script + "\n");
     TnJobList jobs;
-    jobs.append(jobOf("maya"));
+    jobs.append(jobOf("scene"));
     TnJobList submitted;
     EXPECT_EQ(printed([&] { EXPECT_FALSE(submit(jobs, submitted)); }), "") << c.script;
     EXPECT_EQ(submitted.count(), 0);
@@ -217,7 +217,7 @@ TEST_F(SubmitTest, SilentSupervisorTimesOutWithinTheOverride) {
   startSupervisor("200 silence\n");
   setClientTimeout(300);
   TnJobList jobs;
-  jobs.append(jobOf("maya"));
+  jobs.append(jobOf("scene"));
   TnJobList submitted;
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(submit(jobs, submitted));
@@ -233,7 +233,7 @@ TEST_F(SubmitTest, SupervisorHostSettingIsAskedInsteadOfTheConfiguredOnes) {
   configure("127.0.0.77", supervisor_->port());
   setSupervisorHost(TnString("127.0.0.1"));
   TnJobList jobs;
-  jobs.append(jobOf("maya"));
+  jobs.append(jobOf("scene"));
   TnJobList submitted;
   EXPECT_TRUE(submit(jobs, submitted));
   EXPECT_EQ(submitted.count(), 1);

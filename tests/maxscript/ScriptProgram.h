@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TnSavedEnvironment.h"
+#include "tests/support/TnSupervisorProcess.h"
 #include "tests/support/TnTempFolder.h"
 
 extern char** environ;
@@ -54,3 +57,30 @@ inline ProgramRun runProgram(const std::vector<std::string>& arguments, const Te
   run.err = readFile(err);
   return run;
 }
+
+// The world of script runs that talk to a supervisor: the test supervisor keeping what it is sent
+// in memory, named by tn.conf in the folder, which the runs take as their configuration folder
+// and temporary folder. The environment's own settings are put back when the object goes.
+class StoreSupervisorWorld {
+ public:
+  explicit StoreSupervisorWorld(const TempFolder& folder) : supervisor_(storeOptions()) {
+    setenv("TN_CONFIG_FOLDER", folder.path().c_str(), 1);
+    setenv("TMPDIR", folder.path().c_str(), 1);
+    unsetenv("TN_SUPERVISOR");
+    if (!supervisor_.started()) return;
+    folder.write("tn.conf", "supervisor_port = " + std::to_string(supervisor_.port()) +
+                                "\ntn_supervisor = 127.0.0.1\n");
+  }
+
+  bool started() const { return supervisor_.started(); }
+
+ private:
+  static SupervisorProcess::Options storeOptions() {
+    SupervisorProcess::Options options;
+    options.script = "* store\n";
+    return options;
+  }
+
+  const SavedEnvironment environment_{{"TN_CONFIG_FOLDER", "TN_SUPERVISOR", "TMPDIR"}};
+  const SupervisorProcess supervisor_;
+};

@@ -38,6 +38,8 @@ TEST(ScriptProgramTest, RunsAScriptFileThroughABuild) {
 
 TEST(ScriptProgramTest, TheExampleScriptRunsThroughEveryLine) {
   const TempFolder folder;
+  const StoreSupervisorWorld world(folder);
+  ASSERT_TRUE(world.started());
   const ProgramRun run = runProgram({kBuild, TN_EXAMPLE_SCRIPT}, folder);
   EXPECT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_EQ(run.err, "");

@@ -9,29 +9,9 @@
 #include "maxscript/TnJobSelection.h"
 #include "platform/scripthost/ScriptError.h"
 #include "tests/maxscript/ScriptValueFixture.h"
+#include "tests/maxscript/TnSelectionShown.h"
 
 namespace {
-
-// The command's job ids, then each filter as name: and its values with their signs.
-std::string selectionShown(const TnCommand& command) {
-  std::string shown;
-  for (int i = 0; i < command.jobIdList().count(); ++i) {
-    shown += command.jobIdList().at(i)->text().cStr();
-    shown += ' ';
-  }
-  for (int i = 0; i < command.filterList().count(); ++i) {
-    const TnFilter& filter = *command.filterList().at(i);
-    shown += std::string("| ") + filter.name().cStr() + ":";
-    for (int j = 0; j < filter.fields().count(); ++j) {
-      const TnField& field = *filter.fields().at(j);
-      shown += ' ';
-      if (field.sign() != 0) shown += field.sign();
-      shown += field.name().cStr();
-    }
-    shown += ' ';
-  }
-  return shown;
-}
 
 struct Selection {
   bool selected = false;

@@ -30,7 +30,7 @@ TEST(TnResource, SpecTextsParse) {
       {"host.cpus=3/8", TN_RESOURCE_HOST, "cpus", 3, 8},
       // Blanks inside the key are dropped.
       {" h ost . cpus =  3 / 8 ", TN_RESOURCE_HOST, "cpus", 3, 8},
-      {"scopedlicense.maya=2/10", TN_RESOURCE_SCOPEDLICENSE, "maya", 2, 10},
+      {"scopedlicense.scene=2/10", TN_RESOURCE_SCOPEDLICENSE, "scene", 2, 10},
       {"global.lic=99999999999", TN_RESOURCE_GLOBAL, "lic", 0, INT_MAX},
       // Two tokens, a value that is not the right shape, or none: what was there stays.
       {"host.cpus=3 8", TN_RESOURCE_HOST, "cpus", 5, 9},

@@ -1,0 +1,14 @@
+// The primitives that hand jobs to the supervisor or read the job types: submission of Hash
+// arrays (one job each) and of arrays of them, and a value of a job type's configuration.
+#pragma once
+
+#include "platform/scripthost/ScriptValue.h"
+
+// Submits the jobs of the arguments, completed with their defaults, and returns the jobs the
+// supervisor accepted as a plain array of Hash arrays (empty when the submission failed);
+// `undefined` without arguments. Arguments that are not arrays, and empty arrays, are skipped.
+Value* tnSubmit(Value** args, int count);
+// The String of a key of a job type's configuration, from the type's name, the key and a path
+// flag (not 0 for a path made absolute against the type's folder); `undefined` with fewer than
+// three arguments.
+Value* tnJobConfig(Value** args, int count);

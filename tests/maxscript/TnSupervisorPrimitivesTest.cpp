@@ -1,0 +1,290 @@
+// The primitives that talk to the supervisor, called as the host calls them, against the test
+// supervisor: what it receives (codes, job ids, filters in order, restrictions, fields, submitted
+// jobs with their defaults), what the script receives back, and the refusals that send nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/TnLocalIdentity.h"
+#include "maxscript/TnJobControlPrimitives.h"
+#include "maxscript/TnJobInfoPrimitive.h"
+#include "maxscript/TnSubmitPrimitives.h"
+#include "model/farm/TnResult.h"
+#include "model/job/TnQuery.h"
+#include "platform/scripthost/ScriptError.h"
+#include "support/TnApiWorld.h"
+#include "tests/maxscript/ScriptValueFixture.h"
+#include "tests/maxscript/TnSelectionShown.h"
+
+namespace {
+
+using PrimitiveBody = Value* (*)(Value**, int);
+
+struct Answer {
+  std::string value;
+  std::vector<std::string> reports;
+};
+
+// Calls the primitive with the arguments as a script line writes them.
+Answer callPrimitive(PrimitiveBody body, const std::string& arguments) {
+  ScriptCall call;
+  ScriptLineFault fault;
+  EXPECT_EQ(readScriptLine("f " + arguments, call, fault), ScriptLineKind::kCall) << arguments;
+  std::vector<Value*> args = makeScriptArguments(call);
+  const Value* value = body(args.data(), static_cast<int>(args.size()));
+  return {shown(value), takeRuntimeErrors()};
+}
+
+bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class SupervisorPrimitivesTest : public ApiWorld {
+ protected:
+  void TearDown() override {
+    collectValues();
+    ApiWorld::TearDown();
+  }
+
+  void start(const std::string& script) {
+    supervisor_ = std::make_unique<SupervisorProcess>(on("127.0.0.1", 0, script));
+    ASSERT_TRUE(supervisor_->started());
+    configure("127.0.0.1", supervisor_->port());
+  }
+  std::vector<SupervisorJournalEntry> journal(size_t count) const {
+    return supervisor_->waitForJournal(count);
+  }
+  std::unique_ptr<SupervisorProcess> supervisor_;
+};
+
+TEST_F(SupervisorPrimitivesTest, RefusedArgumentsReportAndSendNothing) {
+  start("* store\n");
+  const char* const kNoJobId = "you must specify at least one jobid";
+  const char* const kUnparsed = "Unable to parse args.";
+  const struct {
+    PrimitiveBody body;
+    const char* arguments;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {tnKill, "", {kNoJobId}},
+      {tnRemove, "\"-running\" \"-user\" \"bob\"", {kNoJobId}},
+      {tnSuspend,
+       "\"-p\" 12",
+       {"ERROR: ambiguous option '-p'\n\tcould be:\n\t\t-pending\n\t\t-pid\n\t\t-pgrp\n"
+        "\t\t-priority\n"}},
+      {tnBlock, "\"-help\" 12", {"ERROR: help requested\n"}},
+      {tnResume, "\"-v\" 12", {"ERROR: version requested\n"}},
+      {tnJobInfo, "\"-frobnicate\"", {kUnparsed}},
+      {tnJobInfo, "\"-user\"", {kUnparsed}},
+      {tnJobInfo, "\"-h\"", {kUnparsed}},
+      {tnJobInfo, "\"-version\" 12", {kUnparsed}},
+      {tnModify, "#(\"Hash\", \"priority\", 5)", {kNoJobId}},
+      {tnModify, "#(\"Hash\", \"priority\", 5) \"-help\" 12", {"ERROR: help requested\n"}},
+      // No first argument, one that is no array, or values that name no job field.
+      {tnModify, "", {}},
+      {tnModify, "12", {}},
+      {tnModify, "\"-running\" 12", {}},
+      {tnModify, "#(\"Hash\", \"colour\", 5) 12", {}},
+      {tnModify, "#(\"Hash\", \"priority\") 12", {}},
+      {tnJobConfig, "", {}},
+      {tnJobConfig, "\"scene\" \"job_priority\"", {}},
+      {tnSubmit, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Answer answer = callPrimitive(c.body, c.arguments);
+    EXPECT_EQ(answer.value, "undefined");
+    EXPECT_EQ(answer.reports, c.reports);
+  }
+  EXPECT_TRUE(supervisor_->journal().empty());
+}
+
+TEST_F(SupervisorPrimitivesTest, CommandsSendTheirCodesWithTheSelectionAndNoRestrictions) {
+  start("* store\n");
+  const struct {
+    PrimitiveBody body;
+    int32_t code;
+  } cases[] = {{tnRemove, 201},  {tnRetire, 227},  {tnKill, 207},    {tnInterrupt, 208},
+               {tnPreempt, 209}, {tnBlock, 210},   {tnUnblock, 215}, {tnSuspend, 216},
+               {tnResume, 217},  {tnRequeue, 219}, {tnRetry, 220}};
+  for (const auto& c : cases) {
+    const Answer answer = callPrimitive(c.body, "\"-user\" \"bob\" \"12.3\" 7");
+    EXPECT_EQ(answer.value, "#()") << c.code;
+    EXPECT_TRUE(answer.reports.empty()) << c.code;
+  }
+  // Filters go in their fixed order whatever the order of the options; a first job id 0 selects
+  // by the filters alone.
+  static_cast<void>(callPrimitive(
+      tnRemove, "\"-running\" \"-status\" \"\" \"-priority\" \">50\" \"-user\" \"alice,bob\" 0 9"));
+  const auto entries = journal(std::size(cases) + 1);
+  ASSERT_EQ(entries.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].code);
+    EXPECT_EQ(entries[i].tag, cases[i].code);
+    EXPECT_EQ(entries[i].contentType, TnCommand::kTypeCode);
+    const auto command = journalled<TnCommand>(entries[i]);
+    EXPECT_EQ(command.action(), cases[i].code);
+    EXPECT_FALSE(command.restrictions());
+    EXPECT_EQ(selectionShown(command), "12.3 7 | user: bob ");
+  }
+  const auto filtered = journalled<TnCommand>(entries.back());
+  EXPECT_EQ(selectionShown(filtered), "| priority: >50 | user: alice bob | status: running ");
+}
+
+TEST_F(SupervisorPrimitivesTest, AffectedIdsComeBackAsTextsAndAFailedRequestIsReported) {
+  auto* result = new TnResult;
+  result->jobIdList().append(new TnJobId(12, 3));
+  result->jobIdList().append(new TnJobId(7));
+  start("207 message " + storedEnvelope("result", 1, result) + "\n* close\n");
+  const Answer killed = callPrimitive(tnKill, "\"12.3\" 7");
+  EXPECT_EQ(killed.value, "#(\"12.3\", \"7\")");
+  EXPECT_TRUE(killed.reports.empty());
+
+  const struct {
+    PrimitiveBody body;
+    const char* arguments;
+    const char* value;
+    std::vector<std::string> reports;
+  } failures[] = {
+      {tnBlock, "12", "undefined", {"couldn't obtain data from supervisor."}},
+      {tnModify,
+       "#(\"Hash\", \"priority\", 5) 12",
+       "undefined",
+       {"couldn't obtain data from supervisor."}},
+      // Information and submission answer an empty array and leave the report to the request.
+      {tnJobInfo, "", "#()", {}},
+      {tnSubmit, "#(\"Hash\", \"name\", \"a\")", "#()", {}},
+  };
+  for (const auto& c : failures) {
+    SCOPED_TRACE(c.arguments);
+    testing::internal::CaptureStdout();
+    const Answer answer = callPrimitive(c.body, c.arguments);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer.value, c.value);
+    EXPECT_EQ(answer.reports, c.reports);
+  }
+}
+
+TEST_F(SupervisorPrimitivesTest, ModifySendsTheFieldsTheirValuesAndTheSelection) {
+  start("* store\n");
+  ASSERT_TRUE(holds(callPrimitive(tnSubmit, "#(\"Hash\", \"name\", \"a\")").value, "\"id\", 1,"));
+  const Answer modified =
+      callPrimitive(tnModify, "#(\"Hash\", \"priority\", 50, \"colour\", 1, \"cpus\", 3) 1");
+  EXPECT_EQ(modified.value, "#(\"1\")");
+  EXPECT_TRUE(modified.reports.empty());
+  const auto entries = journal(2);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].tag, TN_COMMAND_MODIFY_JOB);
+  EXPECT_EQ(entries[1].contentType, TnModifyCommand::kTypeCode);
+  const auto command = journalled<TnModifyCommand>(entries[1]);
+  ASSERT_EQ(command.fields().count(), 2);
+  EXPECT_EQ(str(command.fields().at(0)->name()), "priority");
+  EXPECT_EQ(str(command.fields().at(1)->name()), "cpus");
+  EXPECT_EQ(command.job().priority(), 50);
+  EXPECT_EQ(command.job().cpus(), 3);
+  EXPECT_FALSE(command.restrictions());
+  EXPECT_EQ(selectionShown(command), "1 ");
+  EXPECT_TRUE(holds(callPrimitive(tnJobInfo, "\"-user\" \"all\"").value,
+                    "\"priority\", 50, \"localorder\""));
+}
+
+TEST_F(SupervisorPrimitivesTest, JobInfoQueriesTheSelectedJobs) {
+  start("* store\n");
+  const std::string me = str(userName());
+  const struct {
+    const char* arguments;
+    std::string filters;
+    int fields;
+  } cases[] = {
+      {"", "| user: " + me + " ", 0},
+      {"\"-user\" \"all\"", "", 0},
+      {"\"-user\" \"\"", "", 0},
+      {"\"-running\" \"-pending\" \"-user\" \"alice,bob\"", "| user: alice bob | status: 320 336 ",
+       0},
+      {"\"-complete\" \"-none\" \"-user\" \"all\" 12 \"13\"", "| id: 12,13 | status: 16 0 ", 0},
+      {"\"-long\" \">5\" \"-running\"", "| id: >5,-running | user: " + me + " ", 1},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = callPrimitive(tnJobInfo, c.arguments);
+    EXPECT_EQ(answer.value, "#()") << c.arguments;
+    EXPECT_TRUE(answer.reports.empty()) << c.arguments;
+  }
+  const auto entries = journal(std::size(cases));
+  ASSERT_EQ(entries.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].arguments);
+    EXPECT_EQ(entries[i].tag, 100);
+    const auto query = journalled<TnQuery>(entries[i]);
+    EXPECT_EQ(filtersShown(query.filterList()), cases[i].filters);
+    ASSERT_EQ(query.fieldList().count(), cases[i].fields);
+    if (cases[i].fields > 0) {
+      EXPECT_EQ(str(query.fieldList().at(0)->name()), "subjobs");
+    }
+  }
+}
+
+TEST_F(SupervisorPrimitivesTest, SubmitTakesHashesAndArraysOfThemWithTheirDefaults) {
+  const std::string types = makeFolder("types");
+  setenv("TNPATH", types.c_str(), 1);
+  makeType("types", "scene", "job_priority = 7\njob_cluster = /type\n");
+  start("* store\n");
+  const Answer one = callPrimitive(
+      tnSubmit, "#(\"Hash\", \"name\", \"one\", \"prototype\", \"scene\", \"priority\", 2)");
+  const Answer two = callPrimitive(tnSubmit, "5 #() #(#(\"Hash\", \"name\", \"two\"))");
+  const Answer three = callPrimitive(
+      tnSubmit, "#(\"Array\", #(\"Hash\", \"name\", \"three\"), #(\"Hash\", \"name\", \"four\"))");
+  const Answer none = callPrimitive(tnSubmit, "5 \"x\"");
+  EXPECT_TRUE(holds(one.value, "#(#(\"Hash\", \"id\", 1, "));
+  EXPECT_TRUE(holds(one.value, "\"name\", \"one\""));
+  EXPECT_TRUE(holds(two.value, "#(#(\"Hash\", \"id\", 2, "));
+  EXPECT_TRUE(holds(three.value, "\"id\", 3, "));
+  EXPECT_TRUE(holds(three.value, "\"id\", 4, "));
+  EXPECT_EQ(none.value, "#()");
+
+  const auto entries = journal(4);
+  ASSERT_EQ(entries.size(), 4u);
+  const int expectedCounts[] = {1, 1, 2, 0};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].tag, 200) << i;
+    EXPECT_EQ(journalled<TnJobList>(entries[i]).count(), expectedCounts[i]) << i;
+  }
+  // The job's own value wins over its type's default; what it leaves unset, the type fills.
+  const auto first = journalled<TnJobList>(entries[0]);
+  EXPECT_EQ(str(first.at(0)->name()), "one");
+  EXPECT_EQ(first.at(0)->priority(), 2);
+  EXPECT_EQ(str(first.at(0)->cluster()), "/type");
+  const auto pair = journalled<TnJobList>(entries[2]);
+  EXPECT_EQ(str(pair.at(1)->name()), "four");
+
+  // The kept jobs come back from job information in the order they were accepted.
+  const Answer listed = callPrimitive(tnJobInfo, "\"-user\" \"all\" 2 4");
+  EXPECT_TRUE(holds(listed.value, "\"name\", \"two\""));
+  EXPECT_TRUE(holds(listed.value, "\"name\", \"four\""));
+  EXPECT_FALSE(holds(listed.value, "\"name\", \"one\""));
+  EXPECT_LT(listed.value.find("\"two\""), listed.value.find("\"four\""));
+}
+
+TEST_F(SupervisorPrimitivesTest, JobConfigAnswersTheTypesValueAsTextOrPath) {
+  const std::string types = makeFolder("types");
+  setenv("TNPATH", types.c_str(), 1);
+  const std::string scene = makeType("types", "scene", "job_priority = 7\ngui_icon = icon.png\n");
+  const struct {
+    const char* arguments;
+    std::string value;
+  } cases[] = {
+      {"\"scene\" \"job_priority\" 0", "\"7\""},
+      {"\"scene\" \"gui_icon\" 1", "\"" + scene + "/icon.png\""},
+      {"\"scene\" \"absent\" 0 \"ignored\"", "\"\""},
+      {"\"elsewhere\" \"job_priority\" 0", "\"\""},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = callPrimitive(tnJobConfig, c.arguments);
+    EXPECT_EQ(answer.value, c.value) << c.arguments;
+    EXPECT_TRUE(answer.reports.empty()) << c.arguments;
+  }
+}
+
+}  // namespace
