@@ -52,7 +52,7 @@ TnJob* sceneJob(int frame) {
   TnString name("shot_042 frame ");
   name.appendInt(frame);
   job->setName(name);
-  job->setData(TnString("-scene /projects/shot_042/lighting_v12.mb -renderer arnold"));
+  job->setData(TnString("-scene /projects/shot_042/lighting_v12.scn -renderer raytrace"));
   return job;
 }
 

@@ -424,7 +424,7 @@ void farmRecords() {
   resources->parse(TnString("host.cpus=3/8,global.lic=1/4,unlimited.tmp,host.idle=watchdog 30"));
   writeRecord("resource_list", resources);
   auto* table = new TnResourceHash();
-  table->parseSpec(TnString("host.cpus=3/8,scopedlicense.scene=0/2,license.nuke=1/5"));
+  table->parseSpec(TnString("host.cpus=3/8,scopedlicense.scene=0/2,license.comp=1/5"));
   writeRecord("resource_hash", table);
   auto* properties = new TnPropertyList();
   properties->parse(TnString("host.owner='J Smith',global.site=north"));

@@ -120,17 +120,17 @@ TEST_F(JobTypeTest, PathsAreMadeAbsoluteAndBindingsFollowTheirRules) {
 }
 
 TEST_F(JobTypeTest, JobConfigUsesTheDefaultSearchPath) {
-  const std::string type = makeType("env", "nuke", "detail = compositing\nicon = n.png\n");
+  const std::string type = makeType("env", "comp", "detail = compositing\nicon = n.png\n");
   setenv("TNPATH", folder_.at("env").c_str(), 1);
-  EXPECT_EQ(str(jobConfig(tn("nuke"), tn("detail"), false)), "compositing");
-  EXPECT_EQ(str(jobConfig(tn("nuke"), tn("icon"), true)), type + "/n.png");
+  EXPECT_EQ(str(jobConfig(tn("comp"), tn("detail"), false)), "compositing");
+  EXPECT_EQ(str(jobConfig(tn("comp"), tn("icon"), true)), type + "/n.png");
   EXPECT_EQ(str(jobConfig(tn("none"), tn("detail"), false)), "");
   EXPECT_EQ(str(jobConfig(tn("none"), tn("icon"), true)), "/");
 
   // worker_template_path of tn.conf is searched too.
   unsetenv("TNPATH");
   writeConfig("worker_template_path = " + folder_.at("env") + "\n");
-  EXPECT_EQ(str(jobConfig(tn("nuke"), tn("detail"), false)), "compositing");
+  EXPECT_EQ(str(jobConfig(tn("comp"), tn("detail"), false)), "compositing");
 }
 
 TEST_F(JobTypeTest, ListingNamesUsableTypesOnce) {

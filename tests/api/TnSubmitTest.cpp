@@ -34,7 +34,7 @@ class SubmitTest : public ApiWorld {
              "job_priority = 7\njob_cluster = /type\njob_requirements = ram>4\n"
              "job_kind = render\njob_label = from-type\njob_flags = export_environment\n"
              "job_status = blocked\njob_name = type-name\n");
-    makeType("types", "nuke", "job_kind = comp\njob_reservations = host.processors=2\n");
+    makeType("types", "comp", "job_kind = comp\njob_reservations = host.processors=2\n");
   }
   void TearDown() override {
     lastError() = TnErr();
@@ -86,7 +86,7 @@ TEST_F(SubmitTest, JobsAndChildrenTakeTheirDefaultsInOrder) {
   TnJobList jobs;
   TnJob* parent = jobOf("scene");
   parent->setLabel(TnString("own label"));
-  parent->children().append(jobOf("nuke"));
+  parent->children().append(jobOf("comp"));
   jobs.append(parent);
   TnJob* second = jobOf("missing-type");
   second->setPriority(5);
@@ -118,15 +118,15 @@ TEST_F(SubmitTest, JobsAndChildrenTakeTheirDefaultsInOrder) {
 
   // The child is completed with its own type, not given the parent's ids.
   ASSERT_EQ(scene.children().count(), 1);
-  const TnJob& nuke = *scene.children().at(0);
-  EXPECT_EQ(nuke.pid(), -1);
-  EXPECT_EQ(str(nuke.kind()), "comp");
-  EXPECT_EQ(str(nuke.reservations()), "host.processors=2");
-  EXPECT_EQ(str(nuke.account()), "acct");
-  EXPECT_EQ(nuke.flags(), 0x8);
+  const TnJob& comp = *scene.children().at(0);
+  EXPECT_EQ(comp.pid(), -1);
+  EXPECT_EQ(str(comp.kind()), "comp");
+  EXPECT_EQ(str(comp.reservations()), "host.processors=2");
+  EXPECT_EQ(str(comp.account()), "acct");
+  EXPECT_EQ(comp.flags(), 0x8);
   // Without the export flag the variables are dropped; the client's drive map stays.
-  EXPECT_EQ(str(nuke.env().value(TnString("TNPGRPID"))), "");
-  EXPECT_EQ(str(nuke.env().driveMap(TnString("Q:"))), "//srv/q");
+  EXPECT_EQ(str(comp.env().value(TnString("TNPGRPID"))), "");
+  EXPECT_EQ(str(comp.env().driveMap(TnString("Q:"))), "//srv/q");
 
   const TnJob& other = *sent.at(1);
   EXPECT_EQ(other.priority(), 5);
@@ -144,7 +144,7 @@ TEST_F(SubmitTest, ClientPriorityWinsAndNoFlagsDropTheEnvironment) {
   startSupervisor("200 echo 1\n",
                   "client_priority = 3\nclient_job_flags = 0\nclient_drive_map = \"R:|share\"\n");
   TnJobList jobs;
-  jobs.append(jobOf("nuke"));
+  jobs.append(jobOf("comp"));
   TnJobList submitted;
   ASSERT_TRUE(submit(jobs, submitted));
   const TnJobList sent = journalledJobs();

@@ -55,7 +55,7 @@ TEST(TnResource, SpecTextsParse) {
 
 TEST(TnResource, TextsByKind) {
   EXPECT_EQ(str(TnResource(TN_RESOURCE_HOST, "cpus", 8, 3).text()), "host.cpus=3/8");
-  EXPECT_EQ(str(TnResource(TN_RESOURCE_LICENSE, "nuke", 4, 0).specText()), "license.nuke=0/4");
+  EXPECT_EQ(str(TnResource(TN_RESOURCE_LICENSE, "comp", 4, 0).specText()), "license.comp=0/4");
   const TnResource unlimited(TnString("unlimited.x=5"));
   EXPECT_EQ(str(unlimited.text()), "unlimited.x");
   const TnResource back(unlimited.text());

@@ -100,7 +100,7 @@ TEST(TnReservationText, ReadsAndWritesTheCasesOfTheForm) {
       {"global.licenses=3+", {3, "licenses", 3, 0}, "global.licenses=3"},
       {"scoped.disk=4*", {4, "disk", 4, 0}, "scoped.disk=4"},
       {"license.scene=2-9", {5, "scene", 2, 0}, "license.scene=2"},
-      {"scopedlicense.nuke=1", {6, "nuke", 1, 0}, "scopedlicense.nuke=1"},
+      {"scopedlicense.comp=1", {6, "comp", 1, 0}, "scopedlicense.comp=1"},
       {"global.licenses", {3, "licenses", 1, 0}, "global.licenses=1"},
       {"unlimited.scratch=5", {1, "scratch", 1, 0}, "unlimited.scratch"},
       {"HOST.gpu=1", {0, "gpu", 1, 0}, "unknown.gpuunknown"},
