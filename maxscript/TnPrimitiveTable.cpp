@@ -33,12 +33,12 @@ Primitive primitives[] = {
     {"tnresume", notBuiltYet},        // job command
     {"tnrequeue", notBuiltYet},       // job command
     {"tnretry", notBuiltYet},         // job command
-    {"tnjobobj", notBuiltYet},        // job of the current assignment
-    {"tnreportwork", notBuiltYet},    // report a work item
-    {"tnrequestwork", notBuiltYet},   // request the next work item
-    {"_tn_initassign", notBuiltYet},  // load the assignment from the local worker
-    {"_tn_setjob", notBuiltYet},      // development-mode assignment
-    {"tnreportjob", notBuiltYet},     // report the job's status
+    {"tnjobobj", tnJobObj},           // job of the current assignment
+    {"tnreportwork", tnReportWork},   // report a work item
+    {"tnrequestwork", tnFetchWork},   // request the next work item
+    {"_tn_initassign", tnGetAssign},  // load the assignment from the local worker
+    {"_tn_setjob", tnSetJob},         // development-mode assignment
+    {"tnreportjob", tnReportJob},     // report the job's status
     {"tnAbortMax", tnAbortMax},       // end the host process
 };
 
