@@ -38,11 +38,10 @@ const std::vector<std::string> kPrimitiveNames = {
     "tnrequestwork", "_tn_initassign", "_tn_setjob",  "tnreportjob", "tnAbortMax",
 };
 // The primitives whose bodies are still to come: each reports so and returns `undefined`.
-const std::set<std::string> kNotBuiltYet = {
-    "tnjobinfo",      "tnsubmit",    "tnjobconfig", "tnmodify", "tnremove",     "tnretire",
-    "tnkill",         "tninterrupt", "tnpreempt",   "tnblock",  "tnunblock",    "tnsuspend",
-    "tnresume",       "tnrequeue",   "tnretry",     "tnjobobj", "tnreportwork", "tnrequestwork",
-    "_tn_initassign", "_tn_setjob",  "tnreportjob"};
+const std::set<std::string> kNotBuiltYet = {"tnjobinfo", "tnsubmit",  "tnjobconfig", "tnmodify",
+                                            "tnremove",  "tnretire",  "tnkill",      "tninterrupt",
+                                            "tnpreempt", "tnblock",   "tnunblock",   "tnsuspend",
+                                            "tnresume",  "tnrequeue", "tnretry"};
 
 std::string pathOf(const char* build) {
   return std::string(TN_PLUGIN_FOLDER) + "/" + build + ".so";
