@@ -13,25 +13,12 @@
 #include "model/job/TnSubjob.h"
 #include "model/job/TnWork.h"
 #include "tests/maxscript/ScriptProgram.h"
+#include "tests/support/TnJournalRecords.h"
 #include "tests/support/TnSavedEnvironment.h"
 #include "tests/support/TnTempFolder.h"
 #include "tests/support/TnWorkerProcess.h"
 
 namespace {
-
-template <class Record>
-Record decoded(const SupervisorJournalEntry& entry) {
-  Record record;
-  EXPECT_EQ(entry.contentType, Record::kTypeCode);
-  static_cast<void>(record.fromBinary(entry.content.data(), entry.content.size()));
-  return record;
-}
-
-std::vector<int> tagsOf(const std::vector<SupervisorJournalEntry>& entries) {
-  std::vector<int> tags;
-  for (const SupervisorJournalEntry& entry : entries) tags.push_back(entry.tag);
-  return tags;
-}
 
 // Job 42, subjob 3, whose agenda holds the named items, pending.
 TnAssignment assignmentOf(const std::vector<std::string>& items) {
