@@ -28,6 +28,7 @@
 #include "net/TnMediator.h"
 #include "support/TnApiWorld.h"
 #include "support/TnFormTesting.h"
+#include "support/TnJournalRecords.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ class JobSideCallsTest : public ApiWorld {
     configure("", supervisor.port(), "worker_port = " + std::to_string(worker.port()) + "\n");
   }
 };
-
-std::vector<int> tagsOf(const std::vector<SupervisorJournalEntry>& entries) {
-  std::vector<int> tags;
-  for (const SupervisorJournalEntry& entry : entries) tags.push_back(entry.tag);
-  return tags;
-}
 
 TEST_F(JobSideCallsTest, VariablesGoWhereTheirScopeIsKept) {
   auto* stored = new TnVariable(42);

@@ -15,6 +15,7 @@
 #include "platform/PlatformExit.h"
 #include "support/TnApiWorld.h"
 #include "support/TnFormTesting.h"
+#include "support/TnJournalRecords.h"
 #include "support/TnWorkerProcess.h"
 
 namespace {
@@ -22,20 +23,6 @@ namespace {
 struct ProcessExit {
   int status;
 };
-
-template <class Record>
-Record decoded(const SupervisorJournalEntry& entry) {
-  Record record;
-  EXPECT_EQ(entry.contentType, Record::kTypeCode);
-  static_cast<void>(record.fromBinary(entry.content.data(), entry.content.size()));
-  return record;
-}
-
-std::vector<int> tagsOf(const std::vector<SupervisorJournalEntry>& entries) {
-  std::vector<int> tags;
-  for (const SupervisorJournalEntry& entry : entries) tags.push_back(entry.tag);
-  return tags;
-}
 
 class JobSideTest : public ApiWorld {
  protected:

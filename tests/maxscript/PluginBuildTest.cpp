@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,6 @@ const std::vector<std::string> kPrimitiveNames = {
     "tnresume",      "tnrequeue",      "tnretry",     "tnjobobj",    "tnreportwork",
     "tnrequestwork", "_tn_initassign", "_tn_setjob",  "tnreportjob", "tnAbortMax",
 };
-// The primitives whose bodies are still to come: each reports so and returns `undefined`.
-const std::set<std::string> kNotBuiltYet = {"tnjobobj",       "tnreportwork", "tnrequestwork",
-                                            "_tn_initassign", "_tn_setjob",   "tnreportjob"};
-
 std::string pathOf(const char* build) {
   return std::string(TN_PLUGIN_FOLDER) + "/" + build + ".so";
 }
@@ -111,9 +106,6 @@ TEST_P(PluginBuildTest, RegistersThePrimitivesInOrderWhileLoaded) {
     SCOPED_TRACE(name);
     Function* primitive = findFunction(name.c_str());
     ASSERT_NE(primitive, nullptr);
-    if (kNotBuiltYet.count(name) == 0) continue;
-    EXPECT_EQ(callFunction(*primitive, nullptr, 0), &undefined);
-    EXPECT_EQ(takeRuntimeErrors(), std::vector<std::string>{"not built yet"});
   }
   plugin_.unload();
   EXPECT_EQ(registeredFunctionCount(), 0);

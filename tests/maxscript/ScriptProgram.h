@@ -63,13 +63,15 @@ inline ProgramRun runProgram(const std::vector<std::string>& arguments, const Te
 // and temporary folder. The environment's own settings are put back when the object goes.
 class StoreSupervisorWorld {
  public:
-  explicit StoreSupervisorWorld(const TempFolder& folder) : supervisor_(storeOptions()) {
+  // `moreConfig` is appended to the tn.conf that names the supervisor.
+  explicit StoreSupervisorWorld(const TempFolder& folder, const std::string& moreConfig = "")
+      : supervisor_(storeOptions()) {
     setenv("TN_CONFIG_FOLDER", folder.path().c_str(), 1);
     setenv("TMPDIR", folder.path().c_str(), 1);
     unsetenv("TN_SUPERVISOR");
     if (!supervisor_.started()) return;
     folder.write("tn.conf", "supervisor_port = " + std::to_string(supervisor_.port()) +
-                                "\ntn_supervisor = 127.0.0.1\n");
+                                "\ntn_supervisor = 127.0.0.1\n" + moreConfig);
   }
 
   bool started() const { return supervisor_.started(); }

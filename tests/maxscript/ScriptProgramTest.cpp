@@ -42,7 +42,11 @@ TEST(ScriptProgramTest, TheExampleScriptRunsThroughEveryLine) {
   ASSERT_TRUE(world.started());
   const ProgramRun run = runProgram({kBuild, TN_EXAMPLE_SCRIPT}, folder);
   EXPECT_EQ(run.exitStatus, 0) << run.out;
-  EXPECT_EQ(run.err, "");
+  // The job side in development mode writes its notices to standard error too.
+  EXPECT_EQ(run.err,
+            "dev - requesting work.\n"
+            "dev - complete notification - job done.\n"
+            "dev - reporting status on job: complete\n");
 }
 
 TEST(ScriptProgramTest, RefusesWhatItCannotRun) {

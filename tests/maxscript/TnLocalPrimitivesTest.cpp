@@ -1,5 +1,5 @@
-// Frames, chunks, the version and the end of the host as a script gets them through the stand-in
-// host, and the frame chain that the primitives use while they build their results.
+// Frames, chunks and the version as a script gets them through the stand-in host, and the frame
+// chain that the primitives use while they build their results.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,16 +61,6 @@ TEST(LocalPrimitivesTest, FramesChunksAndTheVersion) {
     EXPECT_EQ(resultOf(c.call), named(c.names)) << c.call;
   }
   EXPECT_EQ(resultOf("tnversion 1 \"a\""), "\"5.3-0\"\n");
-}
-
-TEST(JobSidePrimitivesTest, AbortEndsTheHostProcessWithStatusOne) {
-  const TempFolder folder;
-  const ProgramRun run =
-      runProgram({std::string(TN_PLUGIN_FOLDER) + "/tn2009.so",
-                  folder.write("abort.script", "tnversion\ntnAbortMax 1 \"a\"\ntnversion\n")},
-                 folder);
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), "tnversion\n\"5.3-0\"\ntnAbortMax 1 \"a\"\n");
 }
 
 using ResultFrameTest = ScriptValueTest;

@@ -25,4 +25,8 @@ class WorkerProcess : public PeerProcess {
     if (toBinaryFile(assignment, TnString(file.c_str())) == 0) return;
     start(TN_TEST_WORKER, options, {"-assignment", file});
   }
+  // Holding the assignment of a file in the binary or the text form, as scripts/demo starts it.
+  explicit WorkerProcess(const std::string& assignmentFile, const Options& options = Options()) {
+    start(TN_TEST_WORKER, options, {"-assignment", assignmentFile});
+  }
 };
