@@ -18,6 +18,7 @@
 #include "model/farm/TnBumpCommand.h"
 #include "model/farm/TnOrder.h"
 #include "support/TnApiWorld.h"
+#include "support/TnJournalRecords.h"
 
 namespace {
 
@@ -187,10 +188,10 @@ TEST_F(CommandsTest, WrappersSendTheirCodesAndBumpsTravelAsBumpCommands) {
   const auto journal = supervisor_->waitForJournal(expected.size());
   ASSERT_EQ(journal.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(journal[i].tag, expected[i]) << i;
-  const auto bottom = journalled<TnBumpCommand>(journal[15]);
+  const auto bottom = decoded<TnBumpCommand>(journal[15]);
   EXPECT_EQ(bottom.direction(), TN_BUMP_BOTTOM);
   EXPECT_EQ(journal[15].contentType, TnBumpCommand::kTypeCode);
-  const auto bumped = journalled<TnBumpCommand>(journal.back());
+  const auto bumped = decoded<TnBumpCommand>(journal.back());
   EXPECT_EQ(bumped.direction(), TN_BUMP_TOP);
   EXPECT_EQ(bumped.action(), TN_COMMAND_BUMP_JOB_TOP);
   EXPECT_EQ(texts(bumped.jobIdList()), "9");
@@ -231,7 +232,7 @@ TEST_F(CommandsTest, PasswordOrdersTravelEncryptedAndOnlyWithAKey) {
   EXPECT_TRUE(setPassword(TnString(), TnString(), tn("secret")));
   const auto journal = supervisor_->waitForJournal(1);
   ASSERT_EQ(journal.size(), 1u);
-  const auto order = journalled<TnAdminOrder>(journal[0]);
+  const auto order = decoded<TnAdminOrder>(journal[0]);
   EXPECT_EQ(order.userName(), userName());
   EXPECT_EQ(order.userDomain(), domainName());
   EXPECT_GT(order.password().length(), 0);
@@ -261,11 +262,11 @@ TEST_F(CommandsTest, AdministrationPayloadsAndLocalRefusals) {
 
   const auto journal = supervisor_->waitForJournal(4);
   ASSERT_EQ(journal.size(), 4u);
-  const auto mode = journalled<TnStringList>(journal[0]);
+  const auto mode = decoded<TnStringList>(journal[0]);
   ASSERT_EQ(mode.count(), 2);
   EXPECT_EQ(str(*mode.at(0)), "set");
   EXPECT_EQ(str(*mode.at(1)), "3");
-  const auto order = journalled<TnAdminOrder>(journal[1]);
+  const auto order = decoded<TnAdminOrder>(journal[1]);
   EXPECT_EQ(journal[1].tag, TN_REQUEST_ADMIN_ORDER);
   EXPECT_EQ(order.action(), TN_ADMIN_ORDER_ACTION_MANAGE_GROUP);
   EXPECT_EQ(str(order.group()), "artists");
@@ -277,7 +278,7 @@ TEST_F(CommandsTest, AdministrationPayloadsAndLocalRefusals) {
     const char* value;
   } hosts[] = {{"address", "-1062731510"}, {"name", "node7"}};
   for (int i = 0; i < 2; ++i) {
-    const auto asked = journalled<TnOrder>(journal[2 + i]);
+    const auto asked = decoded<TnOrder>(journal[2 + i]);
     EXPECT_EQ(str(asked.text()), "status");
     ASSERT_EQ(asked.filterList().count(), 1);
     EXPECT_EQ(str(asked.filterList().at(0)->name()), hosts[i].filter);

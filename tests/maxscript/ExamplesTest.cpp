@@ -25,8 +25,6 @@ std::string besideOrEmpty(std::filesystem::path example, const char* extension) 
 TEST(ExamplesTest, EachExamplePrintsWhatItsOutputFileShows) {
   const SavedEnvironment environment({"TNJOBID", "TNSUBID"});
   const TempFolder folder;
-  setenv("TNJOBID", "7", 1);
-  setenv("TNSUBID", "0", 1);
   int examples = 0;
   int jobSides = 0;
   for (const auto& entry : std::filesystem::directory_iterator(TN_EXAMPLES_FOLDER)) {
@@ -38,16 +36,16 @@ TEST(ExamplesTest, EachExamplePrintsWhatItsOutputFileShows) {
     assignment.replace_extension(".assignment");
     std::unique_ptr<WorkerProcess> worker;
     std::string workerConfig;
+    unsetenv("TNJOBID");
+    unsetenv("TNSUBID");
     if (std::filesystem::exists(assignment)) {
+      setenv("TNJOBID", "7", 1);
+      setenv("TNSUBID", "0", 1);
       ++jobSides;
       worker = std::make_unique<WorkerProcess>(assignment.string());
       ASSERT_TRUE(worker->started());
       const std::string port = std::to_string(worker->port());
-      workerConfig = "worker_port = " + port +
-                     "
-                     supervisor_sub_port =
-                         " + port + "
-                         ";
+      workerConfig = "worker_port = " + port + "\nsupervisor_sub_port = " + port + "\n";
     }
     const StoreSupervisorWorld world(folder, workerConfig);
     ASSERT_TRUE(world.started());

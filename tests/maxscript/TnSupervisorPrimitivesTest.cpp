@@ -16,6 +16,7 @@
 #include "model/job/TnQuery.h"
 #include "platform/scripthost/ScriptError.h"
 #include "support/TnApiWorld.h"
+#include "support/TnJournalRecords.h"
 #include "tests/maxscript/ScriptValueFixture.h"
 #include "tests/maxscript/TnSelectionShown.h"
 
@@ -125,12 +126,12 @@ TEST_F(SupervisorPrimitivesTest, CommandsSendTheirCodesWithTheSelectionAndNoRest
     SCOPED_TRACE(cases[i].code);
     EXPECT_EQ(entries[i].tag, cases[i].code);
     EXPECT_EQ(entries[i].contentType, TnCommand::kTypeCode);
-    const auto command = journalled<TnCommand>(entries[i]);
+    const auto command = decoded<TnCommand>(entries[i]);
     EXPECT_EQ(command.action(), cases[i].code);
     EXPECT_FALSE(command.restrictions());
     EXPECT_EQ(selectionShown(command), "12.3 7 | user: bob ");
   }
-  const auto filtered = journalled<TnCommand>(entries.back());
+  const auto filtered = decoded<TnCommand>(entries.back());
   EXPECT_EQ(selectionShown(filtered), "| priority: >50 | user: alice bob | status: running ");
 }
 
@@ -179,7 +180,7 @@ TEST_F(SupervisorPrimitivesTest, ModifySendsTheFieldsTheirValuesAndTheSelection)
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[1].tag, TN_COMMAND_MODIFY_JOB);
   EXPECT_EQ(entries[1].contentType, TnModifyCommand::kTypeCode);
-  const auto command = journalled<TnModifyCommand>(entries[1]);
+  const auto command = decoded<TnModifyCommand>(entries[1]);
   ASSERT_EQ(command.fields().count(), 2);
   EXPECT_EQ(str(command.fields().at(0)->name()), "priority");
   EXPECT_EQ(str(command.fields().at(1)->name()), "cpus");
@@ -217,7 +218,7 @@ TEST_F(SupervisorPrimitivesTest, JobInfoQueriesTheSelectedJobs) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].arguments);
     EXPECT_EQ(entries[i].tag, 100);
-    const auto query = journalled<TnQuery>(entries[i]);
+    const auto query = decoded<TnQuery>(entries[i]);
     EXPECT_EQ(filtersShown(query.filterList()), cases[i].filters);
     ASSERT_EQ(query.fieldList().count(), cases[i].fields);
     if (cases[i].fields > 0) {
@@ -249,14 +250,14 @@ TEST_F(SupervisorPrimitivesTest, SubmitTakesHashesAndArraysOfThemWithTheirDefaul
   const int expectedCounts[] = {1, 1, 2, 0};
   for (size_t i = 0; i < entries.size(); ++i) {
     EXPECT_EQ(entries[i].tag, 200) << i;
-    EXPECT_EQ(journalled<TnJobList>(entries[i]).count(), expectedCounts[i]) << i;
+    EXPECT_EQ(decoded<TnJobList>(entries[i]).count(), expectedCounts[i]) << i;
   }
   // The job's own value wins over its type's default; what it leaves unset, the type fills.
-  const auto first = journalled<TnJobList>(entries[0]);
+  const auto first = decoded<TnJobList>(entries[0]);
   EXPECT_EQ(str(first.at(0)->name()), "one");
   EXPECT_EQ(first.at(0)->priority(), 2);
   EXPECT_EQ(str(first.at(0)->cluster()), "/type");
-  const auto pair = journalled<TnJobList>(entries[2]);
+  const auto pair = decoded<TnJobList>(entries[2]);
   EXPECT_EQ(str(pair.at(1)->name()), "four");
 
   // The kept jobs come back from job information in the order they were accepted.

@@ -84,15 +84,6 @@ class ClientWorld : public testing::Test {
     return (mac.isZero() ? macAddressForPeer(TnAddress(TnString(peer))) : mac).value().cStr();
   }
 
-  // The record a journal entry carried, read from its binary form.
-  template <class R>
-  static R journalled(const SupervisorJournalEntry& entry) {
-    R record;
-    EXPECT_EQ(record.fromBinary(entry.content.data(), static_cast<int64_t>(entry.content.size())),
-              kReadOk);
-    return record;
-  }
-
   // A stored envelope for "message FILE" rules; the message owns the content.
   std::string storedEnvelope(const std::string& name, int32_t tag, TnPack* content) const {
     TnMessage message(tag);

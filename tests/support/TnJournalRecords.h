@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/TnPack.h"
 #include "support/supervisor/TnSupervisorJournal.h"
 
 inline std::vector<int> tagsOf(const std::vector<SupervisorJournalEntry>& entries) {
@@ -14,11 +15,12 @@ inline std::vector<int> tagsOf(const std::vector<SupervisorJournalEntry>& entrie
   return tags;
 }
 
-// The entry's content as a Record, which its content type must name.
+// The entry's content as a Record, which its content type must name and which must read whole.
 template <class Record>
 Record decoded(const SupervisorJournalEntry& entry) {
   Record record;
   EXPECT_EQ(entry.contentType, Record::kTypeCode);
-  static_cast<void>(record.fromBinary(entry.content.data(), entry.content.size()));
+  EXPECT_EQ(record.fromBinary(entry.content.data(), static_cast<int64_t>(entry.content.size())),
+            kReadOk);
   return record;
 }
