@@ -49,21 +49,3 @@ bool failWithWrongContent(const TnMessage& reply) {
   lastError().setNumber(TN_ERR_WRONG_CONTENT);
   return false;
 }
-
-bool takeConfiguration(TnMessage& reply, TnConfig& out) {
-  if (reply.tag() == TN_REPLY_ERROR) {
-    lastErrorFromReply(reply);
-    return false;
-  }
-  if (reply.content() == nullptr) {
-    printReplyLine("ERROR: data returned blank");
-    return false;
-  }
-  const TnConfig* config = replyContentAs<TnConfig>(reply);
-  if (config == nullptr) {
-    printReplyLineWithType("ERROR: config object returned invalid. - ", reply);
-    return false;
-  }
-  out = *config;
-  return true;
-}

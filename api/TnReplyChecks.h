@@ -97,10 +97,33 @@ template <class L>
   return true;
 }
 
-// The configuration check: an error reply fills the last-error record; no content prints "ERROR:
-// data returned blank"; a content that is no configuration prints "ERROR: config object returned
-// invalid. - " and the type; else `out` takes the content's options.
-[[nodiscard]] bool takeConfiguration(TnMessage& reply, TnConfig& out);
+// The single-record check: an error reply fills the last-error record; no content prints
+// "ERROR: data returned blank"; a content that is no R prints `invalidLine` and the type; else
+// `out` becomes a copy of the content.
+template <class R>
+[[nodiscard]] bool takeErrorAwareRecord(TnMessage& reply, R& out, const char* invalidLine) {
+  if (reply.tag() == TN_REPLY_ERROR) {
+    lastErrorFromReply(reply);
+    return false;
+  }
+  if (reply.content() == nullptr) {
+    printReplyLine("ERROR: data returned blank");
+    return false;
+  }
+  const R* record = replyContentAs<R>(reply);
+  if (record == nullptr) {
+    printReplyLineWithType(invalidLine, reply);
+    return false;
+  }
+  out = *record;
+  return true;
+}
+
+// The configuration check: the single-record check with "ERROR: config object returned invalid.
+// - " for a content that is no configuration.
+[[nodiscard]] inline bool takeConfiguration(TnMessage& reply, TnConfig& out) {
+  return takeErrorAwareRecord(reply, out, "ERROR: config object returned invalid. - ");
+}
 
 // Acknowledgements, decided by the tag alone.
 [[nodiscard]] inline bool acknowledgedUnlessRefused(const TnMessage& reply) {

@@ -14,20 +14,5 @@ bool submitGraph(TnJobGraph& graph, TnJobGraph& submitted) {
 
   TnRequestCall call(TN_REQUEST_SUBMIT_GRAPH, &graph, TnRequestCall::Timeout::kConfigured);
   if (!call.exchangeWithSupervisor()) return false;
-  TnMessage& reply = call.reply();
-  if (reply.tag() == TN_REPLY_ERROR) {
-    lastErrorFromReply(reply);
-    return false;
-  }
-  if (reply.content() == nullptr) {
-    printReplyLine("ERROR: data returned blank");
-    return false;
-  }
-  const TnJobGraph* returned = replyContentAs<TnJobGraph>(reply);
-  if (returned == nullptr) {
-    printReplyLineWithType("ERROR: list object returned invalid. - ", reply);
-    return false;
-  }
-  submitted = *returned;
-  return true;
+  return takeErrorAwareRecord(call.reply(), submitted, "ERROR: list object returned invalid. - ");
 }
