@@ -45,16 +45,16 @@ void logLine(const char* label, const T& value) {
 
 }  // namespace
 
+// The four variables are read one by one, as the process has them now: copying the whole
+// environment to look up four names cost more than the rest of the environment work.
 TnClientConfig::TnClientConfig() {
-  TnEnv env;
-  env.captureProcess();
-  offerInstallDirectory(env.value("TN_DIR"), kInstallFromEnvironment, "TN_DIR");
+  offerInstallDirectory(processVariable("TN_DIR"), kInstallFromEnvironment, "TN_DIR");
   const TnConfig config(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
   offerInstallDirectory(config.value("tn_directory"), kInstallFromConfigFile, "tn_directory");
-  readSupervisors(env.value("TN_SUPERVISOR"), config);
-  readDomain(env.value("TN_DOMAIN"), config);
+  readSupervisors(processVariable("TN_SUPERVISOR"), config);
+  readDomain(processVariable("TN_DOMAIN"), config);
   region_ = config.value("tn_region");
-  readPasswordKey(env.value(kPasswordKeyVariable), config);
+  readPasswordKey(processVariable(kPasswordKeyVariable), config);
   readStrings(config);
   readNumbers(config);
   readFlags(config);

@@ -128,7 +128,9 @@ TnString readFile(const TnString& path) {
 }
 
 bool readFileInto(const TnString& path, TnString& out) {
-  if (!fileExists(path)) return false;
+  // A folder opens but cannot be read: it is refused before it is opened.
+  PlatformFileStatus found;
+  if (!guardedStatus(path, found) || found.isDirectory) return false;
   PlatformFile file(systemPath(path), PlatformFile::Mode::kRead);
   PlatformFileStatus status;
   if (!file.status(status)) return false;
@@ -139,15 +141,18 @@ bool readFileInto(const TnString& path, TnString& out) {
   contents.setSecure(out.isSecure());
   if (!contents.allocate(static_cast<int32_t>(status.size + 1))) return false;
   char block[kReadBlock];
+  // Only the front of the block that a read filled ever held the file's bytes.
+  int64_t filled = 0;
   bool complete = true;
   for (;;) {
     const int64_t got = file.read(block, kReadBlock);
+    if (got > filled) filled = got;
     if (got <= 0 || !appendAll(contents, block, got)) {
       complete = got == 0;
       break;
     }
   }
-  if (out.isSecure()) zeroBytes(block, sizeof block);
+  if (out.isSecure()) zeroBytes(block, static_cast<std::size_t>(filled));
   if (complete) out = std::move(contents);
   return complete;
 }

@@ -56,9 +56,9 @@ int formattedLength(int written) { return written < 0 ? 0 : written; }
 }  // namespace
 
 void zeroBytes(void* bytes, std::size_t count) {
-  // Volatile stores survive dead-store elimination, which would drop a memset before delete[].
-  volatile unsigned char* target = static_cast<volatile unsigned char*>(bytes);
-  for (std::size_t i = 0; i < count; ++i) target[i] = 0;
+  // explicit_bzero survives dead-store elimination, which would drop a memset before delete[],
+  // and clears whole words at a time where a loop of volatile stores clears byte by byte.
+  explicit_bzero(bytes, count);
 }
 
 TnString::TnString() = default;

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -25,8 +27,40 @@ std::size_t initialEntryBytes() {
 
 }  // namespace
 
-bool platformEffectiveUserName(const std::function<void(const char* name)>& take) {
-  const uid_t user = geteuid();
+namespace {
+
+// The name the user database gave for a user id, kept for the life of the process: a lookup
+// goes through the name service (several system calls) and every envelope a client sends asks
+// for it. Only a found name is kept; a failed lookup is tried again at the next call.
+struct KnownUser {
+  std::mutex lock;
+  bool known = false;
+  uid_t user = 0;
+  std::string name;
+};
+
+KnownUser& knownUser() {
+  static KnownUser known;
+  return known;
+}
+
+bool rememberedName(uid_t user, std::string& name) {
+  KnownUser& known = knownUser();
+  const std::lock_guard<std::mutex> guard(known.lock);
+  if (!known.known || known.user != user) return false;
+  name = known.name;
+  return true;
+}
+
+void rememberName(uid_t user, const std::string& name) {
+  KnownUser& known = knownUser();
+  const std::lock_guard<std::mutex> guard(known.lock);
+  known.known = true;
+  known.user = user;
+  known.name = name;
+}
+
+bool lookUpUserName(uid_t user, std::string& name) {
   int interruptions = 0;
   for (std::size_t size = initialEntryBytes(); size <= kMaxEntryBytes;) {
     std::unique_ptr<char[]> scratch(new (std::nothrow) char[size]);
@@ -40,8 +74,21 @@ bool platformEffectiveUserName(const std::function<void(const char* name)>& take
     }
     if (result == EINTR && ++interruptions < kMaxInterruptions) continue;
     if (result != 0 || found == nullptr || found->pw_name == nullptr) return false;
-    take(found->pw_name);
+    name = found->pw_name;
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool platformEffectiveUserName(const std::function<void(const char* name)>& take) {
+  const uid_t user = geteuid();
+  std::string name;
+  if (!rememberedName(user, name)) {
+    if (!lookUpUserName(user, name)) return false;
+    rememberName(user, name);
+  }
+  take(name.c_str());
+  return true;
 }
