@@ -876,19 +876,19 @@ void clientApiInputs() {
   writeSeed("password_prompt", "nul", bytes("a\0b\n"));
 }
 
-// Id specifications (an even first byte) and job log files read from an offset (an odd one, whose
+// Id texts (an even first byte) and job log files read from an offset (an odd one, whose
 // upper bits choose the offset).
-void idSpecsAndLocalLogs() {
-  writeSeed("id_spec", "subjobs", std::string(1, '\0') + "1-3.0-1");
-  writeSeed("id_spec", "job_alone", std::string(1, '\0') + "7");
-  writeSeed("id_spec", "work", std::string(1, '\0') + "5:frame_9.exr");
-  writeSeed("id_spec", "callbacks", std::string(1, '\0') + "4^1-2x1,9");
-  writeSeed("id_spec", "refused", std::string(1, '\0') + "7^2.1");
-  writeSeed("id_spec", "too_many", std::string(1, '\0') + "1-100000.1-100");
-  writeSeed("id_spec", "log_from_start",
+void idTextsAndLocalLogs() {
+  writeSeed("id_text", "subjobs", std::string(1, '\0') + "1-3.0-1");
+  writeSeed("id_text", "job_alone", std::string(1, '\0') + "7");
+  writeSeed("id_text", "work", std::string(1, '\0') + "5:frame_9.exr");
+  writeSeed("id_text", "callbacks", std::string(1, '\0') + "4^1-2x1,9");
+  writeSeed("id_text", "refused", std::string(1, '\0') + "7^2.1");
+  writeSeed("id_text", "too_many", std::string(1, '\0') + "1-100000.1-100");
+  writeSeed("id_text", "log_from_start",
             std::string(1, '\x11') + "got work: 7:f1 - started\nline\n");
-  writeSeed("id_spec", "log_nul", std::string(1, '\x17') + bytes("text\0after"));
-  writeSeed("id_spec", "log_negative", std::string(1, '\x01') + "\xff\x80 high bytes");
+  writeSeed("id_text", "log_nul", std::string(1, '\x17') + bytes("text\0after"));
+  writeSeed("id_text", "log_negative", std::string(1, '\x01') + "\xff\x80 high bytes");
 }
 
 }  // namespace
@@ -916,6 +916,6 @@ int main(int argc, char** argv) {
   supervisorAnswers();
   jobSideInput();
   clientApiInputs();
-  idSpecsAndLocalLogs();
+  idTextsAndLocalLogs();
   return 0;
 }

@@ -1,4 +1,4 @@
-// Command names, id specifications, and what the supervisor receives from commands, bumps,
+// Command names, typed id texts, and what the supervisor receives from commands, bumps,
 // password orders and administration requests; older peers' answers to commands.
 #include "api/TnCommands.h"
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "api/TnAdminRequests.h"
-#include "api/TnIdSpecs.h"
+#include "api/TnIdTexts.h"
 #include "api/TnLastError.h"
 #include "api/TnLocalIdentity.h"
 #include "api/TnQueries.h"
@@ -59,7 +59,7 @@ TEST(CommandCodeTest, NamesGiveTheirCodesExactly) {
   for (const auto& c : cases) EXPECT_EQ(commandCode(TnString(c.name)), c.code) << c.name;
 }
 
-TEST(IdSpecTest, EachParserReadsItsOwnFormAndRefusesTheOthers) {
+TEST(IdTextTest, EachParserReadsItsOwnFormAndRefusesTheOthers) {
   const struct {
     const char* text;
     const char* subjobs;
@@ -79,7 +79,7 @@ TEST(IdSpecTest, EachParserReadsItsOwnFormAndRefusesTheOthers) {
       {".3", "", "", ""},
       {"", "", "", ""},
       {"x.1", "", "", ""},
-      // More ids than one specification may name: none at all.
+      // More ids than one id text may name: none at all.
       {"1-1000.1-1001", "", "", ""},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-// Readers of textual id specifications, as users type them to pick subjobs, work items and
+// Readers of the id texts users type to pick subjobs, work items and
 // callbacks: job numbers (a range text such as 1-3,7) and, after a separator, what to pick in
 // each job. "1-3.0-1" names subjobs 0 and 1 of jobs 1 to 3, "5:frame_9" work item frame_9 of
 // job 5, "4^2" callback 2 of job 4. A text whose first separator belongs to another kind of id
@@ -20,6 +20,6 @@ void parseWorkSpec(const TnString& text, TnWorkIdList& out);
 // (callback -1) when no callback number follows.
 void parseCallbackSpec(const TnString& text, TnCallbackIdList& out);
 
-// The most ids one specification appends; a text that names more appends none, so that a typed
+// The most ids one id text appends; a text that names more appends none, so that a typed
 // range cannot exhaust memory.
-inline constexpr int32_t kMaxSpecIds = 1'000'000;
+inline constexpr int32_t kMaxTypedIds = 1'000'000;

@@ -1,4 +1,4 @@
-#include "api/TnIdSpecs.h"
+#include "api/TnIdTexts.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,7 @@ constexpr const char* kSeparators = ".:^";
 
 // The two parts around the separator: false when another separator comes first. The second part
 // is empty when the separator is absent.
-bool splitSpec(const TnString& text, char separator, TnString& first, TnString& second) {
+bool splitIdText(const TnString& text, char separator, TnString& first, TnString& second) {
   const char* bytes = text.cStr();
   const int32_t length = text.length();
   int32_t at = 0;
@@ -22,25 +22,25 @@ bool splitSpec(const TnString& text, char separator, TnString& first, TnString& 
   return true;
 }
 
-// The numbers of a range text, empty when it names more than one specification may append.
+// The numbers of a range text, empty when it names more than one id text may append.
 void readNumbers(const TnString& text, TnRangeList& numbers) {
-  numbers.setFrameLimit(kMaxSpecIds);
+  numbers.setFrameLimit(kMaxTypedIds);
   static_cast<void>(numbers.parse(text));
 }
 
 // For every job of the first part, one id per number of the second part, or one for the job alone
-// when the second part has none; nothing when that would pass kMaxSpecIds.
+// when the second part has none; nothing when that would pass kMaxTypedIds.
 template <class List, class Id>
 void appendNumberedIds(const TnString& text, char separator, List& out) {
   TnString first;
   TnString second;
-  if (!splitSpec(text, separator, first, second)) return;
+  if (!splitIdText(text, separator, first, second)) return;
   TnRangeList jobs;
   TnRangeList picks;
   readNumbers(first, jobs);
   readNumbers(second, picks);
   const int64_t perJob = picks.count() > 0 ? picks.count() : 1;
-  if (int64_t{jobs.count()} * perJob > kMaxSpecIds) return;
+  if (int64_t{jobs.count()} * perJob > kMaxTypedIds) return;
   for (int j = 0; j < jobs.count(); ++j) {
     if (picks.count() == 0) out.append(new Id(jobs.at(j)));
     for (int p = 0; p < picks.count(); ++p) out.append(new Id(jobs.at(j), picks.at(p)));
@@ -60,7 +60,7 @@ void parseCallbackSpec(const TnString& text, TnCallbackIdList& out) {
 void parseWorkSpec(const TnString& text, TnWorkIdList& out) {
   TnString first;
   TnString name;
-  if (!splitSpec(text, ':', first, name)) return;
+  if (!splitIdText(text, ':', first, name)) return;
   TnRangeList jobs;
   readNumbers(first, jobs);
   for (int j = 0; j < jobs.count(); ++j) {

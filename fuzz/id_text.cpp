@@ -1,18 +1,18 @@
-// Id specifications as users type them (jobs "." subjobs, jobs ":" work name, jobs "^"
+// Id texts as users type them (jobs "." subjobs, jobs ":" work name, jobs "^"
 // callbacks), and job log files read from an offset by the local log reader. The first byte
 // chooses the reader and, for the log reader, the offset; the rest is the text or the file.
 #include <string>
 
-#include "api/TnIdSpecs.h"
+#include "api/TnIdTexts.h"
 #include "api/TnJobLogs.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
-// Every id a parser appends names one of the text's jobs; at most kMaxSpecIds of them.
+// Every id a parser appends names one of the text's jobs; at most kMaxTypedIds of them.
 template <class List>
 void checkIds(const List& ids) {
-  FUZZ_CHECK(ids.count() <= kMaxSpecIds);
+  FUZZ_CHECK(ids.count() <= kMaxTypedIds);
 }
 
 void readSpecs(const TnString& text) {
