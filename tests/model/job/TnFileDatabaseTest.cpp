@@ -208,6 +208,7 @@ TEST(TnFileDatabase, LinksPlantedInTheTreeLeadNowhere) {
   const TnString root(folder.at("db").c_str());
   const std::string outside = folder.at("outside");
   std::filesystem::create_directories(outside);
+  std::filesystem::create_directories(folder.at("db"));
   const std::string map = folder.write("outside/9.map", "9\t3\t1\tframe_1\n");
   const std::string log = folder.write("outside/9_3.out", "secret\n");
   const std::string history = folder.write("outside/9.hst", "[x]\t1\tjob\t9\t-1\tc (d)\n");
