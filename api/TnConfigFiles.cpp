@@ -12,6 +12,7 @@ bool saveClientConfigFile(const TnConfig& config) {
   const TnString path = configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE);
   TnString text = config.mergeIntoTemplateFile(path);
   text.setSecure(true);
-  PlatformFile file(path.cStr(), PlatformFile::Mode::kWrite);
+  // Drive maps in it may carry passwords.
+  PlatformFile file(path.cStr(), PlatformFile::Mode::kWriteSecret);
   return file.isOpen() && file.writeAll(text.cStr(), text.length());
 }

@@ -7,6 +7,7 @@
 #include "api/TnReplyChecks.h"
 #include "api/TnRequestCall.h"
 #include "config/TnClientConfig.h"
+#include "core/TnFiles.h"
 #include "core/TnMessage.h"
 #include "model/job/TnFileDatabase.h"
 #include "platform/PlatformFiles.h"
@@ -132,12 +133,35 @@ bool fetchLogs(int32_t code, int32_t kind, TnCommand& command, TnLogList& logs) 
   return takePlainList(call.reply(), logs);
 }
 
+// What the local readers do once the file is open.
+int32_t readLogFrom(PlatformFile& file, int32_t offset, TnString& text) {
+  text = TnString();
+  if (!file.isOpen()) return -1;
+  const int32_t start = offset < 0 ? 0 : offset;
+  if (!file.seek(start)) return -1;
+  const int64_t room = int64_t{INT32_MAX} - start;
+  char block[65536];
+  while (text.length() < room) {
+    const int64_t wanted = std::min<int64_t>(sizeof block, room - text.length());
+    const int64_t got = file.read(block, wanted);
+    if (got <= 0) break;
+    const auto* end = static_cast<const char*>(std::memchr(block, 0, static_cast<size_t>(got)));
+    const int64_t kept = end != nullptr ? end - block : got;
+    text.append(block, static_cast<int32_t>(kept));
+    if (end != nullptr) break;
+  }
+  return start + text.length();
+}
+
+// The database is shared by the farm's users: nothing below its root is read through a link.
 int32_t readLocal(int32_t jobId, int32_t subId, int32_t offset, int32_t kind, TnString& text) {
   text = TnString();
   const TnClientConfig config;
-  if (config.workerLogpath().length() == 0) return -1;
-  return readLocalLogFrom(databaseFilePath(config.workerLogpath(), jobId, subId, kind), offset,
-                          text);
+  const TnString& root = config.workerLogpath();
+  if (root.length() == 0) return -1;
+  PlatformFile file =
+      openTreeFile(root, databaseFilePath(root, jobId, subId, kind), PlatformFile::Mode::kRead);
+  return readLogFrom(file, offset, text);
 }
 
 }  // namespace
@@ -158,23 +182,8 @@ bool jobStderr(TnCommand& command, TnLogList& logs) {
 }
 
 int32_t readLocalLogFrom(const TnString& path, int32_t offset, TnString& text) {
-  text = TnString();
   PlatformFile file(path.cStr(), PlatformFile::Mode::kRead);
-  if (!file.isOpen()) return -1;
-  const int32_t start = offset < 0 ? 0 : offset;
-  if (!file.seek(start)) return -1;
-  const int64_t room = int64_t{INT32_MAX} - start;
-  char block[65536];
-  while (text.length() < room) {
-    const int64_t wanted = std::min<int64_t>(sizeof block, room - text.length());
-    const int64_t got = file.read(block, wanted);
-    if (got <= 0) break;
-    const auto* end = static_cast<const char*>(std::memchr(block, 0, static_cast<size_t>(got)));
-    const int64_t kept = end != nullptr ? end - block : got;
-    text.append(block, static_cast<int32_t>(kept));
-    if (end != nullptr) break;
-  }
-  return start + text.length();
+  return readLogFrom(file, offset, text);
 }
 
 int32_t readLocalStdoutFrom(int32_t jobId, int32_t subId, int32_t offset, TnString& text) {

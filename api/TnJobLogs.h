@@ -37,7 +37,7 @@ inline constexpr int32_t kMaxLogPasses = 2100;
 // A job's output or error file under worker_logpath, read from the byte offset (a negative one
 // counts as 0) to the end of the file or the first NUL byte, into `text` (emptied first). Returns
 // the offset a later call continues from, or -1 when the file cannot be opened (also when no
-// worker_logpath is set).
+// worker_logpath is set, and when a link stands anywhere below worker_logpath on the way).
 [[nodiscard]] int32_t readLocalStdoutFrom(int32_t jobId, int32_t subId, int32_t offset,
                                           TnString& text);
 [[nodiscard]] int32_t readLocalStderrFrom(int32_t jobId, int32_t subId, int32_t offset,

@@ -72,6 +72,40 @@ void writeWhole(const TnString& path, const TnString& text, PlatformFile::Mode m
   file.writeAll(text.cStr(), text.length());
 }
 
+// The part of `path` below `root`, or null when the path is not built on the root.
+const char* belowRoot(const TnString& root, const TnString& path) {
+  const int32_t length = root.length();
+  if (systemPath(root) == nullptr || systemPath(path) == nullptr || path.length() <= length ||
+      std::memcmp(path.cStr(), root.cStr(), static_cast<size_t>(length)) != 0 ||
+      path.charAt(length) != '/') {
+    return nullptr;
+  }
+  return path.cStr() + length + 1;
+}
+
+// The folder a tree's walk starts from.
+const char* treeRoot(const TnString& root) { return root.length() > 0 ? root.cStr() : "/"; }
+
+// The range that readFileRange reads, from a file opened by the caller.
+int32_t readRange(PlatformFile& file, int32_t offset, int32_t limit, TnString& out) {
+  if (!file.seek(offset)) return -1;
+  const int64_t wanted = limit > 0 ? limit : kMaxFileBytes;
+  TnString taken;
+  int64_t position = offset;
+  char block[kReadBlock];
+  while (taken.length() < wanted) {
+    const int64_t got = file.read(block, kReadBlock);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    const int64_t consumed = takeUnskipped(block, got, wanted - taken.length(), taken);
+    if (consumed < 0) return -1;
+    position += consumed;
+    if (position > INT32_MAX) return -1;
+  }
+  if (!appendAll(out, taken.cStr(), taken.length())) return -1;
+  return static_cast<int32_t>(position);
+}
+
 }  // namespace
 
 const char* systemPath(const TnString& path) {
@@ -164,22 +198,7 @@ int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out) {
 int32_t readFileRange(const TnString& path, int32_t offset, int32_t limit, TnString& out) {
   if (!fileExists(path)) return -1;
   PlatformFile file(systemPath(path), PlatformFile::Mode::kRead);
-  if (!file.seek(offset)) return -1;
-  const int64_t wanted = limit > 0 ? limit : kMaxFileBytes;
-  TnString taken;
-  int64_t position = offset;
-  char block[kReadBlock];
-  while (taken.length() < wanted) {
-    const int64_t got = file.read(block, kReadBlock);
-    if (got < 0) return -1;
-    if (got == 0) break;
-    const int64_t consumed = takeUnskipped(block, got, wanted - taken.length(), taken);
-    if (consumed < 0) return -1;
-    position += consumed;
-    if (position > INT32_MAX) return -1;
-  }
-  if (!appendAll(out, taken.cStr(), taken.length())) return -1;
-  return static_cast<int32_t>(position);
+  return readRange(file, offset, limit, out);
 }
 
 void writeFile(const TnString& path, const TnString& text) {
@@ -200,6 +219,28 @@ bool canAppendFile(const TnString& path) {
 }
 
 bool removeFile(const TnString& path) { return platformRemoveFile(systemPath(path)); }
+
+PlatformFile openTreeFile(const TnString& root, const TnString& path, PlatformFile::Mode mode) {
+  const char* below = belowRoot(root, path);
+  return PlatformFile(below != nullptr ? treeRoot(root) : nullptr, below, mode);
+}
+
+int32_t readTreeFileRange(const TnString& root, const TnString& path, int32_t offset, int32_t limit,
+                          TnString& out) {
+  if (!withinGuard(path)) return -1;
+  PlatformFile file = openTreeFile(root, path, PlatformFile::Mode::kRead);
+  return readRange(file, offset, limit, out);
+}
+
+void appendTreeFile(const TnString& root, const TnString& path, const TnString& text) {
+  PlatformFile file = openTreeFile(root, path, PlatformFile::Mode::kAppend);
+  file.writeAll(text.cStr(), text.length());
+}
+
+bool makeTreeFolders(const TnString& root, const TnString& path) {
+  const char* below = belowRoot(root, path);
+  return below != nullptr && platformMakeFoldersBelow(treeRoot(root), below);
+}
 
 int changeDirectory(const TnString& path) {
   return platformChangeDirectory(systemPath(path)) ? 0 : -1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/TnString.h"
+#include "platform/PlatformFiles.h"
 
 class TnStringList;
 
@@ -47,6 +48,8 @@ int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out);
 // read, the offset is negative, or the text or position would pass 32 bits.
 int32_t readFileRange(const TnString& path, int32_t offset, int32_t limit, TnString& out);
 // Writes the text's bytes (its length, NULs included); nothing when the file cannot be opened.
+// Like every write here, it goes only to a regular file, never through a link in the file's own
+// place, and never waits on the open (PlatformFile's write modes).
 void writeFile(const TnString& path, const TnString& text);
 void appendFile(const TnString& path, const TnString& text);
 // Creates an empty file when none exists; always true.
@@ -54,6 +57,24 @@ bool touchFile(const TnString& path);
 // Opens for appending (creating the file when missing) and closes at once.
 bool canAppendFile(const TnString& path);
 bool removeFile(const TnString& path);
+
+// Files and folders of a tree whose root is used as configured, such as a database that several
+// users share: `path` is built on `root` ("<root>/job/0/7/7.map"). Below the root, every folder
+// and the file itself are reached without following a link, so a link planted inside the tree
+// cannot lead a read or a write out of it. A path not built on the root names nothing; an empty
+// root stands for the system's root, on which "/job/..." is built.
+
+// The file at `path` of the tree, opened in the mode; it may have failed to open.
+PlatformFile openTreeFile(const TnString& root, const TnString& path, PlatformFile::Mode mode);
+// As readFileRange (with its path guard), for a file of the tree.
+int32_t readTreeFileRange(const TnString& root, const TnString& path, int32_t offset, int32_t limit,
+                          TnString& out);
+// As appendFile, for a file of the tree; it makes no folder.
+void appendTreeFile(const TnString& root, const TnString& path, const TnString& text);
+// Creates every missing folder of the path below the root, in order, and leaves each usable by
+// its owner; false when one is a link, not a folder or cannot be made.
+bool makeTreeFolders(const TnString& root, const TnString& path);
+
 // 0 on success, -1 on failure.
 int changeDirectory(const TnString& path);
 

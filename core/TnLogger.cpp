@@ -94,20 +94,37 @@ TnString TnLogger::fileName(int dayOfYear) const {
   return name;
 }
 
-std::optional<PlatformFile> TnLogger::openFile() const {
+TnString TnLogger::currentFileName() const {
   std::tm now{};
-  const TnString name = fileName(platformLocalTimeNow(now) ? now.tm_yday : 0);
+  return fileName(platformLocalTimeNow(now) ? now.tm_yday : 0);
+}
+
+std::optional<PlatformFile> TnLogger::openFile() const {
+  const TnString name = currentFileName();
   if (name.length() == 0) return std::nullopt;
   return PlatformFile(name.cStr(), PlatformFile::Mode::kAppend);
 }
 
 void TnLogger::write(const char* bytes, size_t count) {
-  std::optional<PlatformFile> file = openFile();
-  if (!file) {
+  const TnString name = currentFileName();
+  if (name.length() == 0) {
     std::fwrite(bytes, 1, count, stdout);
     return;
   }
-  file->writeAll(bytes, static_cast<int64_t>(count));
+  PlatformFile file(name.cStr(), PlatformFile::Mode::kAppend);
+  if (file.isOpen()) {
+    unopened_.store(false);
+    file.writeAll(bytes, static_cast<int64_t>(count));
+    return;
+  }
+  reportUnopened(name, file);
+  std::fwrite(bytes, 1, count, stderr);
+}
+
+void TnLogger::reportUnopened(const TnString& name, const PlatformFile& file) {
+  if (unopened_.exchange(true)) return;
+  std::fprintf(stderr, "ERROR: cannot open the log file %s (%s); the log goes to standard error.\n",
+               name.cStr(), file.failure());
 }
 
 TnMutex& logMutex() {

@@ -1,7 +1,10 @@
 // The process-wide logger and its lock. Every piece of a line goes to standard output or, once a
 // path is set, is appended to the log file (the path itself, or one file per week of the year),
 // which is opened and closed again for every piece. The logger owns its path. Callers hold the
-// log lock from the first piece of a line to the last; the logger adds nothing of its own.
+// log lock from the first piece of a line to the last; the logger adds nothing of its own, but
+// for one line on standard error when the log file cannot be opened (a missing folder, a FIFO,
+// a link): the pieces then go to standard error until it opens again. Opening never waits, so
+// the lock is never held on a file that does not answer.
 #pragma once
 
 #include <atomic>
@@ -54,14 +57,18 @@ class TnLogger {
   // standard output: no path, an empty path or another mode.
   TnString fileName(int dayOfYear) const;
   // The file for a piece written now, opened for appending; it may have failed to open, which
-  // loses the piece. None when pieces go to standard output.
+  // sends the piece to standard error. None when pieces go to standard output.
   std::optional<PlatformFile> openFile() const;
 
  private:
+  TnString currentFileName() const;
   void write(const char* bytes, size_t count);
+  // Says on standard error why the log file cannot be opened, once until it opens again.
+  void reportUnopened(const TnString& name, const PlatformFile& file);
 
   std::atomic<TnString*> path_{nullptr};
   std::atomic<int> mode_{kModeSingleFile};
+  std::atomic<bool> unopened_{false};
 };
 
 // Built on first use, the lock before the logger, so the logger is destroyed first at exit.

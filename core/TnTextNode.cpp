@@ -1,10 +1,11 @@
 #include "core/TnTextNode.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string_view>
+
+#include "platform/PlatformFiles.h"
 
 namespace {
 
@@ -325,28 +326,22 @@ TnTextNode* textNodeFromParenText(const char* text) { return parseTree(text, par
 TnTextNode* textNodeFromTagText(const char* text) { return parseTree(text, parseTagText); }
 
 TnTextNode* textNodeReadFile(const char* path) {
-  if (path == nullptr) return nullptr;
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return nullptr;
+  PlatformFile file(path, PlatformFile::Mode::kRead);
+  if (!file.isOpen()) return nullptr;
   TnString content;
   char chunk[4096];
-  std::size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+  for (int64_t count = 0; (count = file.read(chunk, sizeof chunk)) > 0;) {
     content.append(chunk, static_cast<int32_t>(count));
   }
-  std::fclose(file);
   return textNodeFromParenText(content.cStr());
 }
 
 int textNodeWriteFile(const TnTextNode* node, const char* path) {
-  if (node == nullptr || path == nullptr) return 0;
-  std::FILE* file = std::fopen(path, "w");
-  if (file == nullptr) return 0;
+  if (node == nullptr) return 0;
+  PlatformFile file(path, PlatformFile::Mode::kWrite);
+  if (!file.isOpen()) return 0;
   const TnString text = textNodeToParenText(node);
-  const std::size_t size = static_cast<std::size_t>(text.length());
-  const bool written = std::fwrite(text.cStr(), 1, size, file) == size;
-  const bool closed = std::fclose(file) == 0;
-  return written && closed ? 1 : 0;
+  return file.writeAll(text.cStr(), text.length()) ? 1 : 0;
 }
 
 void parenEscape(TnString& out, const char* bytes, int32_t count) {

@@ -29,42 +29,119 @@ void fillStatus(const struct stat& raw, PlatformFileStatus& status) {
   status.permissions = static_cast<uint32_t>(raw.st_mode) & 0777u;
 }
 
+// Refusals of this file's own, told apart from the system's error numbers (all positive).
+constexpr int kNotRegular = -1;
+constexpr int kNotPrivate = -2;
+constexpr int kOthersFile = -3;
+
+// Every mode opens without blocking, since a FIFO with no peer would hold the open for good; a
+// FIFO with a peer opens and is refused after it. The write modes empty the file only once it is
+// known to be a regular file, so nothing else is ever truncated.
 int openFlags(PlatformFile::Mode mode) {
+  constexpr int kWriting = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK;
   switch (mode) {
     case PlatformFile::Mode::kRead:
-      // Without blocking: a FIFO with no writer would otherwise hold the open for good.
       return O_RDONLY | O_NONBLOCK;
-    case PlatformFile::Mode::kWrite:
-      return O_WRONLY | O_CREAT | O_TRUNC;
-    case PlatformFile::Mode::kAppend:
-      return O_WRONLY | O_CREAT | O_APPEND;
-    // Without following a link, and without blocking, as for reading.
     case PlatformFile::Mode::kReadPrivate:
       return O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
+    case PlatformFile::Mode::kAppend:
+      return kWriting | O_APPEND;
+    case PlatformFile::Mode::kWrite:
+    case PlatformFile::Mode::kWriteSecret:
     case PlatformFile::Mode::kWritePrivate:
-      return O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK;
+      return kWriting;
   }
-  return O_RDONLY;
+  return O_RDONLY | O_NONBLOCK;
 }
 
 bool isPrivateMode(PlatformFile::Mode mode) {
   return mode == PlatformFile::Mode::kReadPrivate || mode == PlatformFile::Mode::kWritePrivate;
 }
 
-int openRetrying(const char* path, int flags, mode_t created = 0666) {
+bool isOwnerOnlyMode(PlatformFile::Mode mode) {
+  return mode == PlatformFile::Mode::kWriteSecret || mode == PlatformFile::Mode::kWritePrivate;
+}
+
+bool emptiesTheFile(PlatformFile::Mode mode) {
+  return mode == PlatformFile::Mode::kWrite || isOwnerOnlyMode(mode);
+}
+
+int openAtRetrying(int folder, const char* name, int flags, mode_t created = 0666) {
   int fd;
   do {
-    fd = ::open(path, flags | O_CLOEXEC, created);
+    fd = ::openat(folder, name, flags | O_CLOEXEC, created);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-int openAtRetrying(int folder, const char* name, int flags) {
-  int fd;
-  do {
-    fd = ::openat(folder, name, flags | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+// A descriptor closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { reset(-1); }
+
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+bool isDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The components of a path below a root, empty ones dropped; false for a "." or "..", which
+// would step back out of the folder reached so far.
+bool componentsOf(const char* below, std::vector<std::string>& components) {
+  std::string part;
+  for (const char* at = below;; ++at) {
+    if (*at != '/' && *at != '\0') {
+      part += *at;
+      continue;
+    }
+    if (isDotOrDotDot(part.c_str())) return false;
+    if (!part.empty()) components.push_back(std::move(part));
+    part.clear();
+    if (*at == '\0') return true;
+  }
+}
+
+// A folder to walk through: searched, never read, and never a link.
+int openFolderAt(int parent, const char* name) {
+  return openAtRetrying(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW);
+}
+
+int openRoot(const char* root) { return openAtRetrying(AT_FDCWD, root, O_PATH | O_DIRECTORY); }
+
+// The folder holding the last component, reached from the root through the others; -1, with
+// the reason in `error`, when one of them cannot be entered.
+int openParentBelow(const char* root, const std::vector<std::string>& components, int& error) {
+  Descriptor folder(openRoot(root));
+  for (size_t i = 0; folder.get() >= 0 && i + 1 < components.size(); ++i) {
+    const int next = openFolderAt(folder.get(), components[i].c_str());
+    if (next < 0) {
+      error = errno;
+      return -1;
+    }
+    folder.reset(next);
+  }
+  if (folder.get() < 0) error = errno;
+  return folder.release();
+}
+
+// Adds read, write and search for the owner to the folder `name` of `parent`, open as `folder`.
+// The change never goes through a link.
+void makeOwnerUsableAt(int parent, const char* name, int folder) {
+  struct stat raw {};
+  if (::fstat(folder, &raw) != 0 || (raw.st_mode & S_IRWXU) == S_IRWXU) return;
+  static_cast<void>(::fchmodat(parent, name, (raw.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW));
 }
 
 // Reads every entry name of the open folder `fd` (which stays open) before anything is removed,
@@ -83,10 +160,6 @@ std::vector<std::string> entryNamesAt(int fd) {
   while (const dirent* entry = ::readdir(folder)) names.emplace_back(entry->d_name);
   ::closedir(folder);
   return names;
-}
-
-bool isDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 void removeEntryAt(int parent, const char* name, int depth) {
@@ -109,33 +182,69 @@ void removeEntryAt(int parent, const char* name, int depth) {
   ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-// What an opened file must be for its mode. A file opened for reading must be a regular file: a
-// FIFO, a device or a socket may never end or never answer. A private file must also be the
-// effective user's own and writable by nobody else; one opened for writing then gets mode 0600
-// and is emptied.
-bool acceptOpened(int fd, PlatformFile::Mode mode) {
-  if (mode == PlatformFile::Mode::kWrite || mode == PlatformFile::Mode::kAppend) return true;
-  struct stat raw {};
-  if (::fstat(fd, &raw) != 0 || !S_ISREG(raw.st_mode)) return false;
-  if (!isPrivateMode(mode)) return true;
-  if (raw.st_uid != ::geteuid() || (raw.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
-  if (mode == PlatformFile::Mode::kReadPrivate) return true;
-  return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::ftruncate(fd, 0) == 0;
+// What the checks of the mode find wrong with an opened file; 0 when nothing. A private file
+// must be the effective user's own and writable by nobody else; a file for a secret must be the
+// effective user's own, or its owner could read what goes in.
+int refusalOf(const struct stat& raw, PlatformFile::Mode mode) {
+  if (!S_ISREG(raw.st_mode)) return kNotRegular;
+  const bool own = raw.st_uid == ::geteuid();
+  if (isPrivateMode(mode) && (!own || (raw.st_mode & (S_IWGRP | S_IWOTH)) != 0)) return kNotPrivate;
+  if (mode == PlatformFile::Mode::kWriteSecret && !own) return kOthersFile;
+  return 0;
 }
 
-int openFile(const char* path, PlatformFile::Mode mode) {
-  if (path == nullptr) return -1;
-  const int flags = openFlags(mode);
-  const int fd = openRetrying(path, flags, isPrivateMode(mode) ? S_IRUSR | S_IWUSR : 0666);
-  if (fd < 0) return -1;
-  if (!acceptOpened(fd, mode)) {
+// Checks the opened file against its mode, then gives it mode 0600 and empties it as the mode
+// asks; false, with the reason in `error`, when a check or a step fails.
+bool acceptOpened(int fd, PlatformFile::Mode mode, int& error) {
+  struct stat raw {};
+  if (::fstat(fd, &raw) != 0) {
+    error = errno;
+    return false;
+  }
+  error = refusalOf(raw, mode);
+  if (error != 0) return false;
+  if ((isOwnerOnlyMode(mode) && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) ||
+      (emptiesTheFile(mode) && ::ftruncate(fd, 0) != 0)) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+int openFileAt(int folder, const char* name, PlatformFile::Mode mode, int extraFlags, int& error) {
+  const int flags = openFlags(mode) | extraFlags;
+  const int fd = openAtRetrying(folder, name, flags, isOwnerOnlyMode(mode) ? 0600 : 0666);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  if (!acceptOpened(fd, mode, error)) {
     ::close(fd);
-    errno = EINVAL;
     return -1;
   }
   // Reads and writes then block as usual (on a regular file they never wait anyway).
-  if ((flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+int openFile(const char* path, PlatformFile::Mode mode, int& error) {
+  if (path == nullptr) {
+    error = EINVAL;
+    return -1;
+  }
+  return openFileAt(AT_FDCWD, path, mode, 0, error);
+}
+
+int openFileBelow(const char* root, const char* below, PlatformFile::Mode mode, int& error) {
+  std::vector<std::string> components;
+  if (root == nullptr || below == nullptr || !componentsOf(below, components) ||
+      components.empty()) {
+    error = EINVAL;
+    return -1;
+  }
+  const Descriptor folder(openParentBelow(root, components, error));
+  if (folder.get() < 0) return -1;
+  return openFileAt(folder.get(), components.back().c_str(), mode, O_NOFOLLOW, error);
 }
 
 }  // namespace
@@ -154,12 +263,33 @@ bool platformLinkStatus(const char* path, PlatformFileStatus& status) {
   return true;
 }
 
-PlatformFile::PlatformFile(const char* path, Mode mode) : fd_(openFile(path, mode)) {}
+PlatformFile::PlatformFile(const char* path, Mode mode) { fd_ = openFile(path, mode, error_); }
 
-PlatformFile::PlatformFile(PlatformFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+PlatformFile::PlatformFile(const char* root, const char* below, Mode mode) {
+  fd_ = openFileBelow(root, below, mode, error_);
+}
+
+PlatformFile::PlatformFile(PlatformFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
 
 PlatformFile::~PlatformFile() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+const char* PlatformFile::failure() const {
+  if (fd_ >= 0) return "";
+  switch (error_) {
+    case kNotRegular:
+      return "not a regular file";
+    case kNotPrivate:
+      return "not the user's own, or writable by others";
+    case kOthersFile:
+      return "owned by another user";
+    case ELOOP:
+      return "a symbolic link";
+    default:
+      return std::strerror(error_);
+  }
 }
 
 int64_t PlatformFile::read(void* bytes, int64_t count) {
@@ -206,7 +336,8 @@ bool platformListFolder(const char* path, const std::function<void(const char*)>
 }
 
 PlatformFolderRemover::PlatformFolderRemover(const char* path)
-    : fd_(path != nullptr ? openRetrying(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW) : -1) {}
+    : fd_(path != nullptr ? openAtRetrying(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW)
+                          : -1) {}
 
 PlatformFolderRemover::~PlatformFolderRemover() {
   if (fd_ >= 0) ::close(fd_);
@@ -223,6 +354,20 @@ bool platformRemoveFile(const char* path) { return path != nullptr && ::unlink(p
 bool platformRemoveFolder(const char* path) { return path != nullptr && ::rmdir(path) == 0; }
 
 bool platformMakeFolder(const char* path) { return path != nullptr && ::mkdir(path, 0777) == 0; }
+
+bool platformMakeFoldersBelow(const char* root, const char* below) {
+  std::vector<std::string> components;
+  if (root == nullptr || below == nullptr || !componentsOf(below, components)) return false;
+  Descriptor folder(openRoot(root));
+  for (const std::string& name : components) {
+    if (folder.get() < 0) return false;
+    if (::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    Descriptor next(openFolderAt(folder.get(), name.c_str()));
+    if (next.get() >= 0) makeOwnerUsableAt(folder.get(), name.c_str(), next.get());
+    folder.reset(next.release());
+  }
+  return folder.get() >= 0;
+}
 
 bool platformMakeFolderOwnerUsable(const char* path) {
   struct stat raw {};

@@ -22,16 +22,21 @@ bool platformStatus(const char* path, PlatformFileStatus& status);
 bool platformLinkStatus(const char* path, PlatformFileStatus& status);
 
 // One open file, closed when the object goes. Reads and writes are raw bytes: no line-end
-// translation happens on this platform.
+// translation happens on this platform. Every mode opens only a regular file and never waits on
+// the open: a FIFO, a device, a socket or a folder is refused at once. Every mode that writes
+// refuses a link in the file's own place, so a link planted where the file goes cannot send the
+// bytes elsewhere.
 class PlatformFile {
  public:
   enum class Mode {
-    kRead,    // an existing regular file only: anything else (a FIFO, a device, a folder) is
-              // refused at once, without waiting on the open
-    kWrite,   // created or truncated
+    kRead,    // an existing file
+    kWrite,   // created or emptied
     kAppend,  // created when missing; every write goes to the end
-    // A file of the effective user's own whose contents are trusted: opened only when it is a
-    // regular file, not a link, owned by the effective user and writable by nobody else.
+    // A file that may hold a secret (a password): created with mode 0600 whatever the umask,
+    // or an existing file of the effective user's own given mode 0600, then emptied.
+    kWriteSecret,
+    // A file of the effective user's own whose contents are trusted: opened only when it is not
+    // a link, owned by the effective user and writable by nobody else.
     kReadPrivate,
     // The same kind of file written: created with mode 0600 when missing, and emptied only after
     // the checks of kReadPrivate have passed; an existing file gets mode 0600 too.
@@ -39,6 +44,11 @@ class PlatformFile {
   };
 
   PlatformFile(const char* path, Mode mode);
+  // The file at `below` inside the folder `root`. The root is opened as given, links and all;
+  // from there each folder of `below` and the file itself are reached without following a link,
+  // and a "." or ".." component is refused, so nothing planted inside the tree leads the open out
+  // of it.
+  PlatformFile(const char* root, const char* below, Mode mode);
   PlatformFile(PlatformFile&& other) noexcept;
   PlatformFile(const PlatformFile&) = delete;
   PlatformFile& operator=(const PlatformFile&) = delete;
@@ -46,6 +56,8 @@ class PlatformFile {
   ~PlatformFile();
 
   bool isOpen() const { return fd_ >= 0; }
+  // Why the open failed, as a short text ("" while the file is open).
+  const char* failure() const;
   // Up to `count` bytes into `bytes`: the number read, 0 at the end of the file, -1 on error.
   int64_t read(void* bytes, int64_t count);
   // Every byte, or false when the system takes fewer.
@@ -56,6 +68,7 @@ class PlatformFile {
 
  private:
   int fd_ = -1;
+  int error_ = 0;  // the system's error number, or a refusal of this class's own
 };
 
 // Calls `visit` with every entry name of the folder, "." and ".." included, in the order in
@@ -84,6 +97,12 @@ bool platformRemoveFile(const char* path);
 bool platformRemoveFolder(const char* path);
 // Creates one folder with every permission the process's umask leaves.
 bool platformMakeFolder(const char* path);
+// Creates every missing folder along `below` inside the folder `root`, each with every permission
+// the umask leaves, and makes every folder along it usable by its owner as
+// platformMakeFolderOwnerUsable does. The root is taken as given; below it nothing is created or
+// entered through a link. False when a component is a link, not a folder, "." or "..", or cannot
+// be made.
+bool platformMakeFoldersBelow(const char* root, const char* below);
 // Adds read, write and search for the owner to a folder; a link is left alone.
 bool platformMakeFolderOwnerUsable(const char* path);
 bool platformChangeDirectory(const char* path);

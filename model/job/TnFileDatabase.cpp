@@ -13,8 +13,6 @@
 
 namespace {
 
-// Folders are made with this mode; the folder maker does not apply it.
-constexpr int kFolderMode = 0777;
 constexpr int32_t kPerJobBit = 8;
 
 std::atomic<int32_t> databaseTempCounter{0};
@@ -39,18 +37,9 @@ TnString bucketFolder(const TnString& top, int32_t id) {
 
 TnString idFolder(const TnString& top, int32_t id) { return under(bucketFolder(top, id), id); }
 
-void makeFolder(const TnString& path) { static_cast<void>(TnDirectory(path).make(kFolderMode)); }
-
-void makeBucketedFolders(const TnString& top, int32_t id) {
-  makeFolder(top);
-  makeFolder(bucketFolder(top, id));
-  makeFolder(idFolder(top, id));
-}
-
-void makeNamedFolders(const TnString& top, const TnString& named) {
-  if (named.length() == 0) return;
-  makeFolder(top);
-  makeFolder(named);
+// Each folder of the path below the root, made in order; a refused name gives no path.
+void makeFolders(const TnString& root, const TnString& path) {
+  static_cast<void>(makeTreeFolders(root, path));
 }
 
 // "<folder>/<name>.<extension>"; "" for a refused name.
@@ -119,17 +108,13 @@ TnString userFolder(const TnString& root, const TnString& name) {
   return isSafeDatabaseName(name, "user name") ? under(userFolderRoot(root), name) : TnString();
 }
 
-void makeJobFolders(const TnString& root, int32_t id) {
-  makeBucketedFolders(jobFolderRoot(root), id);
-}
-void makePgrpFolders(const TnString& root, int32_t id) {
-  makeBucketedFolders(pgrpFolderRoot(root), id);
-}
+void makeJobFolders(const TnString& root, int32_t id) { makeFolders(root, jobFolder(root, id)); }
+void makePgrpFolders(const TnString& root, int32_t id) { makeFolders(root, pgrpFolder(root, id)); }
 void makeHostFolders(const TnString& root, const TnString& name) {
-  makeNamedFolders(hostFolderRoot(root), hostFolder(root, name));
+  makeFolders(root, hostFolder(root, name));
 }
 void makeUserFolders(const TnString& root, const TnString& name) {
-  makeNamedFolders(userFolderRoot(root), userFolder(root, name));
+  makeFolders(root, userFolder(root, name));
 }
 
 bool jobFolderExists(const TnString& root, int32_t id) { return isDirectory(jobFolder(root, id)); }
@@ -202,7 +187,7 @@ TnString userHistoryPath(const TnString& root, const TnString& name, int32_t kin
 }
 
 int32_t mapFileLookup(const TnString& root, int32_t jobId, const TnString& workName) {
-  TnFileLines lines(jobFilePath(root, jobId, TN_DB_FILE_MAP));
+  TnFileLines lines(root, jobFilePath(root, jobId, TN_DB_FILE_MAP));
   TnString line;
   int32_t subId = -1;
   while (lines.next(line)) {
@@ -225,7 +210,7 @@ void mapFileAppend(const TnString& root, int32_t jobId, int32_t subId, int32_t n
   line.appendChar('\t');
   line += workName;
   line.appendChar('\n');
-  appendFile(jobFilePath(root, jobId, TN_DB_FILE_MAP), line);
+  appendTreeFile(root, jobFilePath(root, jobId, TN_DB_FILE_MAP), line);
 }
 
 TnString retryMailHeader() {

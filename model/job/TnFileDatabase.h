@@ -5,9 +5,12 @@
 // under root/pgrp, hosts and users by name under root/host and root/user.
 //
 // Paths are joined with '/', the separator of the local file system, and the root is used as
-// given: a root ending in '/' gives a doubled separator. Host and user names become folder and
-// file names, so a name that is empty or holds "..", '/', '\' or a NUL byte is refused with a
-// warning in the log: the builders give "", the makers make nothing and the readers read nothing.
+// given: a root ending in '/' gives a doubled separator. Below the root, the makers, the work
+// map and the readers of logs and histories never follow a link (core/TnFiles.h, the files of a
+// tree), so a link planted in the shared tree leads nothing out of it. Host and user names become
+// folder and file names, so a name that is empty or holds "..", '/', '\' or a NUL byte is refused
+// with a warning in the log: the builders give "", the makers make nothing and the readers read
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +58,9 @@ inline constexpr int32_t kDatabaseBucketSize = 1000;
 [[nodiscard]] TnString userFolder(const TnString& root, const TnString& name);
 
 // Create the top folder, then the bucket (jobs and process groups) and the named folder, each
-// left as it is when it exists; failures are not reported.
+// left as it is when it exists and made usable by its owner; failures are not reported. Below
+// the root no folder is made or entered through a link: the database is shared, and a link
+// planted in it must not lead another user's folders elsewhere.
 void makeJobFolders(const TnString& root, int32_t id);
 void makePgrpFolders(const TnString& root, int32_t id);
 void makeHostFolders(const TnString& root, const TnString& name);

@@ -40,7 +40,7 @@ bool TnFileLines::readBlock() {
   const int32_t before = pending_.length();
   // A block of nothing but skipped bytes adds no text; the next one is read.
   while (!ended_ && pending_.length() == before) {
-    const int32_t reached = readFileRange(path_, offset_, kBlockBytes, pending_);
+    const int32_t reached = readRange(pending_);
     if (reached <= offset_) {
       ended_ = true;
     } else {
@@ -48,4 +48,9 @@ bool TnFileLines::readBlock() {
     }
   }
   return pending_.length() > before;
+}
+
+int32_t TnFileLines::readRange(TnString& out) const {
+  return inTree_ ? readTreeFileRange(root_, path_, offset_, kBlockBytes, out)
+                 : readFileRange(path_, offset_, kBlockBytes, out);
 }

@@ -13,6 +13,10 @@ class TnFileLines {
   static constexpr int32_t kMaxLineBytes = 1 << 20;
 
   explicit TnFileLines(const TnString& path) : path_(path) {}
+  // A file of the tree under `root`, read without following a link below the root
+  // (readTreeFileRange).
+  TnFileLines(const TnString& root, const TnString& path)
+      : root_(root), path_(path), inTree_(true) {}
 
   // The next line with its "\n" (the file's last line may have none); false at the end of the
   // file, at once when the file is missing or cannot be read.
@@ -24,7 +28,12 @@ class TnFileLines {
   // Appends the next block to what is pending; false when nothing more comes.
   bool readBlock();
 
+  // The next range of the file from `offset_`, as readFileRange gives it.
+  int32_t readRange(TnString& out) const;
+
+  TnString root_;
   TnString path_;
+  bool inTree_ = false;
   TnString pending_;
   int32_t start_ = 0;
   int32_t offset_ = 0;

@@ -39,9 +39,11 @@ HistoryLine splitHistoryLine(const TnString& line) {
 // What a reader keeps of a line, filling in what the line's kind gives.
 using Keep = std::function<bool(const HistoryLine&, TnHistory&)>;
 
-void readHistoryFile(const TnString& path, TnHistoryList& list, const Keep& keep) {
+// The history file at `path` in the database under `root`.
+void readHistoryFile(const TnString& root, const TnString& path, TnHistoryList& list,
+                     const Keep& keep) {
   if (path.length() == 0) return;
-  TnFileLines lines(path);
+  TnFileLines lines(root, path);
   TnString line;
   while (lines.next(line)) {
     if (line == TnString("\n")) continue;
@@ -103,16 +105,16 @@ TnString formatWorkHistoryLine(int32_t jobId, const TnString& workName, const Tn
 }
 
 void readHostHistory(const TnString& root, const TnString& hostName, TnHistoryList& list) {
-  readHistoryFile(hostHistoryPath(root, hostName, TN_DB_FILE_HOST_HST), list, keepEveryLine);
+  readHistoryFile(root, hostHistoryPath(root, hostName, TN_DB_FILE_HOST_HST), list, keepEveryLine);
 }
 
 void readJobHistory(const TnString& root, int32_t jobId, TnHistoryList& list) {
-  readHistoryFile(jobFilePath(root, jobId, TN_DB_FILE_HST), list, keepEveryLine);
+  readHistoryFile(root, jobFilePath(root, jobId, TN_DB_FILE_HST), list, keepEveryLine);
 }
 
 void readWorkHistory(const TnString& root, int32_t jobId, const TnString& workName,
                      TnHistoryList& list) {
-  readHistoryFile(jobFilePath(root, jobId, TN_DB_FILE_HST), list,
+  readHistoryFile(root, jobFilePath(root, jobId, TN_DB_FILE_HST), list,
                   [&workName](const HistoryLine& line, TnHistory& entry) {
                     if (line.kind() != TnString("work") || line.own() != workName) return false;
                     entry.setWorkId(line.own());
@@ -121,7 +123,7 @@ void readWorkHistory(const TnString& root, int32_t jobId, const TnString& workNa
 }
 
 void readSubjobHistory(const TnString& root, int32_t jobId, int32_t subId, TnHistoryList& list) {
-  readHistoryFile(jobFilePath(root, jobId, TN_DB_FILE_HST), list,
+  readHistoryFile(root, jobFilePath(root, jobId, TN_DB_FILE_HST), list,
                   [subId](const HistoryLine& line, TnHistory& entry) {
                     if (line.kind() != TnString("subjob") || line.own().toInt() != subId) {
                       return false;

@@ -85,13 +85,16 @@ TnLog::TnLog(const TnString& root, int32_t jobId, const TnString& workName, int3
              int32_t pos, int32_t lineLimit, int32_t byteLimit)
     : jobId_(jobId), cls_(kind), workName_(workName) {
   subId_ = mapFileLookup(root, jobId, workName);
-  readWorkLines(databaseFilePath(root, jobId, subId_, kind), workName, pos, lineLimit, byteLimit);
+  TnFileLines lines(root, databaseFilePath(root, jobId, subId_, kind));
+  takeWorkLines(lines, workName, pos, lineLimit, byteLimit);
 }
 
 TnLog::TnLog(const TnString& root, int32_t jobId, int32_t subId, int32_t kind, int32_t pos,
              int32_t len)
     : jobId_(jobId), subId_(std::max(subId, 0)), cls_(kind) {
-  readFile(databaseFilePath(root, jobId, subId_, kind), pos, len);
+  pos_ = pos;
+  readTreeFileRange(root, databaseFilePath(root, jobId, subId_, kind), pos, std::max(len, 0),
+                    data_);
 }
 
 int32_t TnLog::readFile(const TnString& path, int32_t offset, int32_t len) {
@@ -102,6 +105,11 @@ int32_t TnLog::readFile(const TnString& path, int32_t offset, int32_t len) {
 int32_t TnLog::readWorkLines(const TnString& path, const TnString& workName, int32_t pos,
                              int32_t lineLimit, int32_t byteLimit) {
   TnFileLines lines(path);
+  return takeWorkLines(lines, workName, pos, lineLimit, byteLimit);
+}
+
+int32_t TnLog::takeWorkLines(TnFileLines& lines, const TnString& workName, int32_t pos,
+                             int32_t lineLimit, int32_t byteLimit) {
   TnRegex pattern{TnString(kWorkLinePattern)};
   bool taking = false;
   int32_t taken = 0;

@@ -18,6 +18,7 @@
 #include "model/job/TnUncopied.h"
 
 class TnCommand;
+class TnFileLines;
 
 class TnLog : public TnRecord<TnLog> {
  public:
@@ -93,6 +94,10 @@ class TnLog : public TnRecord<TnLog> {
   TnLog& setExtra2(int32_t n) { return storeIn(*this, extra2_.value, n); }
 
  private:
+  // readWorkLines over lines read by the caller.
+  int32_t takeWorkLines(TnFileLines& lines, const TnString& workName, int32_t pos,
+                        int32_t lineLimit, int32_t byteLimit);
+
   int32_t jobId_ = -1;
   int32_t subId_ = -1;
   int32_t workId_ = -1;

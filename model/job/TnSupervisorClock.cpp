@@ -103,7 +103,8 @@ void resetSupervisorClock() {
 }
 
 TnString clockCacheFilePath() {
-  const TnString folder = temporaryFolder();
+  // The private folder, not the temporary folder itself: that may be one others share.
+  const TnString folder = privateCacheFolder();
   const TnString user = currentUserName();
   if (folder.length() == 0 || user.length() == 0) return TnString();
   TnString path(folder);

@@ -1,8 +1,9 @@
 // The process-wide correction of the local clock by the supervisor's: an offset in seconds that
 // TnTime::setNow adds. A synchronisation with the supervisor sets it and keeps it for later
-// processes in the clock cache file, "time_<user>.tmp" in the private temporary folder; a
-// process that has not synchronised takes it from that file once. A disabled clock keeps the
-// offset 0 for good and consults neither.
+// processes in the clock cache file, "time_<user>.tmp" in the private cache folder ("tn-<uid>"
+// inside the temporary folder, whatever that is: config/TnDefaults.h); a process that has not
+// synchronised takes it from that file once. A disabled clock keeps the offset 0 for good and
+// consults neither.
 //
 // The cache file is trusted only when it is a regular file of the user's own, reached without a
 // symbolic link and writable by nobody else, and holds a plain decimal number (an optional minus
@@ -32,7 +33,7 @@ bool supervisorClockDisabled();
 // Back to a new process's state: offset 0, not loaded, not disabled.
 void resetSupervisorClock();
 
-// The cache file's path; empty when there is no private temporary folder or no user name.
+// The cache file's path; empty when there is no private cache folder or no user name.
 TnString clockCacheFilePath();
 // The offset that a cache file's whole contents state, when they are a plain decimal within 32
 // bits.

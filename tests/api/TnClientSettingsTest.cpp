@@ -1,6 +1,7 @@
 #include "api/TnClientSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "platform/PlatformConsole.h"
 #include "platform/PlatformExit.h"
 #include "support/TnApiWorld.h"
+#include "support/TnFileModes.h"
 
 namespace {
 
@@ -106,7 +108,14 @@ TEST_F(ClientSettingsTest, ConfigurationFilesReadAndRewritten) {
   TnConfig changed;
   changed.setValue(tn("client_account"), tn("with blank \"quoted\" {x"));
   changed.setValue(tn("client_priority"), tn("12"));
-  ASSERT_TRUE(saveClientConfigFile(changed));
+  // Drive maps in it may carry passwords: the rewrite is the owner's alone.
+  const std::string path = str(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
+  chmod(path.c_str(), 0644);
+  {
+    const ScopedUmask mask(022);
+    ASSERT_TRUE(saveClientConfigFile(changed));
+  }
+  EXPECT_EQ(permissionsOf(path), 0600u);
 
   const TnConfig reread(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
   ASSERT_TRUE(reread.isLoaded());

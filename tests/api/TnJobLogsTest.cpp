@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -195,6 +196,10 @@ TEST_F(JobLogsTest, LocalReadersStopAtTheEndOrAtANulByte) {
   EXPECT_EQ(str(text), "ello");
   EXPECT_EQ(readLocalStderrFrom(8, 3, 0, text), -1);
   EXPECT_EQ(text.length(), 0);
+  // The database is shared: a log file planted as a link is not read.
+  const std::string secret = folder_.write("secret", "secret");
+  std::filesystem::create_symlink(secret, folder_.at("worker/job/0/8/8_3.out"));
+  EXPECT_EQ(readLocalStdoutFrom(8, 3, 0, text), -1);
   writeConfig("");
   EXPECT_EQ(readLocalStdoutFrom(8, 2, 0, text), -1);
 }

@@ -1,8 +1,10 @@
 #include "api/TnPackFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "model/job/TnJob.h"
+#include "support/TnFileModes.h"
 #include "support/TnFormTesting.h"
 #include "support/TnTempFolder.h"
 
@@ -30,6 +32,23 @@ TEST(PackFile, BothFormsWrittenAndReadBack) {
   TnJob unread;
   EXPECT_EQ(loadPackFile(tn(folder.at("missing")), unread, TN_PACK_FILE_AUTOMATIC), 0);
   EXPECT_EQ(savePackFile(tn(folder.at("no/folder")), job, TN_PACK_FILE_TEXT), 0);
+}
+
+// A job's password is written in the clear in both forms, and the files were readable by
+// everyone under the usual umask. They are the owner's alone now, an existing file included.
+TEST(PackFile, FilesAreWrittenForTheirOwnerAlone) {
+  const ScopedUmask mask(022);
+  TempFolder folder;
+  TnJob job = jobNamed("with password");
+  job.setPassword(tn("secret"));
+  for (const int format : {TN_PACK_FILE_BINARY, TN_PACK_FILE_TEXT}) {
+    const std::string path = folder.at("job" + std::to_string(format));
+    ASSERT_GT(savePackFile(tn(path), job, format), 0);
+    EXPECT_EQ(permissionsOf(path), 0600u) << format;
+    chmod(path.c_str(), 0644);
+    ASSERT_GT(savePackFile(tn(path), job, format), 0);
+    EXPECT_EQ(permissionsOf(path), 0600u) << format;
+  }
 }
 
 TEST(PackFile, AutomaticReadingTakesTheFirstJobOfATextJobList) {

@@ -14,6 +14,7 @@
 #include "core/TnErrorTable.h"
 #include "core/TnStringList.h"
 #include "support/TnApiWorld.h"
+#include "support/TnFileModes.h"
 
 namespace {
 
@@ -158,6 +159,8 @@ TEST_F(SubmitTest, ClientPriorityWinsAndNoFlagsDropTheEnvironment) {
 
 TEST_F(SubmitTest, DryRunWritesTheDumpAndSendsNothing) {
   startSupervisor("200 echo 1\n");
+  // The dump holds the jobs' passwords in the clear: it is the owner's alone.
+  const ScopedUmask mask(022);
   setDumpName(TnString(folder_.at("dump.txt").c_str()));
   TnJobList jobs;
   jobs.append(jobOf("scene"));
@@ -165,6 +168,7 @@ TEST_F(SubmitTest, DryRunWritesTheDumpAndSendsNothing) {
   EXPECT_TRUE(submit(jobs, submitted));
   EXPECT_EQ(submitted.count(), 0);
   EXPECT_EQ(str(jobs.at(0)->kind()), "render");
+  EXPECT_EQ(permissionsOf(folder_.at("dump.txt")), 0600u);
   TnJobList dumped;
   EXPECT_GT(loadPackFile(TnString(folder_.at("dump.txt").c_str()), dumped, TN_PACK_FILE_TEXT), 0);
   ASSERT_EQ(dumped.count(), 1);

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +20,8 @@
 #include "core/TnFileList.h"
 #include "core/TnFiles.h"
 #include "core/TnStringList.h"
+#include "core/TnTextNode.h"
+#include "support/TnFifoWatchdog.h"
 
 namespace fs = std::filesystem;
 
@@ -163,8 +164,7 @@ TEST_F(TnFileTest, ReadFileTrustsTheBytesNotTheReportedSize) {
 }
 
 // A FIFO never ends while a writer may come: a configuration path naming one once held the
-// reader (and the host) for good. Anything but a regular file is now refused at the open. Should
-// a reader still wait, the test opens the FIFO's other end after a while, which frees it.
+// reader (and the host) for good. Anything but a regular file is now refused at the open.
 TEST_F(TnFileTest, ReadersRefuseAFifoAtOnce) {
   const std::string fifo = at("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -178,15 +178,60 @@ TEST_F(TnFileTest, ReadersRefuseAFifoAtOnce) {
       [&] { return fromBinaryFile(record, path("fifo")) == 0; },
       [&] { return fromTextFile(record, path("fifo")) == 0; },
       [&] { return readFile(TnString(root_.c_str())).length() == 0; },
+      [&] { return textNodeReadFile(fifo.c_str()) == nullptr; },
   };
   for (size_t i = 0; i < readers.size(); ++i) {
-    auto result = std::async(std::launch::async, readers[i]);
-    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      ADD_FAILURE() << "reader " << i << " waits on the FIFO";
-      close(open(fifo.c_str(), O_WRONLY));
-    }
-    EXPECT_TRUE(result.get()) << "reader " << i;
+    EXPECT_TRUE(finishesWithoutWaiting(fifo, readers[i])) << "reader " << i;
   }
+}
+
+// Writers held their open on a FIFO for good, and wrote through a link planted in the file's
+// place. Each now refuses at once whatever is not a regular file, and writes nothing there.
+TEST_F(TnFileTest, WritersRefuseWhatIsNotARegularFileAtOnce) {
+  const std::string fifo = at("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  put(at("target"), "kept");
+  fs::create_symlink(at("target"), at("link"));
+  TnFile record;
+  TnTextNode* node = textNodeFromParenText("(a=1)");
+  const TnString root(root_.c_str());
+  const std::vector<std::function<bool(const TnString&)>> writers = {
+      [](const TnString& file) {
+        writeFile(file, "w");
+        return true;
+      },
+      [](const TnString& file) {
+        appendFile(file, "a");
+        return true;
+      },
+      [&root](const TnString& file) {
+        appendTreeFile(root, file, "t");
+        return true;
+      },
+      [](const TnString& file) { return !canAppendFile(file); },
+      [&record](const TnString& file) { return toBinaryFile(record, file) == 0; },
+      [&record](const TnString& file) { return toTextFile(record, file) == 0; },
+      [node](const TnString& file) { return textNodeWriteFile(node, file.cStr()) == 0; },
+  };
+  const struct {
+    std::string path;
+    bool fifoReader;
+  } places[] = {{fifo, false}, {fifo, true}, {at("link"), false}, {"/dev/null", false}};
+  for (const auto& place : places) {
+    for (size_t i = 0; i < writers.size(); ++i) {
+      const int reader = place.fifoReader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+      const TnString file(place.path.c_str());
+      EXPECT_TRUE(finishesWithoutWaiting(fifo, [&] { return writers[i](file); }))
+          << "writer " << i << " on " << place.path;
+      if (reader >= 0) {
+        char byte = 0;
+        EXPECT_LE(read(reader, &byte, 1), 0) << "writer " << i;
+        close(reader);
+      }
+    }
+  }
+  EXPECT_EQ(contentsOf(at("target")), "kept");
+  textNodeFree(node);
 }
 
 TEST_F(TnFileTest, FileTooLongForAStringIsRefusedUnread) {

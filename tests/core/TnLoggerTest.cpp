@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "core/TnStringList.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformNet.h"
+#include "support/TnFifoWatchdog.h"
 #include "support/TnTempFolder.h"
 
 namespace {
@@ -121,13 +123,58 @@ TEST(TnLogger, AppendsEveryPieceToTheFileOfItsMode) {
   EXPECT_EQ(out, "elsewhere\n");
 }
 
-TEST(TnLogger, FileThatCannotBeOpenedSwallowsThePiece) {
+// A log file that could not be opened lost every piece without a word, and one pointed at a FIFO
+// held the open, under the log's lock, so that every thread that logs stalled. The pieces now go
+// to standard error, after one line saying why.
+TEST(TnLogger, FileThatCannotBeOpenedFallsBackToStandardError) {
   TempFolder folder;
+  const std::string fifo = folder.at("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto notice = [](const std::string& path, const char* why) {
+    return "ERROR: cannot open the log file " + path + " (" + why +
+           "); the log goes to standard error.\n";
+  };
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {folder.at("missing/log"), "No such file or directory"},
+      {fifo, "No such device or address"},
+  };
+  for (const auto& c : cases) {
+    TnLogger log;
+    log.setPath(c.path.c_str());
+    std::string out = "unset";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(finishesWithoutWaiting(fifo, [&] {
+      out = printed([&log] {
+        log.lock();
+        log << "lost " << 1 << "\n";
+        log << "again\n";
+        log.unlock();
+      });
+      return true;
+    }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), notice(c.path, c.why) + "lost 1\nagain\n");
+    EXPECT_EQ(out, "");
+    ASSERT_TRUE(log.openFile().has_value());
+    EXPECT_FALSE(log.openFile()->isOpen());
+  }
+
+  // Once the file opens again the pieces go there; a later failure is told again.
   TnLogger log;
-  log.setPath(folder.at("missing/log").c_str());
-  EXPECT_EQ(printed([&log] { log << "lost\n"; }), "");
-  ASSERT_TRUE(log.openFile().has_value());
-  EXPECT_FALSE(log.openFile()->isOpen());
+  const std::string later = folder.at("later/log");
+  log.setPath(later.c_str());
+  testing::internal::CaptureStderr();
+  log << "one\n";
+  std::filesystem::create_directory(folder.at("later"));
+  log << "two\n";
+  EXPECT_EQ(contentsOf(later), "two\n");
+  std::filesystem::remove_all(folder.at("later"));
+  log << "three\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            notice(later, "No such file or directory") + "one\n" +
+                notice(later, "No such file or directory") + "three\n");
   TnLogger none;
   EXPECT_FALSE(none.openFile().has_value());
 }

@@ -1,13 +1,19 @@
 #include "platform/PlatformFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
+
+#include "support/TnFifoWatchdog.h"
+#include "support/TnFileModes.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +29,11 @@ class PlatformFilesTest : public testing::Test {
   void TearDown() override { fs::remove_all(root_); }
   std::string at(const std::string& name) const { return root_ + "/" + name; }
   static void put(const std::string& file) { std::ofstream(file) << "keep"; }
+  static std::string contentsOf(const std::string& file) {
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+  }
 
   std::string root_;
 };
@@ -53,6 +64,128 @@ TEST_F(PlatformFilesTest, FileReadsWritesAndSeeks) {
   EXPECT_FALSE(missing.isOpen());
   EXPECT_EQ(missing.read(bytes, 1), -1);
   EXPECT_FALSE(PlatformFile(nullptr, PlatformFile::Mode::kWrite).isOpen());
+}
+
+constexpr PlatformFile::Mode kWriteModes[] = {
+    PlatformFile::Mode::kWrite, PlatformFile::Mode::kAppend, PlatformFile::Mode::kWriteSecret,
+    PlatformFile::Mode::kWritePrivate};
+
+// A FIFO held the writer's open for good, and a link in the file's place sent the bytes wherever
+// it pointed. Every write mode now refuses at once whatever is not a regular file of its own.
+TEST_F(PlatformFilesTest, WriteModesOpenOnlyARegularFileInTheFilesPlace) {
+  const std::string fifo = at("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  put(at("target"));
+  fs::create_symlink(at("target"), at("link"));
+  fs::create_directory(at("folder"));
+  const struct {
+    std::string path;
+    bool fifoReader;
+    const char* failure;
+  } places[] = {
+      {fifo, false, "No such device or address"}, {fifo, true, "not a regular file"},
+      {"/dev/null", false, "not a regular file"}, {at("link"), false, "a symbolic link"},
+      {at("folder"), false, "Is a directory"},
+  };
+  for (const auto& place : places) {
+    for (const PlatformFile::Mode mode : kWriteModes) {
+      const int reader = place.fifoReader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+      std::string failure;
+      EXPECT_TRUE(finishesWithoutWaiting(fifo, [&] {
+        const PlatformFile file(place.path.c_str(), mode);
+        failure = file.failure();
+        return !file.isOpen();
+      })) << place.path;
+      EXPECT_EQ(failure, place.failure) << place.path << " " << static_cast<int>(mode);
+      if (reader >= 0) {
+        char byte = 0;
+        EXPECT_LE(read(reader, &byte, 1), 0);
+        close(reader);
+      }
+    }
+  }
+  EXPECT_EQ(contentsOf(at("target")), "keep");
+  EXPECT_STREQ(PlatformFile(at("target").c_str(), PlatformFile::Mode::kAppend).failure(), "");
+}
+
+TEST_F(PlatformFilesTest, SecretFilesAreTheOwnersAloneWhateverTheUmask) {
+  const ScopedUmask mask(022);
+  {
+    PlatformFile made(at("new").c_str(), PlatformFile::Mode::kWriteSecret);
+    ASSERT_TRUE(made.isOpen());
+    EXPECT_TRUE(made.writeAll("secret", 6));
+  }
+  EXPECT_EQ(permissionsOf(at("new")), 0600u);
+  put(at("old"));
+  chmod(at("old").c_str(), 0664);
+  EXPECT_TRUE(PlatformFile(at("old").c_str(), PlatformFile::Mode::kWriteSecret).isOpen());
+  EXPECT_EQ(permissionsOf(at("old")), 0600u);
+  EXPECT_EQ(contentsOf(at("old")), "");
+  // A plain write keeps what the umask leaves.
+  EXPECT_TRUE(PlatformFile(at("plain").c_str(), PlatformFile::Mode::kWrite).isOpen());
+  EXPECT_EQ(permissionsOf(at("plain")), 0644u);
+  // Another user's file would stay readable by that user.
+  if (geteuid() == 0) {
+    put(at("theirs"));
+    ASSERT_EQ(chown(at("theirs").c_str(), 65534, 65534), 0);
+    const PlatformFile theirs(at("theirs").c_str(), PlatformFile::Mode::kWriteSecret);
+    EXPECT_STREQ(theirs.failure(), "owned by another user");
+    EXPECT_EQ(contentsOf(at("theirs")), "keep");
+  }
+}
+
+// A tree shared by several users: its root is used as configured, but nothing below it is
+// reached through a link, so a link planted in the tree leads no read or write out of it.
+TEST_F(PlatformFilesTest, FilesAndFoldersBelowARootAreReachedWithoutLinks) {
+  fs::create_directories(at("root/a/b"));
+  fs::create_directories(at("outside"));
+  put(at("root/a/b/file"));
+  put(at("outside/file"));
+  fs::create_directory_symlink(at("outside"), at("root/a/linked"));
+  fs::create_symlink(at("outside/file"), at("root/a/b/link"));
+  fs::create_directory_symlink(at("root"), at("rootlink"));
+  const std::string root = at("root");
+  const struct {
+    std::string root;
+    const char* below;
+    bool opens;
+  } cases[] = {
+      {root, "a/b/file", true},
+      {root, "/a//b/file", true},
+      {at("rootlink"), "a/b/file", true},
+      {root, "a/linked/file", false},
+      {root, "a/b/link", false},
+      {root, "a/./b/file", false},
+      {root, "a/../a/b/file", false},
+      {root, "../outside/file", false},
+      {root, "", false},
+      {root, "a/b/missing", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlatformFile(c.root.c_str(), c.below, PlatformFile::Mode::kRead).isOpen(), c.opens)
+        << c.root << " " << c.below;
+  }
+  for (const char* below : {"a/linked/new", "a/b/link"}) {
+    EXPECT_FALSE(PlatformFile(root.c_str(), below, PlatformFile::Mode::kAppend).isOpen());
+  }
+  EXPECT_FALSE(PlatformFile(nullptr, "a/b/file", PlatformFile::Mode::kRead).isOpen());
+  EXPECT_FALSE(fs::exists(at("outside/new")));
+  EXPECT_EQ(contentsOf(at("outside/file")), "keep");
+
+  EXPECT_TRUE(platformMakeFoldersBelow(root.c_str(), "x/y/z"));
+  EXPECT_TRUE(fs::is_directory(at("root/x/y/z")));
+  for (const char* below : {"a/linked/new", "a/b/link/new", "a/b/file/new", "x/../../escape"}) {
+    EXPECT_FALSE(platformMakeFoldersBelow(root.c_str(), below)) << below;
+  }
+  EXPECT_FALSE(fs::exists(at("outside/new")));
+  EXPECT_FALSE(fs::exists(at("escape")));
+  // Every folder made is left usable by its owner, whatever the umask took away.
+  {
+    const ScopedUmask mask(0777);
+    EXPECT_TRUE(platformMakeFoldersBelow(root.c_str(), "m/n"));
+  }
+  EXPECT_EQ(permissionsOf(at("root/m")), 0700u);
+  EXPECT_EQ(permissionsOf(at("root/m/n")), 0700u);
 }
 
 TEST_F(PlatformFilesTest, RemoverTakesOnlyPlainNamesInsideItsFolder) {

@@ -3,6 +3,7 @@
 #include "model/job/TnFileDatabase.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,12 +12,20 @@
 #include <string>
 
 #include "model/job/TnCommand.h"
+#include "model/job/TnHistory.h"
+#include "model/job/TnLog.h"
+#include "support/TnFifoWatchdog.h"
 #include "support/TnFormTesting.h"
 #include "support/TnTempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 std::string printed(const std::function<void()>& run) {
   testing::internal::CaptureStdout();
@@ -189,6 +198,55 @@ TEST_F(TnMapFile, AppendWritesLinesThatLookupFinds) {
   // No folder is made for the map.
   mapFileAppend(root_, 8, 0, 0, "a");
   EXPECT_FALSE(fs::exists(folder_.at("job/0/8")));
+}
+
+// The database is shared by the farm's users: a link one of them plants in it made another's
+// job append its work map, make its folders and read its logs wherever the link pointed. Below
+// the root nothing is followed through a link now, and nothing outside is read or written.
+TEST(TnFileDatabase, LinksPlantedInTheTreeLeadNowhere) {
+  TempFolder folder;
+  const TnString root(folder.at("db").c_str());
+  const std::string outside = folder.at("outside");
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directories(folder.at("db"));
+  const std::string map = folder.write("outside/9.map", "9\t3\t1\tframe_1\n");
+  const std::string log = folder.write("outside/9_3.out", "secret\n");
+  const std::string history = folder.write("outside/9.hst", "[x]\t1\tjob\t9\t-1\tc (d)\n");
+  // A link at a job's folder, at a bucket folder and at a work map.
+  makeJobFolders(root, 7);
+  fs::create_directory_symlink(outside, folder.at("db/job/0/9"));
+  fs::create_directory_symlink(outside, folder.at("db/job/1000"));
+  fs::create_symlink(map, folder.at("db/job/0/7/7.map"));
+
+  for (const int32_t job : {7, 9}) {
+    EXPECT_EQ(mapFileLookup(root, job, "frame_1"), -1) << job;
+    mapFileAppend(root, job, 4, 2, "frame_2");
+  }
+  EXPECT_EQ(str(TnLog(root, 9, 3, TN_DB_FILE_OUT, 0, 0).data()), "");
+  EXPECT_EQ(str(TnLog(root, 9, "frame_1", TN_DB_FILE_OUT, 0, 0).data()), "");
+  TnHistoryList entries;
+  readJobHistory(root, 9, entries);
+  EXPECT_EQ(entries.count(), 0);
+  makeJobFolders(root, 1234);
+  makePgrpFolders(root, 9);
+
+  EXPECT_EQ(contentsOf(map), "9\t3\t1\tframe_1\n");
+  EXPECT_EQ(contentsOf(log), "secret\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 3);
+  // Through the real folders all of it works.
+  EXPECT_TRUE(fs::is_directory(folder.at("db/pgrp/0/9")));
+  fs::remove(folder.at("db/job/0/7/7.map"));
+  mapFileAppend(root, 7, 4, 2, "frame_2");
+  EXPECT_EQ(mapFileLookup(root, 7, "frame_2"), 4);
+}
+
+TEST_F(TnMapFile, AFifoInTheMapsPlaceHoldsNeitherReadingNorWriting) {
+  const std::string fifo = folder_.at("job/0/7/7.map");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(finishesWithoutWaiting(fifo, [this] {
+    mapFileAppend(root_, 7, 1, 1, "frame_1");
+    return mapFileLookup(root_, 7, "frame_1") == -1;
+  }));
 }
 
 TEST(TnFileDatabase, RetryHeaderAndTemporaryNames) {

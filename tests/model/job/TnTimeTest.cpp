@@ -172,7 +172,7 @@ class TnSupervisorClockTest : public ::testing::Test {
   }
 
   void writeCache(const std::string& text, mode_t mode = 0600) {
-    folder_.write(std::filesystem::path(cache_).filename().string(), text);
+    std::ofstream(cache_, std::ios::binary) << text;
     chmod(cache_.c_str(), mode);
   }
 
@@ -181,8 +181,14 @@ class TnSupervisorClockTest : public ::testing::Test {
   std::string cache_;
 };
 
+// The cache file went into the temporary folder itself when TMPDIR was set, a folder others may
+// share; it lives in the user's private folder there, whatever the temporary folder is.
 TEST_F(TnSupervisorClockTest, CacheFileIsReadOnce) {
-  EXPECT_EQ(cache_, folder_.at("time_" + str(currentUserName()) + ".tmp"));
+  const std::string privateFolder = folder_.at("tn-" + std::to_string(geteuid()));
+  EXPECT_EQ(cache_, privateFolder + "/time_" + str(currentUserName()) + ".tmp");
+  struct stat info {};
+  ASSERT_EQ(lstat(privateFolder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
   writeCache("30");
   EXPECT_EQ(supervisorClockOffset(), 0);
   expectOffset(30);
