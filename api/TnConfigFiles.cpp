@@ -1,7 +1,36 @@
 #include "api/TnConfigFiles.h"
 
 #include "config/TnDefaults.h"
+#include "config/TnEnv.h"
+#include "core/TnStringList.h"
 #include "platform/PlatformFiles.h"
+
+namespace {
+
+// True when a drive map of client_drive_map names a password.
+bool carriesDriveMapPassword(const TnConfig& config) {
+  TnEnv maps;
+  maps.parseDriveMaps(config.value("client_drive_map"));
+  TnStringList drives;
+  maps.driveList(drives);
+  for (int i = 0; i < drives.count(); ++i) {
+    TnString user;
+    TnString password;
+    TnString share;
+    if (maps.driveMapParts(*drives.at(i), user, password, share) && password.length() > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A file others may not read stays so: its lines, commented out or not, may hold a password.
+bool isPrivateFile(const TnString& path) {
+  PlatformFileStatus status;
+  return platformStatus(path.cStr(), status) && (status.permissions & 0044u) == 0;
+}
+
+}  // namespace
 
 bool loadWorkerConfigFile(TnConfig& config) {
   config.readFile(configDefaultString(TN_CONFIG_WORKER_CONFIG_FILE));
@@ -12,7 +41,8 @@ bool saveClientConfigFile(const TnConfig& config) {
   const TnString path = configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE);
   TnString text = config.mergeIntoTemplateFile(path);
   text.setSecure(true);
-  // Drive maps in it may carry passwords.
-  PlatformFile file(path.cStr(), PlatformFile::Mode::kWriteSecret);
+  const bool secret = carriesDriveMapPassword(config) || isPrivateFile(path);
+  PlatformFile file(path.cStr(),
+                    secret ? PlatformFile::Mode::kWriteSecret : PlatformFile::Mode::kWrite);
   return file.isOpen() && file.writeAll(text.cStr(), text.length());
 }

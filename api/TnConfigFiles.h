@@ -8,7 +8,9 @@
 // Always true.
 bool loadWorkerConfigFile(TnConfig& config);
 // Rewrites tn.conf: its own text with every option of `config` set to the new value (the
-// template's other settings commented out, options it lacks appended). Drive maps in it may carry
-// passwords, so it is written with mode 0600 and only into a file of the user's own, never
-// through a link. False when the file cannot be written.
+// template's other settings commented out, options it lacks appended). When a drive map of
+// `config` names a password, or the file was readable by its owner alone, it is written with
+// mode 0600 and only into a file of the user's own; otherwise it keeps a shared file's mode, so
+// every user's client can read it. Never written through a link. False when the file cannot be
+// written.
 [[nodiscard]] bool saveClientConfigFile(const TnConfig& config);

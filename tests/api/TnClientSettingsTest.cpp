@@ -108,13 +108,21 @@ TEST_F(ClientSettingsTest, ConfigurationFilesReadAndRewritten) {
   TnConfig changed;
   changed.setValue(tn("client_account"), tn("with blank \"quoted\" {x"));
   changed.setValue(tn("client_priority"), tn("12"));
-  // Drive maps in it may carry passwords: the rewrite is the owner's alone.
+  // A shared file stays readable by every user's client until a drive map names a password;
+  // from then on the file is its owner's alone, and stays so.
   const std::string path = str(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
   chmod(path.c_str(), 0644);
-  {
+  const auto saveUnderUmask = [&](const TnConfig& config) {
     const ScopedUmask mask(022);
-    ASSERT_TRUE(saveClientConfigFile(changed));
-  }
+    return saveClientConfigFile(config);
+  };
+  ASSERT_TRUE(saveUnderUmask(changed));
+  EXPECT_EQ(permissionsOf(path), 0644u);
+  TnConfig withPassword = changed;
+  withPassword.setValue(tn("client_drive_map"), tn("Z:|ann:secret@//files/share"));
+  ASSERT_TRUE(saveUnderUmask(withPassword));
+  EXPECT_EQ(permissionsOf(path), 0600u);
+  ASSERT_TRUE(saveUnderUmask(changed));
   EXPECT_EQ(permissionsOf(path), 0600u);
 
   const TnConfig reread(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
