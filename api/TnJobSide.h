@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "api/TnRequestCodes.h"
 #include "config/TnClientConfig.h"
 #include "core/TnString.h"
 #include "model/job/TnAssignment.h"
@@ -25,8 +26,7 @@
 #include "model/job/TnSubjob.h"
 #include "model/job/TnWork.h"
 
-// Requests of the job side.
-inline constexpr int32_t TN_REQUEST_JOB_INFO = 100;
+// Requests of the job side; it also asks for job information (TN_REQUEST_JOB_INFO).
 inline constexpr int32_t TN_REQUEST_REPORT_JOB = 206;
 inline constexpr int32_t TN_REQUEST_REQUEST_WORK = 600;
 inline constexpr int32_t TN_REQUEST_REPORT_WORK = 602;

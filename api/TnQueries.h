@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "api/TnReplyChecks.h"
+#include "api/TnRequestCodes.h"
 #include "api/TnRequestRoute.h"
 #include "config/TnConfig.h"
 #include "config/TnHostName.h"
@@ -24,7 +25,6 @@
 #include "model/job/TnJob.h"
 #include "model/job/TnQuery.h"
 
-inline constexpr int32_t TN_REQUEST_JOB_INFO = 100;
 inline constexpr int32_t TN_REQUEST_CONFIG = 111;
 inline constexpr int32_t TN_REQUEST_PING = 400;
 inline constexpr int32_t TN_REQUEST_EXECUTE_EVENTS = 803;

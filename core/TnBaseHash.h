@@ -4,11 +4,11 @@
 // that all tables share. It starts with 17 slots, made when the first entry comes, and grows,
 // never shrinks.
 //
-// Two layouts. A small table keeps the specified one: the weighted byte sum as hash, probes at
+// Two layouts. A small table keeps the weighted layout: the weighted byte sum as hash, probes at
 // the hash plus 0, 4, 8, 16, ..., growth to four times plus one plus a random draw whenever a
 // key's probes are all taken; its slot order is what tests and texts see. That hash is easy to
 // collide and its probes reach only 32 slots per hash, so a table that would grow past
-// kLargestSpecified slots moves for good to the strong layout: a hash under a secret key
+// kLargestWeighted slots moves for good to the strong layout: a hash under a secret key
 // (TnKeyedHash.h), linear probing over a power-of-two array kept at most half full, so that n
 // keys cost close to linear time whatever they are, and no key is ever refused while memory
 // lasts.
@@ -74,9 +74,9 @@ class TnBaseHash {
   using Value = typename Values::Slot;
 
   static constexpr int32_t kInitialCapacity = 17;
-  // The most slots a table of the specified layout has; a growth past it moves the table to the
+  // The most slots a table of the weighted layout has; a growth past it moves the table to the
   // strong layout.
-  static constexpr int32_t kLargestSpecified = 4096;
+  static constexpr int32_t kLargestWeighted = 4096;
 
   TnBaseHash() = default;
   TnBaseHash(const TnBaseHash& other) : TnBaseHash() { copyFrom(other); }
@@ -121,7 +121,7 @@ class TnBaseHash {
     return sum;
   }
 
-  // Slot of probe i (0 <= i < capacity / 2) of a key with hash h in the specified layout: h plus
+  // Slot of probe i (0 <= i < capacity / 2) of a key with hash h in the weighted layout: h plus
   // 0, 4, 8, 16, ... (2 shifted left by i mod 32), wrapping in 32 bits, modulo the capacity.
   int32_t probeSlot(uint32_t h, int32_t i) const {
     const uint32_t step = i == 0 ? 0u : 2u << (i % 32);
@@ -168,9 +168,9 @@ class TnBaseHash {
     return false;
   }
 
-  // Makes room. In the specified layout: capacity * 4 + 1 + a random 0..99, every live entry
+  // Makes room. In the weighted layout: capacity * 4 + 1 + a random 0..99, every live entry
   // stored again in slot order, and an entry that finds no place starts it over from the
-  // capacity just tried; past kLargestSpecified slots the table moves to the strong layout
+  // capacity just tried; past kLargestWeighted slots the table moves to the strong layout
   // instead. In the strong layout: twice the slots. False, with the table unchanged, when
   // memory is short.
   bool grow() {
@@ -179,7 +179,7 @@ class TnBaseHash {
     const Saved old{slots_, capacity_, count_};
     for (int32_t tried = old.capacity;;) {
       const int64_t next = int64_t{tried} * 4 + 1 + growthDraw();
-      if (next > kLargestSpecified) return rebuildStrong(strongCapacityFor(count_));
+      if (next > kLargestWeighted) return rebuildStrong(strongCapacityFor(count_));
       Slot* fresh = nullptr;
       if (!newSlots(next, fresh)) return false;
       slots_ = fresh;
@@ -266,7 +266,7 @@ class TnBaseHash {
   }
 
  private:
-  // Probe i + 32 of the specified layout is probe i again for every i >= 1, so the probes past
+  // Probe i + 32 of the weighted layout is probe i again for every i >= 1, so the probes past
   // the 33rd revisit slots already seen: a search that stops there finds what the full sequence
   // of capacity / 2 probes would.
   static constexpr int32_t kDistinctProbes = 33;
@@ -461,7 +461,7 @@ class TnBaseHash {
   }
 
   // Stores every live entry again in a fresh strong array of `capacity` slots, a power of two;
-  // the keys are hashed afresh when the table comes from the specified layout. False, with the
+  // the keys are hashed afresh when the table comes from the weighted layout. False, with the
   // table unchanged, when memory is short.
   bool rebuildStrong(int64_t capacity) {
     if (capacity > kLargestStrong) return false;

@@ -5,10 +5,12 @@
 
 #include "config/TnDefaults.h"
 #include "core/TnAddress.h"
+#include "core/TnErrorTable.h"
 #include "net/TnClient.h"
 #include "net/TnClientIdentity.h"
 #include "net/TnConnection.h"
 #include "net/TnEncode.h"
+#include "net/TnNetLog.h"
 #include "net/TnSupervisorAnswer.h"
 #include "net/TnSupervisorCache.h"
 #include "platform/PlatformRandom.h"
@@ -32,6 +34,14 @@ bool listsHost(const TnHostNameList& list, const TnString& host) {
     if (entry != nullptr && entry->host() == host) return true;
   }
   return false;
+}
+
+// A configured name that holds a port cannot be resolved, since the port is a setting of its own:
+// the failure says where it is set.
+void hintPortInName(const TnString& host, const TnErr& error) {
+  if (error.number() != TN_ERR_RESOLVE || !host.containsChar(':')) return;
+  netLogUnmaskedLine("ERROR: supervisor name ", host,
+                     " holds a port: the port is set by supervisor_port in tn.conf.\n");
 }
 
 }  // namespace
@@ -85,6 +95,7 @@ bool TnClient::walkSupervisors(int32_t defaultPort, const SupervisorVisit& visit
     const TnHostName* entry = list.at((start + i) % count);
     if (entry == nullptr) continue;
     if (visit(entry->host(), entry->port() != 0 ? entry->port() : defaultPort)) return true;
+    hintPortInName(entry->host(), err_);
   }
   return false;
 }

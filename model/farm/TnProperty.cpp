@@ -3,13 +3,16 @@
 #include "core/TnStringHash.h"
 #include "core/TnStringList.h"
 #include "core/TnTokenizer.h"
-#include "model/job/TnReservation.h"
+#include "model/job/TnResourceKind.h"
 
 namespace {
 
 bool isNamedScope(int32_t scope) {
   return scope == TN_RESOURCE_HOST || scope == TN_RESOURCE_GLOBAL;
 }
+
+// A property's scope is host or global; any other kind reads as 0.
+int32_t namedScope(int32_t kind) { return isNamedScope(kind) ? kind : 0; }
 
 }  // namespace
 
@@ -50,24 +53,16 @@ TnString TnProperty::scopeName() const {
 }
 
 TnProperty& TnProperty::setScopeFromName(const TnString& word) {
-  const int32_t scope = resourceKindOfWord(word);
-  scope_ = isNamedScope(scope) ? scope : 0;
+  scope_ = namedScope(resourceKindOfWord(word));
   return *this;
 }
 
-TnString TnProperty::key() const {
-  TnString key = scopeName();
-  key.appendChar('.');
-  key += name_;
-  return key;
-}
+TnString TnProperty::key() const { return resourceKey(scopeName(), name_); }
 
 TnProperty& TnProperty::setKeyFromText(const TnString& key) {
-  TnString word;
-  TnString name;
-  splitAtDot(key, word, name);
-  setScopeFromName(word);
-  name_ = name;
+  TnResourceKey read = readResourceKey(key);
+  scope_ = namedScope(read.kind);
+  name_ = read.name;
   return *this;
 }
 

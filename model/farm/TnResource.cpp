@@ -84,19 +84,12 @@ TnResource& TnResource::setKindFromName(const TnString& word) {
   return *this;
 }
 
-TnString TnResource::key() const {
-  TnString key = kindName();
-  key.appendChar('.');
-  key += name_;
-  return key;
-}
+TnString TnResource::key() const { return resourceKey(kindName(), name_); }
 
 TnResource& TnResource::setKeyFromText(const TnString& key) {
-  TnString word;
-  TnString name;
-  splitAtDot(key, word, name);
-  setKindFromName(word);
-  name_ = name;
+  TnResourceKey read = readResourceKey(key);
+  kind_ = read.kind;
+  name_ = read.name;
   return *this;
 }
 

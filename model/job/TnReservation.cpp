@@ -5,17 +5,6 @@
 
 namespace {
 
-struct KindWord {
-  int32_t kind;
-  const char* word;
-};
-
-constexpr KindWord kKindWords[] = {
-    {TN_RESOURCE_UNLIMITED, "unlimited"}, {TN_RESOURCE_HOST, "host"},
-    {TN_RESOURCE_GLOBAL, "global"},       {TN_RESOURCE_SCOPED, "scoped"},
-    {TN_RESOURCE_LICENSE, "license"},     {TN_RESOURCE_SCOPEDLICENSE, "scopedlicense"},
-};
-
 // A reservation text names its key (token 0), "=" (token 1, never checked), the count, the
 // maximum's mark and the maximum: reading looks at no token after these.
 constexpr int32_t kAmountToken = 2;
@@ -41,20 +30,6 @@ void appendJoined(TnString& out, const TnReservation& reservation) {
 
 }  // namespace
 
-TnString resourceKindWord(int32_t kind) {
-  for (const KindWord& entry : kKindWords) {
-    if (entry.kind == kind) return entry.word;
-  }
-  return "unknown";
-}
-
-int32_t resourceKindOfWord(const TnString& word) {
-  for (const KindWord& entry : kKindWords) {
-    if (word == entry.word) return entry.kind;
-  }
-  return 0;
-}
-
 TnReservation::TnReservation(int32_t kind, const TnString& name, int32_t count)
     : name_(name), count_(count), kind_(kind) {}
 
@@ -65,19 +40,12 @@ TnReservation& TnReservation::setKindName(const TnString& word) {
   return *this;
 }
 
-TnString TnReservation::key() const {
-  TnString key = kindName();
-  key += ".";
-  key += name_;
-  return key;
-}
+TnString TnReservation::key() const { return resourceKey(kindName(), name_); }
 
 TnReservation& TnReservation::parseKey(const TnString& key) {
-  TnString word;
-  TnString name;
-  splitAtDot(key, word, name);
-  kind_ = resourceKindOfWord(word);
-  name_ = name;
+  TnResourceKey read = readResourceKey(key);
+  kind_ = read.kind;
+  name_ = read.name;
   return *this;
 }
 

@@ -22,21 +22,8 @@
 #include "core/TnList.h"
 #include "core/TnRecord.h"
 #include "core/TnString.h"
+#include "model/job/TnResourceKind.h"
 #include "model/job/TnSetters.h"
-
-// Resource kinds, shared with the farm's resource records. Every other code is unknown.
-inline constexpr int32_t TN_RESOURCE_UNLIMITED = 1;
-inline constexpr int32_t TN_RESOURCE_HOST = 2;
-inline constexpr int32_t TN_RESOURCE_GLOBAL = 3;
-inline constexpr int32_t TN_RESOURCE_SCOPED = 4;
-inline constexpr int32_t TN_RESOURCE_LICENSE = 5;
-inline constexpr int32_t TN_RESOURCE_SCOPEDLICENSE = 6;
-
-// "unlimited", "host", "global", "scoped", "license" or "scopedlicense"; "unknown" for any other
-// code.
-TnString resourceKindWord(int32_t kind);
-// The kind of a word, compared exactly and whole; 0 for any other word, the empty one included.
-int32_t resourceKindOfWord(const TnString& word);
 
 class TnReservation : public TnRecord<TnReservation> {
  public:

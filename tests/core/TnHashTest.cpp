@@ -459,7 +459,7 @@ int modelDraws = 0;
 int drawLikeTheModel() { return SlotModel::draw(modelDraws++); }
 
 // Hundreds of work names through several growths, removals and re-insertions, some of which
-// land in removed slots, as long as the table keeps the specified layout.
+// land in removed slots, as long as the table keeps the weighted layout.
 TEST_F(TnHashTest, SlotsFollowTheModelThroughGrowthAndRemoval) {
   modelDraws = 0;
   setHashGrowthRandom(drawLikeTheModel);

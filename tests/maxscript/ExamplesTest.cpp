@@ -3,13 +3,17 @@
 // with an assignment beside it (NAME.assignment) runs as a job's side, against a test local
 // worker holding that assignment, as job 7, subjob 0. What each prints is the text beside it
 // (examples/NAME.out), which the README shows a user, and what it writes to standard error is
-// examples/NAME.err, or nothing when there is no such file.
+// examples/NAME.err, or nothing when there is no such file. Two values differ from machine to
+// machine and from run to run: the name of the account that submits jobs and the time the
+// supervisor takes them in; the files show them as "<user>" and "<time>".
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
+#include "config/TnHostName.h"
 #include "tests/maxscript/ScriptProgram.h"
 #include "tests/support/TnTempFolder.h"
 #include "tests/support/TnWorkerProcess.h"
@@ -20,6 +24,18 @@ namespace {
 std::string besideOrEmpty(std::filesystem::path example, const char* extension) {
   example.replace_extension(extension);
   return std::filesystem::exists(example) ? readFile(example.string()) : "";
+}
+
+// The output with the account's name as a job's user and every submission time in the forms the
+// example files show them.
+std::string asTheFilesShow(const std::string& out) {
+  const std::string user = std::string("\"user\", \"") + currentUserName().cStr() + "\"";
+  std::string shown = out;
+  for (size_t at = shown.find(user); at != std::string::npos; at = shown.find(user, at)) {
+    shown.replace(at, user.size(), "\"user\", \"<user>\"");
+  }
+  static const std::regex kSubmitted(R"re("timesubmit", "(?!None")[^"]*")re");
+  return std::regex_replace(shown, kSubmitted, R"("timesubmit", "<time>")");
 }
 
 TEST(ExamplesTest, EachExamplePrintsWhatItsOutputFileShows) {
@@ -52,7 +68,7 @@ TEST(ExamplesTest, EachExamplePrintsWhatItsOutputFileShows) {
     const ProgramRun run =
         runProgram({std::string(TN_PLUGIN_FOLDER) + "/tn2009.so", script}, folder);
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, besideOrEmpty(entry.path(), ".out"));
+    EXPECT_EQ(asTheFilesShow(run.out), besideOrEmpty(entry.path(), ".out"));
     EXPECT_EQ(run.err, besideOrEmpty(entry.path(), ".err"));
   }
   EXPECT_GE(examples, 3);

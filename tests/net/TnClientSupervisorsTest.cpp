@@ -70,6 +70,31 @@ TEST_F(SupervisorsTest, WalkStartsAtTheDrawnEntryAndFailsOver) {
   EXPECT_TRUE(sleeps_.empty());
 }
 
+// TN_SUPERVISOR names supervisors separated by blanks or commas; a name with a port is read
+// whole as a host name, which no resolver knows (the name never leaves the process). Its failure
+// says that the port is set by supervisor_port, and the walk goes on to the next name, asked at
+// that port.
+TEST_F(SupervisorsTest, ANameWithAPortSaysWhereThePortIsSet) {
+  SupervisorProcess live(on("127.0.0.1", 0, "* reply 1\n"));
+  ASSERT_TRUE(live.started());
+  configure("", live.port());
+  const std::string named = "127.0.0.1:" + std::to_string(live.port());
+  setenv("TN_SUPERVISOR", (named + " 127.0.0.1").c_str(), 1);
+  platformSeedRandom(seedDrawing(0));
+  TnClient client;
+  TnMessage request(200);
+  TnMessage reply;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(client.requestSupervisor(request, reply));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: unable to establish tcp connection with " + named +
+                " - unable to resolve host name.\n"
+                "ERROR: supervisor name " +
+                named + " holds a port: the port is set by supervisor_port in tn.conf.\n");
+  EXPECT_EQ(reply.tag(), 1);
+  EXPECT_EQ(str(client.lastPeer()), "127.0.0.1");
+}
+
 // Known draws choose the start; each request goes to the entry the draw names when all live.
 TEST_F(SupervisorsTest, EachDrawChoosesTheFirstSupervisorAsked) {
   const Supervisors farm =

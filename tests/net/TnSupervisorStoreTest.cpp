@@ -1,16 +1,18 @@
 // The test supervisor's memory of jobs, which the demo and the plug-in's examples talk to: the
-// jobs it is sent come back with ids, job information is answered from them and job commands
-// change them.
+// jobs it is sent come back with ids, the sender's user and domain and their submission time, job
+// information is answered from them and job commands change them.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 
+#include "config/TnHostName.h"
 #include "model/farm/TnResult.h"
 #include "model/job/TnCommand.h"
 #include "model/job/TnJob.h"
 #include "model/job/TnQuery.h"
 #include "model/job/TnStatus.h"
+#include "model/job/TnTime.h"
 #include "net/TnClient.h"
 #include "support/TnClientWorld.h"
 
@@ -98,6 +100,39 @@ TEST_F(SupervisorStoreTest, SubmittedJobsGetIdsAndAnswerJobInformation) {
   TnMessage reply;
   ASSERT_TRUE(client.requestSupervisor(other, reply));
   EXPECT_EQ(reply.tag(), 4);
+}
+
+TEST_F(SupervisorStoreTest, SubmittedJobsAreTheSendersUnlessTheyNameAUserAndStampedWithTheTime) {
+  SupervisorProcess supervisor(on("127.0.0.1", 0, "* store\n"));
+  ASSERT_TRUE(supervisor.started());
+  configure("127.0.0.1", supervisor.port(), "client_host_domain = studio\n");
+  auto* jobs = new TnJobList;
+  jobs->append(new TnJob);
+  jobs->append(&(new TnJob)->setUser(TnString("bob")));
+  jobs->append(&(new TnJob)->setDomain(TnString("east")));
+  TnMessage request(200);
+  request.setContent(jobs);
+  TnClient client;
+  TnMessage reply;
+  const int32_t before = TnTime().setLocalNow().value();
+  ASSERT_TRUE(client.requestSupervisor(request, reply));
+  const int32_t after = TnTime().setLocalNow().value();
+  const auto* accepted = dynamic_cast<const TnJobList*>(reply.content());
+  ASSERT_NE(accepted, nullptr);
+  ASSERT_EQ(accepted->count(), 3);
+  const std::string sender = currentUserName().cStr();
+  ASSERT_NE(sender, "");
+  const struct {
+    std::string user;
+    std::string domain;
+  } expected[] = {{sender, "studio"}, {"bob", "studio"}, {sender, "east"}};
+  for (int i = 0; i < 3; ++i) {
+    const TnJob& job = *accepted->at(i);
+    EXPECT_EQ(job.user().cStr(), expected[i].user);
+    EXPECT_EQ(job.domain().cStr(), expected[i].domain);
+    EXPECT_GE(job.timeSubmit().value(), before);
+    EXPECT_LE(job.timeSubmit().value(), after);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/farm/TnResult.h"
 #include "model/job/TnCommandCodes.h"
 #include "model/job/TnStatus.h"
+#include "model/job/TnTime.h"
 
 namespace {
 
@@ -95,6 +96,12 @@ bool isJobCommand(int32_t code) {
   return false;
 }
 
+// A job that names no user or no domain is the sender's: it takes them from the envelope.
+void takeSender(const TnMessage& request, TnJob& job) {
+  if (job.user().length() == 0) job.setUser(request.user());
+  if (job.domain().length() == 0) job.setDomain(request.domain());
+}
+
 // The job fields a modify command may change here, enough for the examples.
 void applyModify(const TnModifyCommand& modify, TnJob& job) {
   for (int i = 0; i < modify.fields().count(); ++i) {
@@ -112,7 +119,7 @@ bool TnSupervisorStore::answer(const TnMessage& request, TnMessage& answer) {
   if (request.tag() == kSubmitCode) {
     const TnJobList* jobs = contentAs<TnJobList>(request);
     if (jobs == nullptr) return false;
-    submit(*jobs, answer);
+    submit(request, *jobs, answer);
     return true;
   }
   if (request.tag() == kJobInfoCode) {
@@ -127,12 +134,16 @@ bool TnSupervisorStore::answer(const TnMessage& request, TnMessage& answer) {
   return true;
 }
 
-void TnSupervisorStore::submit(const TnJobList& jobs, TnMessage& answer) {
+void TnSupervisorStore::submit(const TnMessage& request, const TnJobList& jobs, TnMessage& answer) {
   auto* accepted = new TnJobList;
+  TnTime now;
+  now.setLocalNow();
   for (int i = 0; i < jobs.count(); ++i) {
     auto* job = new TnJob(*jobs.at(i));
     job->setId(nextId_++);
     job->setStatus(TnStatus(TN_STATUS_PENDING));
+    job->setTimeSubmit(now);
+    takeSender(request, *job);
     jobs_.append(job);
     accepted->append(new TnJob(*job));
   }

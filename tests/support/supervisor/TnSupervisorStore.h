@@ -1,5 +1,6 @@
 // The test supervisor's memory of jobs, for the demo and the tests that need a supervisor which
-// remembers: a submitted job gets the next id and the pending status and is kept; job
+// remembers: a submitted job is kept with the next id, the pending status, this process's clock
+// as its submission time, and the envelope's user and domain where it names none; job
 // information is answered from the kept jobs; job commands and modify commands change the jobs
 // they select (by job ids, or by filters when they name none) and answer with a result record
 // of their ids. Only what the process was sent lives here; it is gone when the process ends.
@@ -20,7 +21,7 @@ class TnSupervisorStore {
   [[nodiscard]] bool answer(const TnMessage& request, TnMessage& answer);
 
  private:
-  void submit(const TnJobList& jobs, TnMessage& answer);
+  void submit(const TnMessage& request, const TnJobList& jobs, TnMessage& answer);
   void jobInfo(const TnQuery& query, TnMessage& answer) const;
   void command(int32_t code, const TnCommand& command, TnMessage& answer);
 
