@@ -155,6 +155,8 @@ class TnClient : public TnBase {
   bool failLogged(const TnConnection& connection, const TnString& what, const TnString& host);
   // Writes "ERROR: " and the connection's error.
   bool failBroadcast(const TnConnection& connection);
+  // Error 43 with the answer's length, and its line.
+  bool failOverBound(const TnByteBlock& answer, const TnString& host);
   // True for an answer the caller reads; false, after the back-off, for tags 0 and 5.
   bool judgeReply(const TnMessage& reply, const TnConnection& connection, const TnString& host);
   bool sendOneWay(const TnString& host, int32_t port, int32_t transport, TnMessage& message);
