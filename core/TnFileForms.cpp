@@ -1,6 +1,7 @@
 #include "core/TnFileForms.h"
 
 #include "core/TnFiles.h"
+#include "core/TnSecureString.h"
 #include "platform/PlatformFiles.h"
 
 namespace {
@@ -21,8 +22,9 @@ int32_t toBinaryFile(const TnPack& record, const TnString& path) {
   return writeBytes(record.toBinary(), path);
 }
 
+// A record file may hold a secret (a job's password): what was read of it is wiped as it goes.
 int32_t fromBinaryFile(TnPack& record, const TnString& path) {
-  TnString bytes;
+  TnSecureString bytes;
   if (!readFileInto(path, bytes)) return 0;
   return record.fromBinary(bytes.cStr(), bytes.length()) == kReadOk ? bytes.length() : 0;
 }
@@ -31,9 +33,10 @@ int32_t toTextFile(const TnPack& record, const TnString& path) {
   return writeBytes(record.toText(), path);
 }
 
+// As with the binary form, the file's text and its wrapped copy are wiped as they go.
 int32_t fromTextFile(TnPack& record, const TnString& path) {
-  TnString text(kTextOpening);
-  TnString contents;
+  TnSecureString text(kTextOpening, sizeof kTextOpening - 1);
+  TnSecureString contents;
   if (!readFileInto(path, contents)) return 0;
   text += contents;
   text += kTextClosing;

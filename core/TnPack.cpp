@@ -55,11 +55,18 @@ void TnPack::printText() const {
 // ---- Binary reading ----
 
 int TnPack::fromBinary(const void* bytes, int64_t size) {
+  bool metSecret = false;
+  return fromBinary(bytes, size, readMemoryFor(size), metSecret);
+}
+
+int TnPack::fromBinary(const void* bytes, int64_t size, int64_t memoryAllowance, bool& metSecret) {
+  metSecret = false;
   if (bytes == nullptr || size < 4) return kReadTooShort;
   if (static_cast<int32_t>(readNetLong(bytes)) != kFormVersion) return kReadWrongVersion;
   if (size == 4) return kReadNothingAfterVersion;
-  ReadAllowance allowance{readMemoryFor(size)};
+  ReadAllowance allowance{memoryAllowance};
   readFieldsWithin(static_cast<const unsigned char*>(bytes) + 4, size - 4, allowance);
+  metSecret = allowance.metSecret;
   return allowance.spent ? kReadOverMemoryBound : kReadOk;
 }
 
@@ -158,7 +165,10 @@ void TnPack::readBinaryString(int tag, TnString& value) {
   if (!startField(tag, kKindString) || !takeNet32(raw)) return;
   const int32_t n = static_cast<int32_t>(raw);
   if (n < 0 || n > reading_->remaining) return dropRest();
-  if (n > 0) value.assign(reinterpret_cast<const char*>(reading_->cursor), n);
+  if (n > 0) {
+    value.assign(reinterpret_cast<const char*>(reading_->cursor), n);
+    reading_->allowance->metSecret |= value.isSecure();
+  }
   reading_->cursor += n;
   reading_->remaining -= n;
   reading_->consumed = true;

@@ -57,6 +57,23 @@ inline int64_t readMemoryFor(int64_t documentBytes) {
   return std::max(kReadMemoryFloor, std::min(documentBytes, kLargest) * kReadMemoryPerByte);
 }
 
+// A document that arrived compressed may be a thousand times the bytes that carried it, and so
+// may its allowance above: a small reply could make gigabytes of records. Such a document may
+// also make no more than this many bytes per byte that arrived, plus a fixed part. Honest
+// answers need far less: a list of jobs all alike, the most compressible of them, makes about
+// 480 bytes of records per byte on the wire, and any answer within the fixed part reads whatever
+// its compression. A list of empty records packed as tightly as deflate allows would make two
+// hundred times the multiple.
+inline constexpr int64_t kReadMemoryPerArrivedByte = 1024;
+inline constexpr int64_t kReadMemoryArrivedFloor = int64_t{64} << 20;
+inline int64_t readMemoryForArrived(int64_t documentBytes, int64_t arrivedBytes) {
+  constexpr int64_t kLargest = INT64_MAX / kReadMemoryPerArrivedByte - kReadMemoryArrivedFloor;
+  const int64_t byArrival =
+      kReadMemoryArrivedFloor +
+      std::clamp<int64_t>(arrivedBytes, 0, kLargest) * kReadMemoryPerArrivedByte;
+  return std::min(readMemoryFor(documentBytes), byArrival);
+}
+
 // Records nest a few levels deep (a job's child jobs nest in turn); a binary document that nests
 // objects deeper than this is read down to this depth and no further, rather than risking the
 // stack in reading, copying or freeing what it built.
@@ -121,6 +138,10 @@ class TnPack : public TnBase {
   // shown as "****".
   void printText() const;
   int fromBinary(const void* bytes, int64_t size);
+  // The same within an allowance the caller chooses (readMemoryForArrived for a document that
+  // arrived compressed). `metSecret` comes back true when a secure string took a value from the
+  // document, so that the caller wipes the bytes it holds.
+  int fromBinary(const void* bytes, int64_t size, int64_t memoryAllowance, bool& metSecret);
   void unpackBinaryFields(const void* bytes, int64_t count);
 
   // Binary field loop and readers. A reader acts only when the current field is unconsumed
@@ -207,6 +228,8 @@ class TnPack : public TnBase {
   struct ReadAllowance {
     int64_t left = 0;
     bool spent = false;
+    // A secure string took a value from the document.
+    bool metSecret = false;
     // Objects open around the field being read.
     int32_t depth = 0;
   };

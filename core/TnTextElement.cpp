@@ -112,7 +112,8 @@ TnTextTree::TnTextTree() : nameSlots_(kInitialNameSlots, 0) {
 }
 
 TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
-  XML_Parser parser = XML_ParserCreate(nullptr);
+  static const XML_Memory_Handling_Suite kWipedMemory = {wipedAllocate, wipedReallocate, wipedFree};
+  XML_Parser parser = XML_ParserCreate_MM(nullptr, &kWipedMemory, nullptr);
   if (parser == nullptr) return Parse::kNoParser;
   Handlers handlers{*this, parser};
   XML_SetUserData(parser, &handlers);

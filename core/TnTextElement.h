@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/TnBase.h"
+#include "core/TnWipedMemory.h"
 
 class TnTextTree;
 
@@ -83,6 +84,7 @@ class TnTextTree {
   // the text is missing, not well-formed or nests objects too deep, kDocumentType when it
   // declares a document type. The text form never has one, and its entities could expand a
   // small text into a huge one: the parser stops at the declaration, before reading any of it.
+  // The parser's memory, which holds pieces of the text, is wiped as it is freed.
   Parse parse(const char* text, int64_t length);
   // REQUIRES: parse gave kParsed.
   TnTextElement* root() { return &elements_.front(); }
@@ -164,9 +166,10 @@ class TnTextTree {
   void addPlacement(const Placement& placement);
 
   // Every name and every value, each followed by a NUL; the text of the innermost open element
-  // at the end.
-  std::string bytes_;
-  std::string suspended_;
+  // at the end. A value may be a secret (a password), so both stores are wiped as they grow and
+  // go.
+  TnWipedText bytes_;
+  TnWipedText suspended_;
   std::vector<Name> names_;
   std::vector<uint32_t> nameSlots_;  // name id + 1; 0 is free
   std::vector<TnTextElement> elements_;

@@ -1,6 +1,7 @@
 #include "net/TnClient.h"
 
 #include "config/TnHostName.h"
+#include "core/TnErrorTable.h"
 #include "core/TnFiles.h"
 #include "net/TnClientIdentity.h"
 #include "net/TnConnection.h"
@@ -20,11 +21,15 @@ bool isRefusalOrNone(int32_t tag) {
 }
 
 // Fills the reply with a received answer. A record that an earlier answer left in the reply
-// goes first: the caller must find the record this answer carried, or none.
-void takeAnswer(TnMessage& reply, const TnByteBlock& answer, const TnAddress& sender) {
+// goes first: the caller must find the record this answer carried, or none. False, with the
+// reply's record gone again, when the answer would make more than its bytes on the wire allow.
+bool takeAnswer(TnMessage& reply, TnByteBlock& answer, TnConnection& connection) {
   reply.deleteContent();
-  decodeBinary(reply, answer.data(), answer.size());
-  reply.setAddress(sender);
+  const int read = decodeReceived(reply, answer, connection);
+  reply.setAddress(connection.peerAddress());
+  if (read != kReadOverMemoryBound) return true;
+  reply.deleteContent();
+  return false;
 }
 
 }  // namespace
@@ -81,14 +86,23 @@ bool TnClient::request(const TnString& host, int32_t port, TnMessage& message, T
     return failLogged(connection, what, host);
   }
   stamp(message);
-  const int64_t sent = encodeBinary(
-      message, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
-  if (sent <= 0) return failLogged(connection, TnString("transmit to "), host);
-  const TnByteBlock answer = connection.receive();
+  if (sendBinary(connection, message) <= 0) {
+    return failLogged(connection, TnString("transmit to "), host);
+  }
+  TnByteBlock answer = connection.receive();
   if (!answer.isPresent()) return failLogged(connection, TnString("receive from "), host);
-  takeAnswer(reply, answer, connection.peerAddress());
+  if (!takeAnswer(reply, answer, connection)) return failOverBound(answer, host);
   connection.close();
   return judgeReply(reply, connection, host);
+}
+
+// An answer that would take more memory than its bytes on the wire allow is refused whole, as a
+// frame whose raw length is beyond its limit is.
+bool TnClient::failOverBound(const TnByteBlock& answer, const TnString& host) {
+  err_.setValue("LENGTH", TnString(static_cast<int32_t>(answer.size())));
+  err_.setNumber(TN_ERR_TCP_TOO_LONG);
+  netLogUnmaskedLine("ERROR: unable to receive from ", host, " - ", messageOf(err_), ".\n");
+  return false;
 }
 
 bool TnClient::judgeReply(const TnMessage& reply, const TnConnection& connection,
@@ -113,8 +127,7 @@ bool TnClient::sendOneWay(const TnString& host, int32_t port, int32_t transport,
   TnConnection connection(host, port, transport);
   if (transport == TN_TRANSPORT_TCP && !connection.isOpen()) return failWith(connection);
   stamp(message);
-  const int64_t sent = encodeBinary(
-      message, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
+  const int64_t sent = sendBinary(connection, message);
   err_ = connection.error();
   return sent > 0;
 }
@@ -140,18 +153,17 @@ TnByteBlock TnClient::broadcastUntilAnswered(TnConnection& connection, TnMessage
   sendFailed = false;
   connection.setTimeout(broadcastWait_);
   stamp(message);
-  return encodeBinary(message, [&](const char* bytes, int64_t length) {
-    for (int i = 0; i < kBroadcastSends; ++i) {
-      if (connection.send(bytes, length) <= 0) {
-        sendFailed = true;
-        failBroadcast(connection);
-        return TnByteBlock();
-      }
-      TnByteBlock answer = connection.receive();
-      if (answer.isPresent()) return answer;
+  const TnBytes bytes = packFor(connection, message);
+  for (int i = 0; i < kBroadcastSends; ++i) {
+    if (connection.send(bytes.data(), bytes.length()) <= 0) {
+      sendFailed = true;
+      failBroadcast(connection);
+      return TnByteBlock();
     }
-    return TnByteBlock();
-  });
+    TnByteBlock answer = connection.receive();
+    if (answer.isPresent()) return answer;
+  }
+  return TnByteBlock();
 }
 
 bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers) {
@@ -162,7 +174,9 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
   // Once answers come, they are gathered until the wait passes with none.
   for (; answer.isPresent(); answer = connection.receive()) {
     auto* received = new TnMessage();
-    takeAnswer(*received, answer, connection.peerAddress());
+    // A datagram arrives uncompressed: its allowance is what its own size gives, and an answer
+    // past it comes without its record.
+    static_cast<void>(takeAnswer(*received, answer, connection));
     if (isRefusalOrNone(received->tag()) || !answers.append(received)) delete received;
   }
   if (answers.count() == 0) return failBroadcast(connection);
@@ -173,10 +187,10 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
 bool TnClient::broadcastRequest(int32_t port, TnMessage& message, TnMessage& reply) {
   TnConnection connection(TnString(), port, TN_TRANSPORT_UDP);
   bool sendFailed = false;
-  const TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
+  TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
   if (sendFailed) return false;
   if (!answer.isPresent()) return failBroadcast(connection);
-  takeAnswer(reply, answer, connection.peerAddress());
+  static_cast<void>(takeAnswer(reply, answer, connection));
   connection.close();
   if (reply.tag() == TN_REPLY_MAX_CONNECTIONS) {
     netLogUnmaskedLine("ERROR: max connections reached.\n");

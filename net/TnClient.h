@@ -92,8 +92,10 @@ class TnClient : public TnBase {
   const TnString& logPath() const { return config_.clientLogpath(); }
 
   // Exchanges with one host. `request` sends a framed TCP request and reads the framed reply;
-  // it succeeds on any reply tag but 0 and 5 (a redirect, 7, too). An empty host fails at once,
-  // changing nothing but the max-connections flag.
+  // it succeeds on any reply tag but 0 and 5 (a redirect, 7, too). A reply that would make more
+  // records than the bytes that carried it allow (readMemoryForArrived) fails with error 43 and
+  // leaves no record in `reply`. An empty host fails at once, changing nothing but the
+  // max-connections flag.
   [[nodiscard]] bool request(const TnString& host, int32_t port, TnMessage& message,
                              TnMessage& reply);
   // One framed message, no reply read; the connection keeps its default time-out.
@@ -155,6 +157,8 @@ class TnClient : public TnBase {
   bool failLogged(const TnConnection& connection, const TnString& what, const TnString& host);
   // Writes "ERROR: " and the connection's error.
   bool failBroadcast(const TnConnection& connection);
+  // Error 43 with the answer's length, and its line.
+  bool failOverBound(const TnByteBlock& answer, const TnString& host);
   // True for an answer the caller reads; false, after the back-off, for tags 0 and 5.
   bool judgeReply(const TnMessage& reply, const TnConnection& connection, const TnString& host);
   bool sendOneWay(const TnString& host, int32_t port, int32_t transport, TnMessage& message);

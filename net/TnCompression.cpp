@@ -8,10 +8,27 @@
 #include <new>
 #include <vector>
 
+#include "core/TnWipedMemory.h"
+
 namespace {
 
 // zlib counts in 32 bits; nothing larger is handed to it in one piece.
 constexpr int64_t kMaxZlibLength = std::numeric_limits<uInt>::max();
+
+voidpf allocateWiped(voidpf, uInt items, uInt size) {
+  return wipedAllocate(static_cast<std::size_t>(items) * size);
+}
+
+void freeWiped(voidpf, voidpf block) { wipedFree(block); }
+
+// A stream's memory is zeroed as zlib frees it, so a stream that is dropped after it read a
+// secret leaves no copy. The stream itself frees it only when it ends.
+z_stream wipedStream() {
+  z_stream stream{};
+  stream.zalloc = allocateWiped;
+  stream.zfree = freeWiped;
+  return stream;
+}
 
 // A zlib stream, set up once and reset for every buffer. The settings are those of `compress`,
 // so the bytes are the same.
@@ -36,7 +53,7 @@ class DeflateStream {
   }
 
  private:
-  z_stream stream_{};
+  z_stream stream_ = wipedStream();
   bool ready_ = false;
 };
 
@@ -61,7 +78,7 @@ class InflateStream {
   }
 
  private:
-  z_stream stream_{};
+  z_stream stream_ = wipedStream();
   bool ready_ = false;
 };
 
@@ -99,22 +116,25 @@ class StreamPool {
   std::vector<std::unique_ptr<Stream>> idle_;
 };
 
-// A stream taken from its pool for one buffer and given back after.
+// A stream taken from its pool for one buffer and given back after, unless it is retired: then
+// it ends, and its memory is wiped as it goes.
 template <class Stream>
 class PooledStream {
  public:
   explicit PooledStream(StreamPool<Stream>& pool) : pool_(pool), stream_(pool.take()) {}
   ~PooledStream() {
-    if (stream_ != nullptr) pool_.giveBack(std::move(stream_));
+    if (stream_ != nullptr && !retired_) pool_.giveBack(std::move(stream_));
   }
   PooledStream(const PooledStream&) = delete;
   PooledStream& operator=(const PooledStream&) = delete;
 
   Stream* get() const { return stream_.get(); }
+  void retire() { retired_ = true; }
 
  private:
   StreamPool<Stream>& pool_;
   std::unique_ptr<Stream> stream_;
+  bool retired_ = false;
 };
 
 StreamPool<DeflateStream>& deflatePool() {
@@ -129,12 +149,14 @@ StreamPool<InflateStream>& inflatePool() {
 
 }  // namespace
 
-TnByteBlock compressBuffer(const char* bytes, int64_t length, int64_t headroom) {
+TnByteBlock compressBuffer(const char* bytes, int64_t length, int64_t headroom, bool secret) {
   if (length < 0 || length > kMaxZlibLength || headroom < 0) return TnByteBlock();
   const auto bound = static_cast<int64_t>(compressBound(static_cast<uLong>(length)));
   TnByteBlock out = TnByteBlock::allocate(headroom + bound);
   if (!out.isPresent()) return out;
-  const PooledStream<DeflateStream> stream(deflatePool());
+  if (secret) out.markSecret();
+  PooledStream<DeflateStream> stream(deflatePool());
+  if (secret) stream.retire();
   if (stream.get() == nullptr) return TnByteBlock();
   const int64_t written = stream.get()->compress(bytes, length, out.data() + headroom, bound);
   if (written < 0) return TnByteBlock();
@@ -149,9 +171,11 @@ TnByteBlock uncompressBuffer(const char* bytes, int64_t compressedLength, int64_
   }
   TnByteBlock out = TnByteBlock::allocate(rawLength);
   if (!out.isPresent()) return out;
-  const PooledStream<InflateStream> stream(inflatePool());
-  if (stream.get() == nullptr ||
-      !stream.get()->uncompress(bytes, compressedLength, out.data(), rawLength)) {
+  PooledStream<InflateStream> stream(inflatePool());
+  if (stream.get() == nullptr) return TnByteBlock();
+  if (!stream.get()->uncompress(bytes, compressedLength, out.data(), rawLength)) {
+    stream.retire();
+    out.markSecret();
     return TnByteBlock();
   }
   return out;

@@ -2,6 +2,10 @@
 // checksum) at the default level, byte for byte what zlib's `compress` writes, and its exact
 // inverse. Streams are kept in a pool and reset for every buffer, so a small message does not pay
 // for setting up zlib's tables again.
+//
+// A stream keeps what it last read in its own memory until other data passes through. So a
+// stream that compressed a secret, or failed part way through inflating (the only case in which
+// inflating fills its window), goes back to no pool: its memory is zeroed as it is freed.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +17,14 @@
 inline constexpr int64_t kMaxInflateRatio = 1032;
 
 // The compressed form of the bytes, preceded by `headroom` bytes left for the caller (unset);
-// absent when compression or its memory fails. REQUIRES: length >= 0, headroom >= 0.
-[[nodiscard]] TnByteBlock compressBuffer(const char* bytes, int64_t length, int64_t headroom = 0);
+// absent when compression or its memory fails. With `secret` the block is marked as holding a
+// secret and the stream that made it is wiped. REQUIRES: length >= 0, headroom >= 0.
+[[nodiscard]] TnByteBlock compressBuffer(const char* bytes, int64_t length, int64_t headroom = 0,
+                                         bool secret = false);
 
 // Exactly `rawLength` bytes decompressed from the zlib stream, or absent: when the stream is
 // damaged, ends before `rawLength` bytes or holds more, or `rawLength` is beyond what
-// `compressedLength` bytes can decompress to (then nothing is allocated).
+// `compressedLength` bytes can decompress to (then nothing is allocated). What a failed
+// decompression wrote is zeroed before its memory goes.
 [[nodiscard]] TnByteBlock uncompressBuffer(const char* bytes, int64_t compressedLength,
                                            int64_t rawLength);

@@ -14,8 +14,6 @@ namespace {
 
 constexpr int64_t kRawChunk = 256;
 constexpr int64_t kFirstBodyRoom = int64_t{64} << 10;
-// What the first read of a frame asks for: the header and, for most messages, the whole body.
-constexpr int64_t kReadAhead = 4096;
 constexpr uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 constexpr const char* kClosedByPeer = "connection closed by peer";
 
@@ -108,6 +106,18 @@ void TnConnection::closeSocket() {
   open_ = false;
   pending_ = TnByteBlock();
   pendingAt_ = 0;
+  forgetArrived();
+  if (secret_) zeroBytes(ahead_, sizeof ahead_);
+}
+
+void TnConnection::forgetArrived() {
+  arrived_ = TnByteBlock();
+  arrivedBytes_ = 0;
+}
+
+void TnConnection::holdSecret() {
+  secret_ = true;
+  arrived_.markSecret();
 }
 
 bool TnConnection::close() {
@@ -224,7 +234,7 @@ TnConnection::ReadEnd TnConnection::readFully(char* at, int64_t count, int64_t d
 
 int64_t TnConnection::sendFramed(const char* bytes, int64_t length) {
   if (!open_) return failedSend(TN_ERR_INACTIVE, -1);
-  const TnByteBlock frame = encodeFrame(bytes, length);
+  const TnByteBlock frame = encodeFrame(bytes, length, secret_);
   if (!frame.isPresent()) return failedSend(TN_ERR_COMPRESS, -1);
   int64_t sent = 0;
   const ReadEnd end = sendFully(frame.data(), frame.size(), deadlineFromNow(), sent);
@@ -251,10 +261,13 @@ int64_t TnConnection::receiveSome(char* at, int64_t count) {
   return taken;
 }
 
+// The bytes kept belong to a frame not read yet, which may carry a secret: they are always
+// wiped as they go. A peer that waits for its answer, as every client does, leaves none.
 void TnConnection::keepForLater(const char* bytes, int64_t count) {
   if (count <= 0) return;
   TnByteBlock kept = TnByteBlock::allocate(pending_.size() - pendingAt_ + count);
   if (!kept.isPresent()) return;
+  kept.markSecret();
   const int64_t old = pending_.size() - pendingAt_;
   if (old > 0)
     std::copy(pending_.data() + pendingAt_, pending_.data() + pending_.size(), kept.data());
@@ -299,7 +312,9 @@ bool TnConnection::readFrameHeader(int64_t deadline, char* first, int64_t& got, 
 
 // The body starts with the `early` bytes that came with the header; bytes past its end belong
 // to the next message and wait for the next receive. Its memory grows with the bytes that
-// arrive, so a length that the peer does not back with bytes costs little.
+// arrive, so a length that the peer does not back with bytes costs little. Whether the frame
+// carries a secret is known only once it is read, so a block the body outgrows is wiped: this
+// costs no more than copying it did.
 bool TnConnection::readFrameBody(int64_t length, int64_t deadline, const char* early,
                                  int64_t earlyCount, TnByteBlock& body) {
   int64_t got = std::min(earlyCount, length);
@@ -317,25 +332,29 @@ bool TnConnection::readFrameBody(int64_t length, int64_t deadline, const char* e
     TnByteBlock larger = TnByteBlock::allocate(room);
     if (!larger.isPresent()) return fail(TN_ERR_NO_MEMORY);
     std::copy(body.data(), body.data() + got, larger.data());
+    body.markSecret();
     body = std::move(larger);
   }
 }
 
 TnByteBlock TnConnection::receiveFramed() {
   if (!open_) return failedReceive(TN_ERR_INACTIVE);
+  forgetArrived();
   const int64_t deadline = deadlineFromNow();
-  char first[kReadAhead];
   int64_t got = 0;
   int32_t compressed = 0;
   int32_t raw = 0;
-  if (!readFrameHeader(deadline, first, got, compressed, raw)) return TnByteBlock();
-  TnByteBlock body;
-  if (!readFrameBody(compressed, deadline, first + kFrameHeaderSize, got - kFrameHeaderSize,
-                     body)) {
+  if (!readFrameHeader(deadline, ahead_, got, compressed, raw)) return TnByteBlock();
+  if (!readFrameBody(compressed, deadline, ahead_ + kFrameHeaderSize, got - kFrameHeaderSize,
+                     arrived_)) {
     return TnByteBlock();
   }
-  TnByteBlock message = decodeFrameBody(body.data(), compressed, raw, err_);
-  if (message.isPresent()) bytesTotal_ += message.size();
+  if (secret_) arrived_.markSecret();
+  TnByteBlock message = decodeFrameBody(arrived_.data(), compressed, raw, err_);
+  if (!message.isPresent()) return message;
+  if (secret_) message.markSecret();
+  arrivedBytes_ = kFrameHeaderSize + compressed;
+  bytesTotal_ += message.size();
   return message;
 }
 
@@ -371,6 +390,7 @@ bool TnConnection::roomForChunk(TnByteBlock& buffer, int64_t stored) {
 // Bytes that keep coming past the deadline are a time-out, so a stream cannot hold it forever.
 TnByteBlock TnConnection::receiveRaw() {
   if (!open_) return failedReceive(TN_ERR_INACTIVE);
+  forgetArrived();
   TnByteBlock buffer = TnByteBlock::allocate(kRawChunk);
   if (!buffer.isPresent()) return failedReceive(TN_ERR_NO_MEMORY);
   const int64_t deadline = deadlineFromNow();
@@ -390,6 +410,7 @@ TnByteBlock TnConnection::receiveRaw() {
   }
   buffer.shorten(stored);
   bytesTotal_ += stored;
+  arrivedBytes_ = stored;
   return buffer;
 }
 
@@ -443,7 +464,7 @@ bool TnConnection::datagramDestination(uint32_t& address) {
 }
 
 int64_t TnConnection::sendDatagram(const char* bytes, int64_t length) {
-  const TnByteBlock datagram = encodeDatagram(bytes, length);
+  const TnByteBlock datagram = encodeDatagram(bytes, length, secret_);
   if (!datagram.isPresent()) return failedSend(TN_ERR_NO_MEMORY, 0);
   if (socket_ < 0) {
     if (!openDatagramSocket()) return 0;
@@ -463,8 +484,11 @@ int64_t TnConnection::sendDatagram(const char* bytes, int64_t length) {
 }
 
 TnByteBlock TnConnection::receiveDatagram() {
-  TnByteBlock buffer = TnByteBlock::allocate(kMaxDatagramSize);
+  forgetArrived();
+  arrived_ = TnByteBlock::allocate(kMaxDatagramSize);
+  TnByteBlock& buffer = arrived_;
   if (!buffer.isPresent()) return failedReceive(TN_ERR_UDP_NO_MEMORY);
+  if (secret_) buffer.markSecret();
   if (socket_ < 0 && !openDatagramSocket()) return TnByteBlock();
   const int64_t deadline = deadlineFromNow();
   uint32_t from = 0;
@@ -482,6 +506,8 @@ TnByteBlock TnConnection::receiveDatagram() {
   }
   TnByteBlock body = decodeDatagram(buffer.data(), got, err_);
   if (!body.isPresent()) return body;
+  if (secret_) body.markSecret();
+  arrivedBytes_ = got;
   bytesTotal_ += body.size();
   peerAddress_ = TnAddress(from);
   port_ = fromPort;

@@ -7,6 +7,12 @@
 // start of the call, so a peer that drips a byte at a time cannot hold it longer. A failure
 // sets one code in the connection's error record and returns the operation's failure value;
 // the connection prints nothing.
+//
+// A connection does not know whether a message it received carried a secret: it keeps the bytes
+// that arrived for the last one (the frame's header and compressed body, or the datagram) until
+// the next receive or the close, and the caller that read a secret from the message says so
+// (holdSecret). Then, and for a connection told before it sends, every buffer of its frames is
+// wiped before its memory is freed or used again.
 #pragma once
 
 #include <cstdint>
@@ -96,11 +102,24 @@ class TnConnection : public TnBase {
   TnString& transportName(TnString& name) const;
   int32_t messageId() const { return messageId_; }
   void setMessageId(int32_t id) { messageId_ = id; }
+  // The conversation carries a secret: the frames it builds from now on are compressed by a
+  // stream of their own and wiped, and what it keeps of the last message received is wiped when
+  // it goes.
+  void holdSecret();
+  bool holdsSecret() const { return secret_; }
+  // The bytes that carried the last message received: a frame's header and compressed body, a
+  // datagram or the raw bytes; 0 before the first or after a failed receive.
+  int64_t arrivedBytes() const { return arrivedBytes_; }
 
  private:
   enum class ReadEnd { kComplete, kClosed, kFailed, kTimedOut };
 
+  // What the first read of a frame asks for: the header and, for most messages, the whole body.
+  static constexpr int64_t kReadAhead = 4096;
+
   void closeSocket();
+  // Lets go of the bytes that arrived for the last message.
+  void forgetArrived();
   bool fail(int32_t code);
   bool failWithSystemError(int32_t code);
   int64_t failedSend(int32_t code, int64_t result);
@@ -139,6 +158,12 @@ class TnConnection : public TnBase {
   // Bytes of the stream read past the end of the last frame, from `pendingAt_` on.
   TnByteBlock pending_;
   int64_t pendingAt_ = 0;
+  bool secret_ = false;
+  // The last message as it arrived: its compressed body, or the datagram; and its whole size.
+  TnByteBlock arrived_;
+  int64_t arrivedBytes_ = 0;
+  // The start of the frame being received: its header and the first bytes of its body.
+  char ahead_[kReadAhead];
 };
 
 // Waits on one socket: mode 1 until it is readable, any other mode until it is writable. True

@@ -141,11 +141,14 @@ TnDaemon::Served TnDaemon::serveOne(TnConnection& connection, int32_t clientFlag
   }
   TnMessage message;
   {
-    const TnByteBlock received = connection.receive();
+    TnByteBlock received = connection.receive();
     if (!received.isPresent() || received.size() == 0) return Served::kDropped;
     // A sender whose envelope carries no version counts as an old peer.
     message.setVersion(kUnversionedPeer);
-    decodeBinary(message, received.data(), received.size());
+    // A request that would take more memory than its bytes on the wire allow is dropped.
+    if (decodeReceived(message, received, connection) == kReadOverMemoryBound) {
+      return Served::kDropped;
+    }
   }
   if (message.tag() == 0) return Served::kDropped;
   if ((clientFlags & TN_CLIENT_FLAG_RESTRICT_DOMAIN) != 0 && message.tarnDomain().length() == 0) {
@@ -193,8 +196,7 @@ const TnMacaddress& TnDaemon::localMac() {
 
 bool TnDaemon::reply(TnMessage& message, TnConnection& connection) {
   message.setMacAddress(localMac());
-  const int64_t sent = encodeBinary(
-      message, [&](const char* bytes, int64_t length) { return connection.send(bytes, length); });
+  const int64_t sent = sendBinary(connection, message);
   if (sent < 0) {
     netLogLine(TN_LOG_CATEGORY_ERROR, "ERROR: unable to reply - ", messageOf(connection.error()),
                "\n");

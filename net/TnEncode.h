@@ -1,6 +1,8 @@
 // The one place where the network layer turns a record (a message envelope, as a rule) into its
-// tagged binary form: every frame, datagram and journal line that carries a record gets its
-// bytes here, so a change in how records hand out their bytes is made once.
+// tagged binary form and back: every frame, datagram and journal line that carries a record gets
+// its bytes here, so a change in how records hand out their bytes is made once. Here, too, an
+// exchange learns that it carries a secret, and a received message is held to what the bytes
+// that carried it allow.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,8 @@
 
 #include "core/TnBytes.h"
 #include "core/TnPack.h"
+#include "net/TnByteBlock.h"
+#include "net/TnConnection.h"
 
 // Calls `use(bytes, length)` with the record's binary form and returns what it returns. The
 // bytes live until `use` returns.
@@ -22,3 +26,16 @@ inline void decodeBinary(TnPack& record, const char* bytes, int64_t length) {
   // The result is not consulted: a damaged envelope shows as tag 0 or missing fields.
   static_cast<void>(record.fromBinary(bytes, length));
 }
+
+// The record's binary form for sending on the connection; a form that holds a secret makes the
+// connection wipe what its frames leave behind.
+[[nodiscard]] TnBytes packFor(TnConnection& connection, const TnPack& record);
+
+// Sends the record on the connection: what TnConnection::send returns.
+int64_t sendBinary(TnConnection& connection, const TnPack& record);
+
+// Fills the record from a message the connection received. A message that arrived compressed
+// may make no more than the bytes that carried it allow (readMemoryForArrived). A message that
+// gave a secure string its value is marked, with what the connection keeps of it, to be wiped.
+// The result of fromBinary: kReadOverMemoryBound when the allowance stopped the reading.
+int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection);

@@ -41,9 +41,9 @@ bool checkLength(int32_t length, int64_t limit, TnErr& err) {
 
 }  // namespace
 
-TnByteBlock encodeFrame(const char* bytes, int64_t length) {
+TnByteBlock encodeFrame(const char* bytes, int64_t length, bool secret) {
   if (length < 0 || length > kMaxRawLength) return TnByteBlock();
-  TnByteBlock frame = compressBuffer(bytes, length, kFrameHeaderSize);
+  TnByteBlock frame = compressBuffer(bytes, length, kFrameHeaderSize, secret);
   if (!frame.isPresent()) return frame;
   const int64_t compressed = frame.size() - kFrameHeaderSize;
   frame.data()[0] = static_cast<char>(kFrameVersion);
@@ -52,10 +52,11 @@ TnByteBlock encodeFrame(const char* bytes, int64_t length) {
   return frame;
 }
 
-TnByteBlock encodeDatagram(const char* bytes, int64_t length) {
+TnByteBlock encodeDatagram(const char* bytes, int64_t length, bool secret) {
   if (length < 0 || length > kMaxRawLength) return TnByteBlock();
   TnByteBlock datagram = TnByteBlock::allocate(kDatagramHeaderSize + length);
   if (!datagram.isPresent()) return datagram;
+  if (secret) datagram.markSecret();
   datagram.data()[0] = static_cast<char>(kFrameVersion);
   writeNetLong(datagram.data() + 1, static_cast<uint32_t>(length));
   if (length > 0) std::memcpy(datagram.data() + kDatagramHeaderSize, bytes, length);

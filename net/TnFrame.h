@@ -28,9 +28,10 @@ inline constexpr int64_t kMaxCompressedLength = int64_t{64} << 20;
 inline constexpr int64_t kMaxRawLength = int64_t{256} << 20;
 
 // Building: the whole frame or datagram in one block, ready to send; absent when compression or
-// memory fails, or (for a frame) the body is longer than a frame may be.
-[[nodiscard]] TnByteBlock encodeFrame(const char* bytes, int64_t length);
-[[nodiscard]] TnByteBlock encodeDatagram(const char* bytes, int64_t length);
+// memory fails, or (for a frame) the body is longer than a frame may be. With `secret` the block
+// is marked as holding a secret, and a frame is compressed by a stream that is wiped after.
+[[nodiscard]] TnByteBlock encodeFrame(const char* bytes, int64_t length, bool secret = false);
+[[nodiscard]] TnByteBlock encodeDatagram(const char* bytes, int64_t length, bool secret = false);
 
 // Checks of a frame's header, in the order its bytes arrive. Each returns true, or false with
 // the error set: 18 for another version (the byte kept as "VERSION", signed); 20 for a length

@@ -6,6 +6,8 @@
 #include "model/job/TnJob.h"
 #include "support/TnFileModes.h"
 #include "support/TnFormTesting.h"
+#include "support/TnFreedBytesWatch.h"
+#include "support/TnLiveBytesScan.h"
 #include "support/TnTempFolder.h"
 
 namespace {
@@ -71,6 +73,39 @@ TEST(PackFile, AutomaticReadingTakesTheFirstJobOfATextJobList) {
   TnJob notFromBinaryList;
   static_cast<void>(loadPackFile(binary, notFromBinaryList, TN_PACK_FILE_AUTOMATIC));
   EXPECT_NE(str(notFromBinaryList.name()), "first");
+}
+
+// A job's password is read from either form and nothing else keeps it: not the file's bytes, the
+// wrapped text, the parser's buffers nor the text tree's stores, freed or still held.
+TEST(PackFile, ReadingAJobWithAPasswordLeavesNoCopyBehind) {
+  if (!FreedBytesWatch::available() || !LiveBytesScan::available()) {
+    GTEST_SKIP() << "needs the address sanitizer's allocator hooks";
+  }
+  constexpr char kSecret[] = "pack-file-secret-5518";
+  TempFolder folder;
+  TnJob job = jobNamed("shot");
+  job.setPassword(kSecret, static_cast<int32_t>(sizeof kSecret - 1));
+  const struct {
+    int written;
+    int read;
+  } cases[] = {{TN_PACK_FILE_BINARY, TN_PACK_FILE_BINARY},
+               {TN_PACK_FILE_TEXT, TN_PACK_FILE_TEXT},
+               {TN_PACK_FILE_TEXT, TN_PACK_FILE_AUTOMATIC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.written) + " read as " + std::to_string(c.read));
+    const TnString path = tn(folder.at("job" + std::to_string(c.written)));
+    ASSERT_GT(savePackFile(path, job, c.written), 0);
+    {
+      FreedBytesWatch watch(kSecret);
+      {
+        TnJob read;
+        ASSERT_GT(loadPackFile(path, read, c.read), 0);
+        EXPECT_STREQ(read.password().cStr(), kSecret);
+      }
+      EXPECT_FALSE(watch.sawNeedle());
+    }
+    EXPECT_EQ(LiveBytesScan::blocksHolding(kSecret), 0);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "core/TnStringList.h"
 #include "support/TnApiWorld.h"
 #include "support/TnFileModes.h"
+#include "support/TnFreedBytesWatch.h"
+#include "support/TnLiveBytesScan.h"
 
 namespace {
 
@@ -248,6 +250,31 @@ TEST_F(SubmitTest, SupervisorHostSettingIsAskedInsteadOfTheConfiguredOnes) {
   EXPECT_FALSE(submit(jobs, submitted));
   EXPECT_NE(lastError().number(), 0);
   EXPECT_EQ(submitted.count(), 1);
+}
+
+// The job's password goes to the supervisor and comes back in its answer. Once the jobs are gone,
+// no block freed on the way holds it, nor any the library keeps (a pooled compression stream, a
+// buffer of the exchange).
+TEST_F(SubmitTest, ThePasswordLeavesNoCopyOnTheWayThereAndBack) {
+  if (!FreedBytesWatch::available() || !LiveBytesScan::available()) {
+    GTEST_SKIP() << "needs the address sanitizer's allocator hooks";
+  }
+  constexpr char kSecret[] = "submitted-secret-3391";
+  startSupervisor("200 echo 1\n");
+  {
+    FreedBytesWatch watch(kSecret);
+    {
+      TnJobList jobs;
+      jobs.append(jobOf("scene"));
+      jobs.at(0)->setPassword(kSecret, static_cast<int32_t>(sizeof kSecret - 1));
+      TnJobList submitted;
+      ASSERT_TRUE(submit(jobs, submitted));
+      ASSERT_EQ(submitted.count(), 1);
+      EXPECT_STREQ(submitted.at(0)->password().cStr(), kSecret);
+    }
+    EXPECT_FALSE(watch.sawNeedle());
+  }
+  EXPECT_EQ(LiveBytesScan::blocksHolding(kSecret), 0);
 }
 
 }  // namespace

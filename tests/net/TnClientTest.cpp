@@ -1,20 +1,27 @@
 // The client's exchanges with one host against the test supervisor: what it stamps into every
-// envelope, its exact error lines and codes, the back-off of refusals and empty answers, and
-// the sender's domain.
+// envelope, its exact error lines and codes, the back-off of refusals and empty answers, the
+// memory a reply may make, and the sender's domain.
 #include "net/TnClient.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/TnErrorTable.h"
 #include "core/TnStringList.h"
+#include "model/job/TnJob.h"
 #include "model/job/TnSupervisorClock.h"
 #include "net/TnClientIdentity.h"
 #include "support/TnClientWorld.h"
 #include "support/TnFormTesting.h"
+#include "support/TnHandMadeFrames.h"
 
 namespace {
 
@@ -214,6 +221,114 @@ TEST_F(ClientTest, OneWayMessagesKeepTheConnectionsError) {
   EXPECT_EQ(supervisor.waitForJournal(1).size(), 1u);
   EXPECT_FALSE(client.sendDatagram(TnString("no.such.host.invalid"), supervisor.port(), message));
   EXPECT_EQ(client.lastError().number(), TN_ERR_RESOLVE);
+}
+
+std::string fieldHeader(int tag, int kind) {
+  return bigEndian(static_cast<uint32_t>(tag) << 16 | static_cast<uint32_t>(kind));
+}
+
+// A reply of tag 1 whose record is a job list of `count` jobs, each of the fields given.
+std::string jobsReply(const std::string& jobFields, uint32_t count) {
+  const std::string item = fieldHeader(TnJobList::kItemTag, kKindObject) +
+                           bigEndian(TnJob::kTypeCode) +
+                           bigEndian(static_cast<uint32_t>(jobFields.size())) + jobFields;
+  std::string list = fieldHeader(TnJobList::kCountTag, kKindInt) + bigEndian(count);
+  list.reserve(list.size() + item.size() * count);
+  for (uint32_t i = 0; i < count; ++i) list += item;
+  return bigEndian(kFormVersion) + fieldHeader(1, kKindInt) + bigEndian(1) +
+         fieldHeader(3, kKindObject) + bigEndian(TnJobList::kTypeCode) +
+         bigEndian(static_cast<uint32_t>(list.size())) + list;
+}
+
+// What a request made in a child process came to, and how far the child's peak resident memory
+// rose meanwhile.
+struct ChildRequest {
+  bool ok = false;
+  int32_t error = 0;
+  char line[160] = {};
+  long peakGrowthKb = 0;
+};
+
+long peakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Runs the request in a forked child, so that its memory is measured apart from the tests
+// before it; the child must end by itself with status 0.
+ChildRequest requestInChild(const std::function<bool(TnClient&)>& request) {
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    ChildRequest outcome;
+    const long before = peakResidentKb();
+    TnClient client;
+    client.setTimeout(20000);
+    testing::internal::CaptureStdout();
+    outcome.ok = request(client);
+    const std::string line = testing::internal::GetCapturedStdout();
+    outcome.peakGrowthKb = peakResidentKb() - before;
+    outcome.error = client.lastError().number();
+    std::strncpy(outcome.line, line.c_str(), sizeof outcome.line - 1);
+    const bool written = write(channel[1], &outcome, sizeof outcome) == sizeof outcome;
+    _exit(written ? 0 : 1);
+  }
+  close(channel[1]);
+  ChildRequest outcome;
+  const bool read = ::read(channel[0], &outcome, sizeof outcome) == sizeof outcome;
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(read && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not live";
+  return outcome;
+}
+
+// 2,500,000 jobs without fields (twelve bytes each, which deflate packs a thousand to one, and
+// each a whole job once read) arrive in some 30 KB on the wire. Read as far as the reply's own
+// 30 MB would allow, they would make half a gigabyte of jobs; the bytes that arrived allow some
+// 100 MB, where the request fails with a clear error and the process lives on.
+TEST_F(ClientTest, AReplyMakesNoMoreThanTheBytesThatCarriedItAllow) {
+  constexpr uint32_t kJobs = 2500000;
+  const std::string reply = folder_.write("amplifying", jobsReply("", kJobs));
+  SupervisorProcess supervisor(on("127.0.0.1", 0, "* bytes " + reply + "\n"));
+  ASSERT_TRUE(supervisor.started());
+  const ChildRequest outcome = requestInChild([&](TnClient& client) {
+    TnMessage request(200);
+    TnMessage answer;
+    const bool ok = client.request(TnString("127.0.0.1"), supervisor.port(), request, answer);
+    // Nothing of the refused reply is left to the caller either.
+    return ok || answer.content() != nullptr;
+  });
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, TN_ERR_TCP_TOO_LONG);
+  EXPECT_EQ(std::string(outcome.line),
+            "ERROR: unable to receive from 127.0.0.1 - tcp comm length too large - length: " +
+                std::to_string(12 * kJobs + 32) + ".\n");
+  EXPECT_LT(outcome.peakGrowthKb, 320 * 1024);
+}
+
+// Jobs that all look alike pack tighter than any other honest answer. 30,000 of them make more
+// than the fixed part of the allowance, and still read whole.
+TEST_F(ClientTest, AnHonestLargeReplyStillReadsWhole) {
+  constexpr int kJobs = 30000;
+  TnJob job;
+  job.setId(41).setName(TnString("shot_010"));
+  const TnBytes fields = job.packBinaryFields();
+  const std::string reply = folder_.write("honest", jobsReply(std::string(fields.view()), kJobs));
+  SupervisorProcess supervisor(on("127.0.0.1", 0, "* bytes " + reply + "\n"));
+  ASSERT_TRUE(supervisor.started());
+  TnMessage request(200);
+  TnMessage answer;
+  TnClient client;
+  client.setTimeout(20000);
+  ASSERT_TRUE(client.request(TnString("127.0.0.1"), supervisor.port(), request, answer));
+  const auto* jobs = dynamic_cast<const TnJobList*>(answer.content());
+  ASSERT_NE(jobs, nullptr);
+  ASSERT_EQ(jobs->count(), kJobs);
+  EXPECT_EQ(jobs->at(kJobs - 1)->id(), 41);
+  EXPECT_EQ(str(jobs->at(kJobs - 1)->name()), "shot_010");
 }
 
 TEST(TnClientBackOff, DrawsSpreadEvenlyOverTheSpan) {

@@ -179,7 +179,8 @@ TEST(TnTestSupervisor, ScriptsThatAreNotRulesAreRefused) {
                        "100 reply",       "100 reply one",
                        "100 shout",       "100 delay reply 1",
                        "100 redirect",    "100 redirect host port",
-                       "100 silence now", "100 message"};
+                       "100 silence now", "100 message",
+                       "100 bytes"};
   for (const char* line : bad) {
     SupervisorScript script;
     std::string problem;

@@ -41,8 +41,10 @@ bool readAction(std::istringstream& in, const std::string& word, SupervisorActio
     if (!(in >> action.text)) return false;
     return (in >> std::ws).eof() || readInt(in, action.port);
   }
-  if (word == "message" || word == "callback") {
-    action.kind = word == "message" ? Kind::kMessage : Kind::kCallback;
+  if (word == "message" || word == "bytes" || word == "callback") {
+    action.kind = word == "message" ? Kind::kMessage
+                  : word == "bytes" ? Kind::kBytes
+                                    : Kind::kCallback;
     action.text = restOfLine(in);
     return !action.text.empty();
   }

@@ -12,6 +12,9 @@
 //   error TEXT...        tag 4 with an error record (type 52) holding the rest of the line
 //   redirect HOST [PORT] tag 7 with a host name record (type 63) of that host and port (0)
 //   message FILE         the envelope stored in FILE in the binary form, sent as it stands
+//   bytes FILE           the bytes stored in FILE sent as the message, unread and unstamped:
+//                        an envelope the supervisor need not understand, or must not read
+//                        itself (one that would make gigabytes of records)
 //   callback FILE        tag 1; then the envelope stored in FILE goes as a datagram to the port
 //                        of the post the request carries (a post, or the first of a post list),
 //                        at the post's address, or at the request's sender when it has none
@@ -38,6 +41,7 @@ struct SupervisorAction {
     kError,
     kRedirect,
     kMessage,
+    kBytes,
     kCallback,
     kSilence,
     kClose,

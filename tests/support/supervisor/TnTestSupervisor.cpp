@@ -57,6 +57,11 @@ void TnTestSupervisor::perform(const SupervisorAction& action, TnMessage& reques
       decodeBinary(answer, bytes.cStr(), bytes.length());
       break;
     }
+    case Kind::kBytes: {
+      const TnString bytes = readFile(TnString(action.text.c_str()));
+      static_cast<void>(connection.send(bytes.cStr(), bytes.length()));
+      return;
+    }
     case Kind::kStore:
       if (!store_.answer(request, answer)) {
         answer.setTag(4);

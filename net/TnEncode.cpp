@@ -1,0 +1,24 @@
+#include "net/TnEncode.h"
+
+TnBytes packFor(TnConnection& connection, const TnPack& record) {
+  TnBytes bytes = record.toBinary();
+  if (bytes.holdsSecret()) connection.holdSecret();
+  return bytes;
+}
+
+int64_t sendBinary(TnConnection& connection, const TnPack& record) {
+  const TnBytes bytes = packFor(connection, record);
+  return connection.send(bytes.data(), bytes.length());
+}
+
+int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection) {
+  bool metSecret = false;
+  const int result =
+      record.fromBinary(message.data(), message.size(),
+                        readMemoryForArrived(message.size(), connection.arrivedBytes()), metSecret);
+  if (metSecret) {
+    message.markSecret();
+    connection.holdSecret();
+  }
+  return result;
+}
