@@ -16,14 +16,22 @@ namespace {
 
 using Timeout = TnRequestCall::Timeout;
 
+// Whether the logs were read from the client's own view of the supervisor's database.
+enum class LocalRead { kNotThere, kRead, kFailed };
+
 // The logs from the client's own view of the supervisor's database, when any of the command's
-// jobs has its folder there: true after reading them. An empty log path names no database.
-bool readFromDatabase(TnRequestCall& call, const TnCommand& command, int32_t kind,
-                      TnLogList& logs) {
+// jobs has its folder there. An empty log path names no database. A log file that is there but
+// cannot be read fails the call, with "ERROR: unable to read log file " and its path.
+LocalRead readFromDatabase(TnRequestCall& call, const TnCommand& command, int32_t kind,
+                           TnLogList& logs) {
   const TnString& root = call.client().logPath();
-  if (root.length() == 0 || !anyJobFolderExists(root, command)) return false;
-  logs.appendFromCommand(root, command, kind);
-  return true;
+  if (root.length() == 0 || !anyJobFolderExists(root, command)) return LocalRead::kNotThere;
+  TnString unread;
+  if (logs.appendFromCommand(root, command, kind, &unread)) return LocalRead::kRead;
+  TnString line("ERROR: unable to read log file ");
+  line += unread;
+  printReplyLine(line.cStr());
+  return LocalRead::kFailed;
 }
 
 // The filters that steer a fetch: whether a "len" filter makes it explicit, and the first value
@@ -123,7 +131,8 @@ bool fetchInChunks(TnClient& client, int32_t code, TnCommand& command, TnField* 
 
 bool fetchLogs(int32_t code, int32_t kind, TnCommand& command, TnLogList& logs) {
   TnRequestCall call(code, nullptr, Timeout::kConfigured);
-  if (readFromDatabase(call, command, kind, logs)) return true;
+  const LocalRead local = readFromDatabase(call, command, kind, logs);
+  if (local != LocalRead::kNotThere) return local == LocalRead::kRead;
   const FetchFilters filters = scanFilters(command);
   if (!filters.explicitLength) {
     return fetchInChunks(call.client(), code, command, filters.position, logs);
@@ -168,7 +177,8 @@ int32_t readLocal(int32_t jobId, int32_t subId, int32_t offset, int32_t kind, Tn
 
 bool jobStatusLog(TnCommand& command, TnLogList& logs) {
   TnRequestCall call(TN_REQUEST_JOB_STATUS_LOG, &command, Timeout::kConfigured);
-  if (readFromDatabase(call, command, TN_DB_FILE_STS, logs)) return true;
+  const LocalRead local = readFromDatabase(call, command, TN_DB_FILE_STS, logs);
+  if (local != LocalRead::kNotThere) return local == LocalRead::kRead;
   if (!call.exchangeWithSupervisor()) return false;
   return takePlainList(call.reply(), logs);
 }

@@ -13,6 +13,7 @@
 #include "config/TnEnv.h"
 #include "core/TnIntHash.h"
 #include "core/TnMessage.h"
+#include "core/TnWrapping.h"
 #include "model/job/TnJobId.h"
 #include "net/TnClient.h"
 #include "platform/PlatformExit.h"
@@ -26,6 +27,7 @@ constexpr int kWarnEvery = 5;
 constexpr int kWorkerWait = 120;
 constexpr int kWorkReportWait = 120;
 constexpr int kMaxDoubledWait = 600;
+constexpr int32_t kSequenceStep = 3;
 
 struct JobSideState {
   std::unique_ptr<TnAssignment> assignment;
@@ -121,9 +123,13 @@ bool developRequestWork(TnWork& work) {
   return true;
 }
 
-// Sends the received item back to the supervisor with its sequence number raised by 3.
+// The sequence number after `seq`: 3 more, wrapping around past the 32-bit range as the peers
+// count, since the number comes from a peer and may be any value.
+int32_t nextSequence(int32_t seq) { return wrappingSum(seq, kSequenceStep); }
+
+// Sends the received item back to the supervisor with its next sequence number.
 void echoWork(TnRequestCall& call, TnWork& item) {
-  item.setSeq(advanceSequence(item.workIdText(), item.seq() + 3));
+  item.setSeq(advanceSequence(item.workIdText(), nextSequence(item.seq())));
   TnMessage echo(TN_REQUEST_REPORT_WORK);
   TnMessage echoReply;
   echo.setContent(&item);
@@ -294,7 +300,7 @@ bool reportWork(TnWork& work) {
   if (work.pid() < 0) work.setPid(assignmentJobId());
   if (work.subId() < 0) work.setSubId(assignmentSubId());
   const TnString workId = work.workIdText();
-  work.setSeq(advanceSequence(workId, reportedWorkSequence(workId) + 3));
+  work.setSeq(advanceSequence(workId, nextSequence(reportedWorkSequence(workId))));
   noticeBoth("reporting status on work for: ", work.pid(), ".", work.subId(), " ", work.name(),
              " - ", statusName(work.status()));
   work.setHost(localHostName());

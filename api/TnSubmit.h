@@ -14,6 +14,10 @@
 
 inline constexpr int32_t TN_REQUEST_SUBMIT = 200;
 
+// The most jobs one submission can carry: more can never fit in the one frame that carries the
+// request, so a caller may refuse them before building any.
+[[nodiscard]] int64_t submissionJobLimit();
+
 // Completes the jobs in place, sends them as one request and appends the accepted jobs to
 // `submitted`. On failure it sets the last-error record and prints nothing itself: the client's
 // error when no supervisor answered, else the reply's error, 2052 for an empty answer or 2053

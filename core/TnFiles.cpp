@@ -86,8 +86,9 @@ const char* belowRoot(const TnString& root, const TnString& path) {
 // The folder a tree's walk starts from.
 const char* treeRoot(const TnString& root) { return root.length() > 0 ? root.cStr() : "/"; }
 
-// The range that readFileRange reads, from a file opened by the caller.
-int32_t readRange(PlatformFile& file, int32_t offset, int32_t limit, TnString& out) {
+}  // namespace
+
+int32_t readOpenFileRange(PlatformFile& file, int32_t offset, int32_t limit, TnString& out) {
   if (!file.seek(offset)) return -1;
   const int64_t wanted = limit > 0 ? limit : kMaxFileBytes;
   TnString taken;
@@ -105,8 +106,6 @@ int32_t readRange(PlatformFile& file, int32_t offset, int32_t limit, TnString& o
   if (!appendAll(out, taken.cStr(), taken.length())) return -1;
   return static_cast<int32_t>(position);
 }
-
-}  // namespace
 
 const char* systemPath(const TnString& path) {
   const char* text = path.cStr();
@@ -198,7 +197,7 @@ int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out) {
 int32_t readFileRange(const TnString& path, int32_t offset, int32_t limit, TnString& out) {
   if (!fileExists(path)) return -1;
   PlatformFile file(systemPath(path), PlatformFile::Mode::kRead);
-  return readRange(file, offset, limit, out);
+  return readOpenFileRange(file, offset, limit, out);
 }
 
 void writeFile(const TnString& path, const TnString& text) {
@@ -221,15 +220,14 @@ bool canAppendFile(const TnString& path) {
 bool removeFile(const TnString& path) { return platformRemoveFile(systemPath(path)); }
 
 PlatformFile openTreeFile(const TnString& root, const TnString& path, PlatformFile::Mode mode) {
-  const char* below = belowRoot(root, path);
+  const char* below = withinGuard(path) ? belowRoot(root, path) : nullptr;
   return PlatformFile(below != nullptr ? treeRoot(root) : nullptr, below, mode);
 }
 
 int32_t readTreeFileRange(const TnString& root, const TnString& path, int32_t offset, int32_t limit,
                           TnString& out) {
-  if (!withinGuard(path)) return -1;
   PlatformFile file = openTreeFile(root, path, PlatformFile::Mode::kRead);
-  return readRange(file, offset, limit, out);
+  return readOpenFileRange(file, offset, limit, out);
 }
 
 void appendTreeFile(const TnString& root, const TnString& path, const TnString& text) {

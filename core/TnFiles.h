@@ -47,6 +47,8 @@ int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out);
 // the last byte read, or the end. -1, with `out` unchanged, when the file is missing, cannot be
 // read, the offset is negative, or the text or position would pass 32 bits.
 int32_t readFileRange(const TnString& path, int32_t offset, int32_t limit, TnString& out);
+// As readFileRange, from a file the caller opened (-1 when it is not open).
+int32_t readOpenFileRange(PlatformFile& file, int32_t offset, int32_t limit, TnString& out);
 // Writes the text's bytes (its length, NULs included); nothing when the file cannot be opened.
 // Like every write here, it goes only to a regular file, never through a link in the file's own
 // place, and never waits on the open (PlatformFile's write modes).
@@ -64,9 +66,10 @@ bool removeFile(const TnString& path);
 // cannot lead a read or a write out of it. A path not built on the root names nothing; an empty
 // root stands for the system's root, on which "/job/..." is built.
 
-// The file at `path` of the tree, opened in the mode; it may have failed to open.
+// The file at `path` of the tree, opened in the mode (with readFileRange's path guard); it may
+// have failed to open.
 PlatformFile openTreeFile(const TnString& root, const TnString& path, PlatformFile::Mode mode);
-// As readFileRange (with its path guard), for a file of the tree.
+// As readFileRange, for a file of the tree.
 int32_t readTreeFileRange(const TnString& root, const TnString& path, int32_t offset, int32_t limit,
                           TnString& out);
 // As appendFile, for a file of the tree; it makes no folder.

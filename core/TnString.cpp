@@ -19,18 +19,27 @@ constexpr int kFloatScratch = 320;
 // less padding than asked for.
 constexpr int kMaxZeroPadWidth = kIntScratch - 2;
 
+// The largest buffer a string can have: its capacity is a 31-bit count.
+constexpr int64_t kMaxBufferSize = INT32_MAX;
+
 // Sizes are computed in 64 bits so that a huge request shows up as too large instead of
-// wrapping around to a small buffer. An assigned text gets the room it needs, but at least twice
-// the old room, so that a string reused for ever longer texts is not copied again each time;
-// appending (building a text piece by piece) grows fourfold.
-int64_t assignGrowth(int64_t length, int64_t capacity) {
-  return std::max(length + 1, 2 * capacity);
+// wrapping around to a small buffer. Growth asks for more room than the text needs, but never
+// for more than the largest buffer: a text past a quarter of it still grows, to that buffer,
+// until it is as long as a string can hold.
+int64_t cappedGrowth(int64_t needed, int64_t wanted) {
+  return std::max(needed, std::min(wanted, kMaxBufferSize));
 }
-int64_t charGrowth(int64_t length) { return 4 * length + 8; }
-int64_t appendGrowth(int64_t newLength) { return 4 * newLength + 4; }
+// An assigned text gets the room it needs, but at least twice the old room, so that a string
+// reused for ever longer texts is not copied again each time; appending (building a text piece
+// by piece) grows fourfold.
+int64_t assignGrowth(int64_t length, int64_t capacity) {
+  return cappedGrowth(length + 1, 2 * capacity);
+}
+int64_t charGrowth(int64_t length) { return cappedGrowth(length + 2, 4 * length + 8); }
+int64_t appendGrowth(int64_t newLength) { return cappedGrowth(newLength + 1, 4 * newLength + 4); }
 
 char* newBuffer(int64_t size) {
-  if (size > INT32_MAX) return nullptr;
+  if (size > kMaxBufferSize) return nullptr;
   return new (std::nothrow) char[static_cast<std::size_t>(size)];
 }
 

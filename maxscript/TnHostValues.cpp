@@ -17,11 +17,13 @@ int TnValueWalk::enter(const Array& array) {
   return array.count();
 }
 
-TnValueBudget::TnValueBudget(const Value* value) {
+TnValueBudget::TnValueBudget(const Value* const* values, int count) {
   int64_t elements = 0;
   std::unordered_set<const Array*> seen;
   std::vector<const Array*> pending;
-  if (const Array* array = asArray(value)) pending.push_back(array);
+  for (int i = 0; i < count; ++i) {
+    if (const Array* array = asArray(values[i])) pending.push_back(array);
+  }
   while (!pending.empty()) {
     const Array* array = pending.back();
     pending.pop_back();

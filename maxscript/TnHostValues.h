@@ -48,7 +48,11 @@ class TnValueWalk {
 class TnValueBudget {
  public:
   // Counts the distinct arrays of the value and their elements.
-  explicit TnValueBudget(const Value* value);
+  explicit TnValueBudget(const Value* value) : TnValueBudget(&value, 1) {}
+  // One budget for the values together, as one conversion of all of them: an array that
+  // several of them share is counted once, and every walk from any of them charges the same
+  // budget.
+  TnValueBudget(const Value* const* values, int count);
   TnValueBudget(const TnValueBudget&) = delete;
   TnValueBudget& operator=(const TnValueBudget&) = delete;
 

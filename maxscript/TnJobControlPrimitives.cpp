@@ -17,10 +17,7 @@ template <class Command, class Send>
 Value* sendSelected(Command& command, Send send) {
   command.setRestrictions(false);
   TnJobIdList ids;
-  if (!send(command, ids)) {
-    reportFailure("couldn't obtain data from supervisor.");
-    return &undefined;
-  }
+  if (!send(command, ids)) return supervisorFailure();
   TnResultFrame frame;
   frame.protect(jobIdListToArray(ids));
   return frame.finish();

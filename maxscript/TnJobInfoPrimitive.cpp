@@ -69,7 +69,6 @@ Value* tnJobInfo(Value** args, int count) {
   addStatusFilter(parser, query);
   if (flagGiven(parser, "long")) query.fieldList().append(new TnField(TnString("subjobs")));
   TnJobList jobs;
-  // A failed request leaves `jobs` empty, which is what the script receives.
-  static_cast<void>(jobInfo(query, jobs));
+  if (!jobInfo(query, jobs)) return supervisorFailure();
   return jobListResult(jobs);
 }

@@ -5,8 +5,8 @@
 
 #include "platform/scripthost/ScriptValue.h"
 
-// The selected jobs, the current user's when no -user is given (an empty array when the request
-// failed); `undefined` after the report "Unable to parse args." when the options cannot be
-// parsed. -help and -version are refused like any other parse error: they never end the host
-// process.
+// The selected jobs, the current user's when no -user is given (an empty array when there are
+// none); `undefined` after the report "couldn't obtain data from supervisor." when the request
+// failed, and after "Unable to parse args." when the options cannot be parsed. -help and -version
+// are refused like any other parse error: they never end the host process.
 Value* tnJobInfo(Value** args, int count);

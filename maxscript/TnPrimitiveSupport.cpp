@@ -36,6 +36,11 @@ bool flagGiven(const TnOptionParser& parser, const char* flag) {
 
 void reportFailure(const char* message) { const RuntimeError report(message); }
 
+Value* supervisorFailure() {
+  reportFailure("couldn't obtain data from supervisor.");
+  return &undefined;
+}
+
 TnResultFrame::TnResultFrame() : locals_(currentThreadLocals()) {
   frame_.count = 1;
   if (locals_ == nullptr) return;

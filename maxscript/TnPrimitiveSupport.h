@@ -18,6 +18,9 @@ void appendArgumentTexts(Value** args, int count, TnStringList& texts);
 
 // Reports the message through the host's runtime error, without raising it.
 void reportFailure(const char* message);
+// The answer of a primitive whose request failed: the report "couldn't obtain data from
+// supervisor.", then `undefined`, which the script can tell apart from an empty answer.
+Value* supervisorFailure();
 
 // Links a frame into the calling thread's frame chain for the life of the object, protecting the
 // result array once it is set; the previous frame link is put back however the primitive ends.

@@ -4,15 +4,9 @@
 #include "core/TnLogger.h"
 #include "core/TnStringList.h"
 #include "net/TnNetLog.h"
+#include "platform/PlatformClock.h"
 
-namespace {
-
-void warnDropped(int32_t tag, const TnAddress& sender, const char* reason) {
-  netLogLine(TN_LOG_CATEGORY_WARNING, "WARNING: mediator dropped message ", tag, " from ",
-             sender.text(), " - ", reason, "\n");
-}
-
-}  // namespace
+TnMediator::~TnMediator() { writeUnlistedDrops(); }
 
 void TnMediator::expectCallsFrom(const TnAddress& supervisor, const TnPost& sent) {
   supervisor_ = supervisor;
@@ -39,7 +33,7 @@ void TnMediator::handleMessage(int32_t tag, TnMessage& message, TnConnection& co
   if (tag == kMessagePost) {
     taken = takePost(message);
   } else if (tag == kMessageText) {
-    taken = appendText(message);
+    taken = appendText(message, sender);
   } else if (tag == kMessageProperties) {
     taken = takeProperties(message);
   }
@@ -55,10 +49,18 @@ bool TnMediator::takePost(const TnMessage& message) {
   return true;
 }
 
-bool TnMediator::appendText(const TnMessage& message) {
+bool TnMediator::appendText(const TnMessage& message, const TnAddress& sender) {
   const TnStringList* list = contentOf<TnStringList>(message);
   if (list == nullptr) return false;
-  if (list->count() > 0) text_ += *list->at(0);
+  if (list->count() == 0) return true;
+  const TnString& piece = *list->at(0);
+  if (int64_t{text_.length()} + piece.length() <= kMaxTextBytes) {
+    text_ += piece;
+  } else if (!textCapped_) {
+    textCapped_ = true;
+    netLogLine(TN_LOG_CATEGORY_WARNING, "WARNING: mediator dropped texts from ", sender.text(),
+               " past ", kMaxTextBytes, " bytes\n");
+  }
   return true;
 }
 
@@ -67,4 +69,27 @@ bool TnMediator::takeProperties(const TnMessage& message) {
   if (properties == nullptr) return false;
   properties_ = *properties;
   return true;
+}
+
+void TnMediator::warnDropped(int32_t tag, const TnAddress& sender, const char* reason) {
+  const int64_t now = platformMonotonicMilliseconds();
+  if (dropLines_ == 0 || now - intervalStart_ >= kDropIntervalMs) {
+    writeUnlistedDrops();
+    intervalStart_ = now;
+    dropLines_ = 0;
+  }
+  if (dropLines_ == kDropLinesPerInterval) {
+    ++unlisted_;
+    return;
+  }
+  ++dropLines_;
+  netLogLine(TN_LOG_CATEGORY_WARNING, "WARNING: mediator dropped message ", tag, " from ",
+             sender.text(), " - ", reason, "\n");
+}
+
+void TnMediator::writeUnlistedDrops() {
+  if (unlisted_ == 0) return;
+  netLogLine(TN_LOG_CATEGORY_WARNING, "WARNING: mediator dropped ", unlisted_,
+             " more messages without a line each\n");
+  unlisted_ = 0;
 }

@@ -7,7 +7,10 @@
 // Only the supervisor that the job's request went to may call back, and a post is taken only
 // for the job and port of the post that request carried: anyone else on the network could
 // otherwise end the job's wait or replace its properties. Everything else is dropped with a
-// "WARNING: " line.
+// "WARNING: " line, but a sender address can be forged, so a flood must not flood the log nor
+// the job's memory: the first kDropLinesPerInterval drops of every kDropIntervalMs get a line
+// each and the rest one line with their count, written when the next interval starts or the
+// mediator goes; and the texts stop at kMaxTextBytes, with one warning when some are dropped.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +28,15 @@ class TnMediator : public TnDaemon {
   static constexpr int32_t kMessagePost = 1101;
   static constexpr int32_t kMessageText = 1104;
   static constexpr int32_t kMessageProperties = 1201;
+  static constexpr int kDropLinesPerInterval = 10;
+  static constexpr int64_t kDropIntervalMs = 10000;
+  static constexpr int32_t kMaxTextBytes = 1 << 20;
+
+  TnMediator() = default;
+  TnMediator(const TnMediator&) = delete;
+  TnMediator& operator=(const TnMediator&) = delete;
+  // Writes the count of the drops that got no line of their own.
+  ~TnMediator() override;
 
   int typeCode() const override { return kTypeCode; }
 
@@ -46,12 +58,19 @@ class TnMediator : public TnDaemon {
   static const R* contentOf(const TnMessage& message);
 
   bool takePost(const TnMessage& message);
-  bool appendText(const TnMessage& message);
+  bool appendText(const TnMessage& message, const TnAddress& sender);
   bool takeProperties(const TnMessage& message);
+  // The warning of one dropped message, or its count among those without a line.
+  void warnDropped(int32_t tag, const TnAddress& sender, const char* reason);
+  void writeUnlistedDrops();
 
   TnPost post_;
   TnPropertyHash properties_;
   TnString text_;
   TnAddress supervisor_;
   TnPost expected_;
+  int64_t intervalStart_ = 0;
+  int dropLines_ = 0;
+  int64_t unlisted_ = 0;
+  bool textCapped_ = false;
 };

@@ -834,6 +834,56 @@ void jobSideInput() {
   writeSeed("job_side", "clock_leading_zeros", "007");
 }
 
+// A stand-in worker's answers to a job's life (job_side_answers.cpp): each envelope after its
+// length as a 32-bit big-endian word.
+std::string answers(std::initializer_list<TnMessage*> messages) {
+  std::string input;
+  for (TnMessage* message : messages) {
+    const std::string envelope = binaryOf(*message);
+    const uint32_t length = static_cast<uint32_t>(envelope.size());
+    for (const int shift : {24, 16, 8, 0}) input += static_cast<char>((length >> shift) & 0xFF);
+    input += envelope;
+    delete message;
+  }
+  return input;
+}
+
+TnMessage* answer(int32_t tag, TnPack* content = nullptr) {
+  auto* message = new TnMessage(tag);
+  message->setContent(content);
+  return message;
+}
+
+TnMessage* workAnswer(const char* name, int32_t status, int32_t seq) {
+  auto* work = new TnWork();
+  work->setName(name).setPid(42).setSubId(3).setSeq(seq).setStatus(TnStatus(status));
+  return answer(1, work);
+}
+
+void workerAnswers() {
+  const auto assignment = [] {
+    auto* held = new TnAssignment();
+    held->job().setId(42).setName("render");
+    held->subjob().setId(3);
+    return answer(1, held);
+  };
+  writeSeed("job_side_answers", "whole_life",
+            answers({assignment(), workAnswer("f1", TN_STATUS_RUNNING, 0), answer(1), answer(1),
+                     workAnswer("f2", TN_STATUS_RUNNING, 3), answer(1), answer(1), answer(1)}));
+  writeSeed("job_side_answers", "top_sequence",
+            answers({assignment(), workAnswer("f1", TN_STATUS_RUNNING, INT32_MAX), answer(1),
+                     answer(1), workAnswer("f2", TN_STATUS_RUNNING, INT32_MAX - 3)}));
+  writeSeed("job_side_answers", "general_problems",
+            answers({answer(4), assignment(), answer(4), workAnswer("f1", TN_STATUS_RUNNING, 9),
+                     answer(4), answer(1), answer(4), answer(1), answer(4)}));
+  writeSeed("job_side_answers", "done_and_shutdown",
+            answers({assignment(), workAnswer("f1", TN_STATUS_COMPLETE, 0), answer(203)}));
+  writeSeed("job_side_answers", "preempted",
+            answers({assignment(), workAnswer("f1", TN_STATUS_PENDING, 0)}));
+  writeSeed("job_side_answers", "wrong_contents",
+            answers({answer(1, new TnWork()), answer(1, new TnJobId(42, 3)), answer(1)}));
+}
+
 // A job as submission files hold it.
 TnJob seedJob(const char* name) {
   TnJob job;
@@ -915,6 +965,7 @@ int main(int argc, char** argv) {
   wireForms();
   supervisorAnswers();
   jobSideInput();
+  workerAnswers();
   clientApiInputs();
   idTextsAndLocalLogs();
   return 0;

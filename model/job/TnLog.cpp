@@ -4,12 +4,15 @@
 #include <limits>
 
 #include "core/TnDirectory.h"
+#include "core/TnErr.h"
+#include "core/TnErrorTable.h"
 #include "core/TnFiles.h"
 #include "core/TnRegex.h"
 #include "core/TnStringList.h"
 #include "model/job/TnCommand.h"
 #include "model/job/TnFileDatabase.h"
 #include "model/job/TnFileLines.h"
+#include "platform/PlatformFiles.h"
 
 namespace {
 
@@ -60,21 +63,47 @@ Range commandRange(const TnCommand& command) {
   return range;
 }
 
+// The room kept for the note of a truncated log behind the bytes read: the note's text with
+// the byte count and its two line ends.
+constexpr int64_t kTruncationNoteRoom = 256;
+
+// Appends a line end, the note and a line end to the log's data.
+void appendNote(TnLog& log, const TnString& note) {
+  TnString tail("\n");
+  tail += note;
+  tail.appendChar('\n');
+  log.appendData(tail);
+}
+
+// The slice of the job's subjob file (a negative subjob counts as 0) as a new log of the list.
+// False when the file is there but could not be read, its path then in `unread` when given.
+bool appendSlice(TnLogList& list, const TnString& root, const TnJobId& job, int32_t kind,
+                 Range range, TnString* unread) {
+  auto* log = new TnLog();
+  log->setJobId(job.id()).setSubId(std::max(job.subId(), 0)).setCls(kind);
+  list.append(log);
+  const TnString path = databaseFilePath(root, job.id(), log->subId(), kind);
+  if (log->readTreeFile(root, path, range.pos, range.len) >= 0 || !fileExists(path)) return true;
+  if (unread != nullptr) *unread = path;
+  return false;
+}
+
 // Appends the logs of the command's named work ids, then of its job ids; a work log stops at
-// `byteLimit` bytes when that is positive.
-void appendCommandLogs(TnLogList& list, const TnString& root, const TnCommand& command,
-                       int32_t kind, Range range, int32_t byteLimit) {
+// `byteLimit` bytes when that is positive. False when a file that is there could not be read.
+bool appendCommandLogs(TnLogList& list, const TnString& root, const TnCommand& command,
+                       int32_t kind, Range range, int32_t byteLimit, TnString* unread) {
   const TnWorkIdList& works = command.workIdList();
   for (int i = 0; i < works.count(); ++i) {
     const TnWorkId& work = *works.at(i);
     if (work.name().length() == 0) continue;
     list.append(new TnLog(root, work.id(), work.name(), kind, range.pos, range.len, byteLimit));
   }
+  bool read = true;
   const TnJobIdList& jobs = command.jobIdList();
   for (int i = 0; i < jobs.count(); ++i) {
-    const TnJobId& job = *jobs.at(i);
-    list.append(new TnLog(root, job.id(), job.subId(), kind, range.pos, range.len));
+    read = appendSlice(list, root, *jobs.at(i), kind, range, read ? unread : nullptr) && read;
   }
+  return read;
 }
 
 }  // namespace
@@ -93,13 +122,35 @@ TnLog::TnLog(const TnString& root, int32_t jobId, int32_t subId, int32_t kind, i
              int32_t len)
     : jobId_(jobId), subId_(std::max(subId, 0)), cls_(kind) {
   pos_ = pos;
-  readTreeFileRange(root, databaseFilePath(root, jobId, subId_, kind), pos, std::max(len, 0),
-                    data_);
+  readTreeFile(root, databaseFilePath(root, jobId, subId_, kind), pos, len);
 }
 
 int32_t TnLog::readFile(const TnString& path, int32_t offset, int32_t len) {
+  PlatformFile file(fileExists(path) ? systemPath(path) : nullptr, PlatformFile::Mode::kRead);
+  return readOpened(file, offset, len);
+}
+
+int32_t TnLog::readTreeFile(const TnString& root, const TnString& path, int32_t offset,
+                            int32_t len) {
+  PlatformFile file = openTreeFile(root, path, PlatformFile::Mode::kRead);
+  return readOpened(file, offset, len);
+}
+
+int32_t TnLog::readOpened(PlatformFile& file, int32_t offset, int32_t len) {
   pos_ = offset;
-  return readFileRange(path, offset, std::max(len, 0), data_);
+  if (len > 0) return readOpenFileRange(file, offset, len, data_);
+  const int64_t room =
+      std::min(int64_t{INT32_MAX} - offset, kMaxFileBytes - kTruncationNoteRoom - data_.length());
+  if (room <= 0) return file.isOpen() ? offset : -1;
+  const int32_t reached = readOpenFileRange(file, offset, static_cast<int32_t>(room), data_);
+  PlatformFileStatus status;
+  if (reached >= 0 && file.status(status) && status.size > reached) {
+    TnErr truncated(TN_ERR_LOG_TRUNCATED);
+    truncated.setValue(TnString("SIZE"), TnString(reached - offset));
+    TnString note;
+    appendNote(*this, truncated.message(note));
+  }
+  return reached;
 }
 
 int32_t TnLog::readWorkLines(const TnString& path, const TnString& workName, int32_t pos,
@@ -154,26 +205,24 @@ bool logFileSubjob(const TnString& name, int32_t jobId, const TnString& extensio
   return true;
 }
 
-void TnLogList::appendFromCommand(const TnString& root, const TnCommand& command, int32_t kind) {
-  appendCommandLogs(*this, root, command, kind, commandRange(command), 0);
+bool TnLogList::appendFromCommand(const TnString& root, const TnCommand& command, int32_t kind,
+                                  TnString* unread) {
+  return appendCommandLogs(*this, root, command, kind, commandRange(command), 0, unread);
 }
 
-void TnLogList::appendFromCommandCapped(const TnString& root, const TnCommand& command,
+bool TnLogList::appendFromCommandCapped(const TnString& root, const TnCommand& command,
                                         const TnString& note, int32_t maximum, int32_t kind) {
   const int32_t most = std::max(maximum, 0);
   const int32_t cap = most < std::numeric_limits<int32_t>::max() ? most + 1 : most;
   Range range = commandRange(command);
   if (range.len <= 0 || range.len > most) range.len = cap;
   const int first = count();
-  appendCommandLogs(*this, root, command, kind, range, cap);
+  const bool read = appendCommandLogs(*this, root, command, kind, range, cap, nullptr);
   for (int i = first; i < count(); ++i) {
     TnLog& log = *at(i);
-    if (log.data().length() <= most) continue;
-    TnString tail("\n");
-    tail += note;
-    tail.appendChar('\n');
-    log.appendData(tail);
+    if (log.data().length() > most) appendNote(log, note);
   }
+  return read;
 }
 
 void TnLogList::appendJobLogFiles(const TnString& root, int32_t jobId, int32_t kind) {

@@ -17,6 +17,7 @@
 #include "model/job/TnSetters.h"
 #include "model/job/TnUncopied.h"
 
+class PlatformFile;
 class TnCommand;
 class TnFileLines;
 
@@ -51,7 +52,13 @@ class TnLog : public TnRecord<TnLog> {
 
   // Sets pos to the offset and appends the file's bytes from the offset on, at most `len` when
   // it is positive. Returns the position reached, or -1 when the file cannot be read there.
+  // Without a length, a rest of the file longer than one text holds (or reaching past 32-bit
+  // positions) is read up to that limit and followed by a line end, the note of error 3065
+  // with the bytes read as its SIZE, and a line end.
   int32_t readFile(const TnString& path, int32_t offset, int32_t len);
+  // As readFile, for the file at `path` of the tree `root`: no link below the root is followed
+  // (openTreeFile).
+  int32_t readTreeFile(const TnString& root, const TnString& path, int32_t offset, int32_t len);
   // Appends the work's lines of the file: from a work line naming the work (included) up to the
   // next work line naming another, as often as the work comes back. Stops after `lineLimit`
   // lines, or with `byteLimit` bytes appended, when those are positive. Sets pos; returns the
@@ -97,6 +104,8 @@ class TnLog : public TnRecord<TnLog> {
   // readWorkLines over lines read by the caller.
   int32_t takeWorkLines(TnFileLines& lines, const TnString& workName, int32_t pos,
                         int32_t lineLimit, int32_t byteLimit);
+  // readFile's reading, from a file opened by the caller.
+  int32_t readOpened(PlatformFile& file, int32_t offset, int32_t len);
 
   int32_t jobId_ = -1;
   int32_t subId_ = -1;
@@ -123,12 +132,16 @@ class TnLogList : public TnTypedList<TnLogList, TnLog> {
   // The logs a command asks for, of the file kind: the range comes from its filters "pos" and
   // "len" (the first field of each, the last such filter winning; 0 and no limit without them).
   // First a work log for every named work id, with len as its line limit; then a slice for every
-  // job id.
-  void appendFromCommand(const TnString& root, const TnCommand& command, int32_t kind);
+  // job id. False when a slice's file is there but could not be read: its log stays in the list
+  // with what was read, and the first such path goes to `unread` when given. A missing file
+  // gives an empty log.
+  bool appendFromCommand(const TnString& root, const TnCommand& command, int32_t kind,
+                         TnString* unread = nullptr);
   // The same, each log holding at most maximum + 1 bytes read (a maximum below 0 counts as 0):
   // a len missing, not positive or past the maximum becomes maximum + 1, and a work log also
   // stops there. A log read longer than the maximum gets "\n", the note and "\n" after it.
-  void appendFromCommandCapped(const TnString& root, const TnCommand& command, const TnString& note,
+  // False as appendFromCommand gives it.
+  bool appendFromCommandCapped(const TnString& root, const TnCommand& command, const TnString& note,
                                int32_t maximum, int32_t kind);
   // A whole-file slice for every subjob file of the kind in the job's folder, in the order the
   // folder lists them.

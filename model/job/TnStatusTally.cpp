@@ -2,13 +2,10 @@
 
 #include <limits>
 
+#include "core/TnWrapping.h"
 #include "model/job/TnStatus.h"
 
 namespace {
-
-int32_t wrappingSum(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 template <class... Counters>
 int32_t sumOf(Counters... counters) {

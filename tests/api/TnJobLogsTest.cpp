@@ -173,6 +173,51 @@ TEST_F(JobLogsTest, TheClientsOwnViewOfTheDatabaseIsReadWithoutAsking) {
   EXPECT_EQ(supervisor_->waitForJournal(1).size(), 1u);
 }
 
+// Logs past what a text's fourfold growth once reached (512 MiB) and past 32-bit positions,
+// read from sparse files: the first whole, the second up to the limit with the note of a
+// truncated log; a log file that cannot be read fails the call.
+TEST_F(JobLogsTest, LargeLogsAreReadOrCutWithANoteAndUnreadableOnesFail) {
+  start(TN_REQUEST_JOB_STDOUT, {logsOf({})});
+  const std::string root = makeFolder("db");
+  configure("127.0.0.1", supervisor_->port(), "client_logpath = " + root + "\n");
+  makeJobFolders(tn(root), 12345);
+  const std::string job = "db/job/12000/12345/";
+  const auto sparse = [&](const std::string& name, int64_t size) {
+    std::filesystem::resize_file(folder_.write(job + name, ""), static_cast<uintmax_t>(size));
+  };
+  const int64_t pastGrowthLimit = (int64_t{512} << 20) + 4096;
+  sparse("12345_0.out", pastGrowthLimit);
+  sparse("12345_1.out", (int64_t{2} << 30) + 10);
+  makeFolder(job + "12345_2.out");
+
+  TnCommand whole;
+  whole.jobIdList().append(new TnJobId(12345, 0));
+  {
+    TnLogList logs;
+    EXPECT_TRUE(jobStdout(whole, logs));
+    ASSERT_EQ(logs.count(), 1);
+    EXPECT_EQ(logs.at(0)->data().length(), pastGrowthLimit);
+  }
+
+  TnCommand tail;
+  tail.jobIdList().append(new TnJobId(12345, 1));
+  tail.filterList().append(new TnFilter(tn("pos"), tn(std::to_string(INT32_MAX - 5))));
+  TnLogList cut;
+  EXPECT_TRUE(jobStdout(tail, cut));
+  ASSERT_EQ(cut.count(), 1);
+  EXPECT_EQ(str(cut.at(0)->data()),
+            std::string(5, '\0') +
+                "\nlog file too large >5 bytes and has been truncated. please refer to job log "
+                "directory located on the supervisor for the entire file.\n");
+
+  TnCommand unreadable;
+  unreadable.jobIdList().append(new TnJobId(12345, 2));
+  TnLogList none;
+  EXPECT_EQ(captured([&] { EXPECT_FALSE(jobStdout(unreadable, none)); }),
+            "ERROR: unable to read log file " + folder_.at(job + "12345_2.out") + "\n");
+  EXPECT_TRUE(supervisor_->journal().empty());
+}
+
 TEST_F(JobLogsTest, LocalReadersStopAtTheEndOrAtANulByte) {
   const std::string root = makeFolder("worker");
   writeConfig("worker_logpath = " + root + "\n");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,13 @@ class JobSideTest : public ApiWorld {
   // assignment from it.
   std::unique_ptr<WorkerProcess> startAndAssign(const std::vector<std::string>& items,
                                                 const std::string& script = "") {
+    return startHolding(assignmentOf(items), script);
+  }
+  std::unique_ptr<WorkerProcess> startHolding(const TnAssignment& assignment,
+                                              const std::string& script = "") {
     WorkerProcess::Options options;
     options.script = script;
-    auto worker = std::make_unique<WorkerProcess>(assignmentOf(items), options);
+    auto worker = std::make_unique<WorkerProcess>(assignment, options);
     if (!worker->started()) return nullptr;
     aimAt(worker->port());
     setenv("TNJOBID", "42", 1);
@@ -152,6 +157,30 @@ TEST_F(JobSideTest, ReportsFillInTheItemAndCountItsSequence) {
   EXPECT_EQ(work.seq(), 3);
   ASSERT_TRUE(reportWork(work.setPid(42).setSubId(3)));
   EXPECT_EQ(work.seq(), 6);
+}
+
+// The worker hands out items with the sequence numbers they hold, which may be any 32-bit value:
+// the echo and the report count on from them, wrapping around past the top of the range.
+TEST_F(JobSideTest, SequenceNumbersAtTheTopOfTheRangeWrapAround) {
+  TnAssignment assignment = assignmentOf({"top", "below"});
+  assignment.job().agenda().at(0)->setSeq(INT32_MAX);
+  assignment.job().agenda().at(1)->setSeq(INT32_MAX - 3);
+  auto worker = startHolding(assignment);
+  ASSERT_TRUE(worker);
+  testing::internal::CaptureStdout();
+  for (int round = 0; round < 2; ++round) {
+    TnWork work;
+    ASSERT_TRUE(requestWork(work));
+    work.setStatus(TnStatus(TN_STATUS_COMPLETE));
+    ASSERT_TRUE(reportWork(work));
+  }
+  testing::internal::GetCapturedStdout();
+  const auto entries = worker->waitForJournal(7);
+  ASSERT_EQ(tagsOf(entries), (std::vector<int>{100, 600, 602, 602, 600, 602, 602}));
+  const std::vector<int32_t> sent = {
+      decoded<TnWork>(entries[2]).seq(), decoded<TnWork>(entries[3]).seq(),
+      decoded<TnWork>(entries[5]).seq(), decoded<TnWork>(entries[6]).seq()};
+  EXPECT_EQ(sent, (std::vector<int32_t>{INT32_MIN + 2, INT32_MIN + 5, INT32_MAX, INT32_MIN + 2}));
 }
 
 TEST_F(JobSideTest, GeneralProblemsAreSentAgainAfterTheirWaits) {

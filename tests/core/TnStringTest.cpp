@@ -554,7 +554,7 @@ TEST(TnStringOverflow, OversizedRequestsLeaveTheStringUnchanged) {
   };
   const Case cases[] = {
       {"append past int32", [](TnString& s) { s.append(kSource, INT32_MAX); }},
-      {"append growth past int32", [](TnString& s) { s.append(kSource, INT32_MAX / 4); }},
+      {"append one past the longest text", [](TnString& s) { s.append(kSource, INT32_MAX - 3); }},
       {"assign past int32", [](TnString& s) { s.assign(kSource, INT32_MAX); }},
       {"pad past int32", [](TnString& s) { s.appendPadded(1, INT32_MAX, ' '); }},
   };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -22,6 +23,8 @@ struct ProgramRun {
   int exitStatus = -1;
   std::string out;
   std::string err;
+  // The most memory the program held at once, in KiB.
+  long peakKilobytes = 0;
 };
 
 inline std::string readFile(const std::string& path) {
@@ -50,8 +53,10 @@ inline ProgramRun runProgram(const std::vector<std::string>& arguments, const Te
   posix_spawn_file_actions_destroy(&files);
   EXPECT_EQ(spawned, 0);
   int status = 0;
-  if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+  rusage usage{};
+  if (spawned == 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
     run.exitStatus = WEXITSTATUS(status);
+    run.peakKilobytes = usage.ru_maxrss;
   }
   run.out = readFile(out);
   run.err = readFile(err);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "api/TnSubmit.h"
 #include "tests/maxscript/ScriptProgram.h"
 #include "tests/support/TnTempFolder.h"
 
@@ -47,6 +48,30 @@ TEST(ScriptProgramTest, TheExampleScriptRunsThroughEveryLine) {
             "dev - requesting work.\n"
             "dev - complete notification - job done.\n"
             "dev - reporting status on job: complete\n");
+}
+
+// A script line of 5 MB holding a million empty arrays asks for more jobs than one request can
+// carry: the call is refused before any job is built, and nothing is sent. The host then holds
+// little more than when a function that ignores its arguments takes the same value.
+TEST(ScriptProgramTest, TooManyJobsAreRefusedBeforeAnyIsBuilt) {
+  const TempFolder folder;
+  const StoreSupervisorWorld world(folder);
+  ASSERT_TRUE(world.started());
+  std::string arrays = "#(#()";
+  for (int i = 1; i < 1000000; ++i) arrays += ", #()";
+  arrays += ")";
+  const ProgramRun held =
+      runProgram({kBuild, folder.write("held.script", "tnversion " + arrays + "\n")}, folder);
+  const ProgramRun refused =
+      runProgram({kBuild, folder.write("many.script", "tnsubmit " + arrays + "\n")}, folder);
+  EXPECT_EQ(refused.exitStatus, 0);
+  const std::string report =
+      "-- Runtime error: unable to submit 1000000 jobs at once: one request carries at most " +
+      std::to_string(submissionJobLimit()) + "\nundefined\n";
+  ASSERT_GE(refused.out.size(), report.size());
+  EXPECT_EQ(refused.out.substr(refused.out.size() - report.size()), report);
+  EXPECT_EQ(held.exitStatus, 0);
+  EXPECT_LT(refused.peakKilobytes, 2 * held.peakKilobytes);
 }
 
 TEST(ScriptProgramTest, RefusesWhatItCannotRun) {

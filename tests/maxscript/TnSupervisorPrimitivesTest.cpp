@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/TnLocalIdentity.h"
+#include "maxscript/TnHostValues.h"
 #include "maxscript/TnJobControlPrimitives.h"
 #include "maxscript/TnJobInfoPrimitive.h"
 #include "maxscript/TnSubmitPrimitives.h"
@@ -147,25 +148,23 @@ TEST_F(SupervisorPrimitivesTest, AffectedIdsComeBackAsTextsAndAFailedRequestIsRe
   const struct {
     PrimitiveBody body;
     const char* arguments;
-    const char* value;
-    std::vector<std::string> reports;
   } failures[] = {
-      {tnBlock, "12", "undefined", {"couldn't obtain data from supervisor."}},
-      {tnModify,
-       "#(\"Hash\", \"priority\", 5) 12",
-       "undefined",
-       {"couldn't obtain data from supervisor."}},
-      // Information and submission answer an empty array and leave the report to the request.
-      {tnJobInfo, "", "#()", {}},
-      {tnSubmit, "#(\"Hash\", \"name\", \"a\")", "#()", {}},
+      {tnBlock, "12"},
+      {tnModify, "#(\"Hash\", \"priority\", 5) 12"},
+      {tnJobInfo, ""},
+      {tnSubmit, "#(\"Hash\", \"name\", \"a\")"},
   };
-  for (const auto& c : failures) {
-    SCOPED_TRACE(c.arguments);
-    testing::internal::CaptureStdout();
-    const Answer answer = callPrimitive(c.body, c.arguments);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(answer.value, c.value);
-    EXPECT_EQ(answer.reports, c.reports);
+  // The supervisor closes the connection, then it is gone: either way no answer is no jobs.
+  for (const bool running : {true, false}) {
+    if (!running) supervisor_->stop();
+    for (const auto& c : failures) {
+      SCOPED_TRACE(c.arguments);
+      testing::internal::CaptureStdout();
+      const Answer answer = callPrimitive(c.body, c.arguments);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(answer.value, "undefined");
+      EXPECT_EQ(answer.reports, std::vector<std::string>{"couldn't obtain data from supervisor."});
+    }
   }
 }
 
@@ -266,6 +265,38 @@ TEST_F(SupervisorPrimitivesTest, SubmitTakesHashesAndArraysOfThemWithTheirDefaul
   EXPECT_TRUE(holds(listed.value, "\"name\", \"four\""));
   EXPECT_FALSE(holds(listed.value, "\"name\", \"one\""));
   EXPECT_LT(listed.value.find("\"two\""), listed.value.find("\"four\""));
+}
+
+// References to one Hash array, in one array or as separate arguments, are one value of the
+// call: every conversion charges the call's one budget (four times the elements of the distinct
+// arrays, at least 65536), so the shared array is read whole only so often, and each further
+// reference reads as an empty array, a default job.
+TEST_F(SupervisorPrimitivesTest, ASharedArrayIsConvertedWithinTheCallsOneBudget) {
+  start("* store\n");
+  constexpr int kJobs = 1000;
+  Array* shared = newTaggedArray(kHashTag);
+  appendPair(*shared, "name", newString("shared"));
+  while (shared->count() < kJobs) appendPair(*shared, "notes", newString("n"));
+  Array* references = newArray();
+  std::vector<Value*> arguments;
+  for (int i = 0; i < kJobs; ++i) {
+    references->append(shared);
+    arguments.push_back(shared);
+  }
+  Value* inOneArray[] = {references};
+  // 1001 elements a conversion of the shared array, within 65536.
+  constexpr int kWholeReads = 65536 / 1001;
+  EXPECT_NE(shown(tnSubmit(inOneArray, 1)), "undefined");
+  EXPECT_NE(shown(tnSubmit(arguments.data(), kJobs)), "undefined");
+  const auto entries = journal(2);
+  ASSERT_EQ(entries.size(), 2u);
+  for (const auto& entry : entries) {
+    const auto sent = decoded<TnJobList>(entry);
+    ASSERT_EQ(sent.count(), kJobs);
+    int named = 0;
+    for (int i = 0; i < sent.count(); ++i) named += str(sent.at(i)->name()) == "shared" ? 1 : 0;
+    EXPECT_EQ(named, kWholeReads);
+  }
 }
 
 TEST_F(SupervisorPrimitivesTest, JobConfigAnswersTheTypesValueAsTextOrPath) {

@@ -8,6 +8,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "core/TnStringList.h"
@@ -169,6 +172,75 @@ TEST_F(MediatorTest, TextsAppendAndPropertiesReplace) {
   EXPECT_EQ(std::string(mediator_.text().cStr()), "ab");
   ASSERT_EQ(mediator_.properties().count(), 1);
   EXPECT_EQ(std::string(mediator_.properties().find("host.owner")->value().cStr()), "ann");
+}
+
+// Lines of the log that hold the text.
+int linesHolding(const std::string& log, const std::string& text) {
+  int lines = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++lines;
+  return lines;
+}
+
+// The drops that the log accounts for: one per line of its own, plus the counts of the summary
+// lines.
+int64_t dropsAccountedFor(const std::string& log) {
+  int64_t drops = linesHolding(log, "WARNING: mediator dropped message ");
+  const std::string summary = "WARNING: mediator dropped ";
+  for (size_t at = log.find(summary); at != std::string::npos; at = log.find(summary, at + 1)) {
+    const char* count = log.c_str() + at + summary.size();
+    if (std::isdigit(static_cast<unsigned char>(*count))) drops += std::strtoll(count, nullptr, 10);
+  }
+  return drops;
+}
+
+// A flood of forged call-backs: the first drops of each interval get a line each, the rest one
+// line with their count, written at the latest when the mediator goes.
+TEST(TnMediator, AFloodOfForgedDatagramsWritesABoundedNumberOfLines) {
+  DatagramSender forger("127.0.0.2");
+  ASSERT_TRUE(forger.bound());
+  constexpr int kBatches = 40;
+  constexpr int kBatch = 50;
+  testing::internal::CaptureStdout();
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TnMediator mediator;
+    mediator.setTimeout(1000);
+    ASSERT_TRUE(mediator.listenOrExit(kLoopback, 0, TN_TRANSPORT_UDP));
+    mediator.expectCallsFrom(TnAddress(kLoopback), postFor(kJob, mediator.port(0), ""));
+    for (int batch = 0; batch < kBatches; ++batch) {
+      for (int i = 0; i < kBatch; ++i) {
+        ASSERT_TRUE(
+            forger.send(mediator.port(0), carrying(TnMediator::kMessageText, strings({"forged"}))));
+      }
+      ASSERT_EQ(mediator.serve(kBatch), kBatch);
+    }
+    EXPECT_EQ(mediator.text().length(), 0);
+  }
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+          .count();
+  const std::string log = testing::internal::GetCapturedStdout();
+  // However long the flood took, each interval of 10 s gives at most 10 lines and one count.
+  const int64_t intervals = seconds / 10 + 1;
+  const int lines = linesHolding(log, "\n");
+  EXPECT_LE(lines, intervals * (TnMediator::kDropLinesPerInterval + 1) + 1) << log;
+  EXPECT_EQ(dropsAccountedFor(log), kBatches * kBatch) << log;
+}
+
+// Texts from the supervisor's address stop at the cap, with one warning.
+TEST_F(MediatorTest, TextsStopAtTheCapWithOneWarning) {
+  DatagramSender supervisor("127.0.0.1");
+  const std::string piece(60000, 't');
+  constexpr int kTexts = 20;
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < kTexts; ++i) {
+    ASSERT_TRUE(
+        supervisor.send(port_, carrying(TnMediator::kMessageText, strings({piece.c_str()}))));
+    ASSERT_EQ(mediator_.serve(1), 1);
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(mediator_.text().length(), TnMediator::kMaxTextBytes / 60000 * 60000);
+  EXPECT_EQ(log, "WARNING: mediator dropped texts from 127.0.0.1 past 1048576 bytes\n");
 }
 
 TEST(TnMediator, WithoutAnExpectedSupervisorNothingIsTaken) {
