@@ -42,7 +42,7 @@ bool checkLength(int32_t length, int64_t limit, TnErr& err) {
 }  // namespace
 
 TnByteBlock encodeFrame(const char* bytes, int64_t length) {
-  if (length < 0 || length > kMaxRawLength) return TnByteBlock();
+  if (length <= 0 || length > kMaxRawLength) return TnByteBlock();
   TnByteBlock frame = compressBuffer(bytes, length, kFrameHeaderSize);
   if (!frame.isPresent()) return frame;
   const int64_t compressed = frame.size() - kFrameHeaderSize;
@@ -53,7 +53,7 @@ TnByteBlock encodeFrame(const char* bytes, int64_t length) {
 }
 
 TnByteBlock encodeDatagram(const char* bytes, int64_t length) {
-  if (length < 0 || length > kMaxRawLength) return TnByteBlock();
+  if (length <= 0 || length > kMaxRawLength) return TnByteBlock();
   TnByteBlock datagram = TnByteBlock::allocate(kDatagramHeaderSize + length);
   if (!datagram.isPresent()) return datagram;
   datagram.data()[0] = static_cast<char>(kFrameVersion);
