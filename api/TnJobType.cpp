@@ -52,6 +52,11 @@ TnJobType::TnJobType(const TnString& name, const TnString& searchPath)
   find();
 }
 
+TnJobType::TnJobType(const TnString& name, const TnString& searchPath, const TnString& folder)
+    : name_(name), searchPath_(searchPath) {
+  if (isTypeName(name_)) read(joinFolder(folder, name_));
+}
+
 TnString TnJobType::defaultSearchPath() { return defaultSearchPath(TnClientConfig()); }
 
 TnString TnJobType::defaultSearchPath(const TnClientConfig& config) {
@@ -167,15 +172,18 @@ void listJobTypes(const TnString& extraPath, TnStringList& names) {
   }
   appendConfiguredFolders(path, TnClientConfig());
   path += ";";
+  // Each folder is listed once, and each name kept with the first folder that holds a folder of
+  // that name: where a search for the type along the path would find it. An entry whose name
+  // was found before is not examined again.
   TnStringHash found;
   forEachSearchFolder(path, [&found](const TnString& folder) {
     const TnDirectory listing(folder);
     for (int i = 0; i < listing.count(); ++i) {
       const TnString& entry = *listing.entry(i);
-      if (!isDirectory(joinFolder(folder, entry)) || entry.charAt(0) == '.') continue;
-      if (found.find(entry) != nullptr) continue;
-      auto* name = new TnString(entry);
-      if (!found.insertCopy(name, entry)) delete name;
+      if (entry.charAt(0) == '.' || found.find(entry) != nullptr) continue;
+      if (!isDirectory(joinFolder(folder, entry))) continue;
+      auto* where = new TnString(folder);
+      if (!found.insertCopy(where, entry)) delete where;
     }
     return false;
   });
@@ -183,7 +191,7 @@ void listJobTypes(const TnString& extraPath, TnStringList& names) {
   found.borrowKeys(candidates);
   for (int i = 0; i < candidates.count(); ++i) {
     const TnString& name = *candidates.at(i);
-    if (TnJobType(name, path).isUsable()) names.append(new TnString(name));
+    if (TnJobType(name, path, *found.find(name)).isUsable()) names.append(new TnString(name));
   }
   candidates.releaseAll();
 }

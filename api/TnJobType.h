@@ -26,6 +26,9 @@ class TnJobType : public TnBase {
   explicit TnJobType(const TnString& name);
   // Loads the type along the given path.
   TnJobType(const TnString& name, const TnString& searchPath);
+  // Loads the type from `folder`, the first folder of the search path that holds a folder of the
+  // type's name, as a listing of the search path has found it: the path is not searched again.
+  TnJobType(const TnString& name, const TnString& searchPath, const TnString& folder);
   ~TnJobType() override = default;
   int typeCode() const override { return kTypeCode; }
 

@@ -1,6 +1,9 @@
 #include "bench/PeerTable.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -35,43 +38,58 @@ double nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
 
 }  // namespace
 
-bool PeerTable::ReportContext(const Context& context) {
-  std::fprintf(stderr, "running on %d cpus at %.0f MHz\n", context.cpu_info.num_cpus,
-               context.cpu_info.cycles_per_second / 1e6);
-  return true;
-}
-
-void PeerTable::ReportRuns(const std::vector<Run>& runs) {
+void PeerRows::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) keep(run);
 }
 
-// A plain run fills its side; a median, when there is one, then replaces it.
-void PeerTable::keep(const Run& run) {
+// A plain run fills the row; a median, when there is one, then replaces it.
+void PeerRows::keep(const Run& run) {
   if (run.error_occurred) return;
   const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
   if (run.run_type == Run::RT_Aggregate && !median) return;
-  const std::string name = run.run_name.function_name;
-  const size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return;
-  const std::string label = name.substr(0, slash);
-  const std::string side = name.substr(slash + 1);
-  if (rows_.find(label) == rows_.end()) order_.push_back(label);
-  Row& row = rows_[label];
-  if (side == kOurSide) {
-    row.ours = nanoseconds(run);
-  } else {
-    row.peer = side;
-    row.peerTime = nanoseconds(run);
+  const std::string& name = run.run_name.function_name;
+  if (nanoseconds_.find(name) == nanoseconds_.end()) order_.push_back(name);
+  nanoseconds_[name] = nanoseconds(run);
+}
+
+std::string PeerRows::text() const {
+  std::string text;
+  for (const std::string& name : order_) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.17g", nanoseconds_.at(name));
+    text += name + "\t" + time + "\n";
+  }
+  return text;
+}
+
+void PeerTable::add(const std::string& rows) {
+  std::istringstream lines(rows);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t tab = line.rfind('\t');
+    const size_t slash = line.rfind('/', tab);
+    if (tab == std::string::npos || slash == std::string::npos) continue;
+    const std::string label = line.substr(0, slash);
+    const std::string side = line.substr(slash + 1, tab - slash - 1);
+    const double time = std::strtod(line.c_str() + tab + 1, nullptr);
+    if (rows_.find(label) == rows_.end()) order_.push_back(label);
+    Row& row = rows_[label];
+    if (side == kOurSide) {
+      row.ours = time;
+    } else {
+      row.peer = side;
+      row.peerTime = time;
+    }
   }
 }
 
-void PeerTable::Finalize() {
+void PeerTable::print() const {
   size_t width = 4;
   for (const std::string& label : order_) width = std::max(width, label.size());
   const int w = static_cast<int>(width);
   std::printf("%-*s  %12s  %-10s %12s  %8s\n", w, "case", "ours", "peer", "peer time", "ours/peer");
   for (const std::string& label : order_) {
-    const Row& row = rows_[label];
+    const Row& row = rows_.at(label);
     char ratio[16] = "-";
     if (row.ours > 0 && row.peerTime > 0) {
       std::snprintf(ratio, sizeof ratio, "%.2f", row.ours / row.peerTime);
@@ -79,4 +97,5 @@ void PeerTable::Finalize() {
     std::printf("%-*s  %12s  %-10s %12s  %8s\n", w, label.c_str(), readableTime(row.ours).c_str(),
                 row.peer.c_str(), readableTime(row.peerTime).c_str(), ratio);
   }
+  std::fflush(stdout);
 }

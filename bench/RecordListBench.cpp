@@ -91,23 +91,22 @@ const Corpus<Kind>& corpus() {
   return made;
 }
 
-// A kept writer, as the peer writes into a kept string: both reuse their room.
+// Every document in a fresh writer, as toBinary makes it for a caller (and for every message
+// sent); the peer serialises into a fresh string in the same way.
 template <class Kind>
 void binaryEncodeOurs(benchmark::State& state) {
   const auto& jobs = corpus<Kind>().jobs;
-  TnBinaryWriter out;
   for (auto _ : state) {
-    out.writeDocument(jobs);
-    benchmark::DoNotOptimize(out.data());
+    const TnBytes bytes = jobs.toBinary();
+    benchmark::DoNotOptimize(bytes.data());
   }
 }
 
 template <class Kind>
 void binaryEncodeProtobuf(benchmark::State& state) {
-  std::string out;
   for (auto _ : state) {
-    corpus<Kind>().proto.SerializeToString(&out);
-    benchmark::DoNotOptimize(out.data());
+    const std::string bytes = corpus<Kind>().proto.SerializeAsString();
+    benchmark::DoNotOptimize(bytes.data());
   }
 }
 
@@ -135,40 +134,38 @@ void binaryDecodeProtobuf(benchmark::State& state) {
 template <class Kind>
 void binaryBothOurs(benchmark::State& state) {
   const auto& jobs = corpus<Kind>().jobs;
-  TnBinaryWriter out;
   for (auto _ : state) {
-    out.writeDocument(jobs);
+    const TnBytes bytes = jobs.toBinary();
     typename Kind::List read;
-    read.fromBinary(out.data(), out.length());
+    read.fromBinary(bytes.data(), bytes.length());
     benchmark::DoNotOptimize(read.count());
   }
 }
 
 template <class Kind>
 void binaryBothProtobuf(benchmark::State& state) {
-  std::string out;
   for (auto _ : state) {
-    corpus<Kind>().proto.SerializeToString(&out);
+    const std::string bytes = corpus<Kind>().proto.SerializeAsString();
     typename Kind::Proto read;
-    read.ParseFromString(out);
+    read.ParseFromString(bytes);
     benchmark::DoNotOptimize(read.jobs_size());
   }
 }
 
+// A fresh writer and a fresh buffer, as for binary encode.
 template <class Kind>
 void textEncodeOurs(benchmark::State& state) {
   const auto& jobs = corpus<Kind>().jobs;
-  TnTextWriter out;
   for (auto _ : state) {
-    out.writeDocument(jobs);
-    benchmark::DoNotOptimize(out.data());
+    const TnBytes text = jobs.toText();
+    benchmark::DoNotOptimize(text.data());
   }
 }
 
 template <class Kind>
 void textEncodeRapidJson(benchmark::State& state) {
-  rapidjson::StringBuffer out;
   for (auto _ : state) {
+    rapidjson::StringBuffer out;
     Kind::writeJson(corpus<Kind>().jobs, corpus<Kind>().proto, out);
     benchmark::DoNotOptimize(out.GetString());
   }

@@ -1,29 +1,20 @@
-// The benchmark program: Google Benchmark's flags, and the table of ours against the peers on
-// standard output (the usual per-benchmark lines go to --benchmark_out when asked for).
+// The benchmark program: Google Benchmark's flags, every selected case in a process of its own
+// (CaseProcesses.h), and the table of ours against the peers on standard output; the details of
+// every run go to the file that --benchmark_out names.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include "bench/PeerTable.h"
-
-namespace {
-
-// The allocator keeps what is freed instead of handing large blocks back to the system and
-// faulting them in again on the next iteration. Otherwise its thresholds move with what ran
-// before, and a case's time depends on the cases run ahead of it; this way both sides of every
-// case meet the same warm heap.
-void keepFreedMemory() {
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-}
-
-}  // namespace
+#include "bench/CaseProcesses.h"
 
 int main(int argc, char** argv) {
-  keepFreedMemory();
+  const std::string detailsPath = givenFlag(argc, argv, "benchmark_out");
+  const bool listOnly = listingAsked(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  PeerTable table;
-  benchmark::RunSpecifiedBenchmarks(&table);
+  if (listOnly) {
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+  }
+  const int status = runEachCaseAlone(argv[0], detailsPath);
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

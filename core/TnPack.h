@@ -126,8 +126,9 @@ class TnPack : public TnBase {
   virtual void packText(TnTextWriter& out) const = 0;
   virtual void unpackText() = 0;
 
-  // Whole documents, handed to the caller. A caller that writes many documents keeps a writer
-  // and calls its writeDocument, which reuses the writer's room.
+  // Whole documents, handed to the caller: no bytes at all when the document would be longer
+  // than TnWriter::kLargestDocument or memory runs out. A caller that writes many documents
+  // keeps a writer and calls its writeDocument, which reuses the writer's room.
   [[nodiscard]] TnBytes toBinary() const;
   // The fields alone, as a nested record carries them.
   [[nodiscard]] TnBytes packBinaryFields() const;

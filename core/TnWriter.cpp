@@ -1,10 +1,10 @@
 #include "core/TnWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "core/TnPack.h"
@@ -114,20 +114,37 @@ TnWriter::~TnWriter() {
   std::free(out_);
 }
 
-// Makes room for `extra` more bytes plus a NUL; grows to four times the need plus slack, in place
-// where the allocator can while the buffer holds no secret. Refuses (false, buffer unchanged)
-// when the result would not fit the 32-bit length.
+int64_t TnWriter::grownCapacity(int64_t needed, int64_t slack, int64_t largest) {
+  if (needed > largest) return 0;
+  return std::min(needed * 4 + slack, largest + 1);
+}
+
+// Room kept from earlier documents counts only up to the new bound.
+void TnWriter::capDocument(int32_t largest) {
+  largest_ = std::clamp(largest, int32_t{0}, kLargestDocument);
+  capacity_ = std::min(capacity_, largest_ + 1);
+}
+
+// Makes room for `extra` more bytes plus a NUL, in place where the allocator can while the
+// buffer holds no secret. Growth stays geometric up to the largest document, so that a long
+// document costs a few moves at most; past it, or without memory, the document fails (false,
+// buffer unchanged).
 bool TnWriter::reserve(int64_t extra, int64_t slack) {
   const int64_t needed = int64_t{length_} + extra;
   if (needed + 1 <= capacity_) return true;
-  if (needed >= std::numeric_limits<int32_t>::max()) return false;
-  int64_t capacity = needed * 4 + slack;
-  if (capacity > std::numeric_limits<int32_t>::max()) capacity = needed + 1;
-  char* grown = secret_ ? moveToNew(capacity)
-                        : static_cast<char*>(std::realloc(out_, static_cast<size_t>(capacity)));
-  if (grown == nullptr) return false;
+  const int64_t capacity = grownCapacity(needed, slack, largest_);
+  char* grown = nullptr;
+  if (capacity > 0) {
+    grown = secret_ ? moveToNew(capacity)
+                    : static_cast<char*>(std::realloc(out_, static_cast<size_t>(capacity)));
+  }
+  if (grown == nullptr) {
+    failed_ = true;
+    return false;
+  }
   out_ = grown;
   capacity_ = static_cast<int32_t>(capacity);
+  ++growths_;
   return true;
 }
 
@@ -150,16 +167,25 @@ void TnWriter::wipe() {
 void TnWriter::clear() {
   wipe();
   secret_ = false;
+  failed_ = false;
   length_ = 0;
   if (out_ != nullptr) out_[0] = '\0';
 }
 
+// A failed document's bytes are dropped here (zeroed first when they hold a secret).
 TnBytes TnWriter::take() {
-  TnBytes bytes(out_, length_, secret_);
+  TnBytes bytes;
+  if (failed_) {
+    wipe();
+    std::free(out_);
+  } else {
+    bytes = TnBytes(out_, length_, secret_);
+  }
   out_ = nullptr;
   length_ = 0;
   capacity_ = 0;
   secret_ = false;
+  failed_ = false;
   return bytes;
 }
 

@@ -3,14 +3,16 @@
 // keeps no state in the record and a const record may be written from several threads at once,
 // each with its own writer. A nested record is written into the same buffer as its parent.
 //
-// The buffer grows to four times the need plus slack and is kept for the next document until
-// the writer goes, or handed to the caller with take(). Once a secure string has been written
-// into it, it is zeroed before it is grown, emptied for reuse or freed, and the bytes handed
-// over are zeroed before they are freed.
+// The buffer grows to four times the need plus slack, up to the largest document, and is kept
+// for the next document until the writer goes, or handed to the caller with take(). A document
+// that would pass the largest size fails at once: the writer notes it and hands over no bytes.
+// Once a secure string has been written into the buffer, it is zeroed before it is grown,
+// emptied for reuse or freed, and the bytes handed over are zeroed before they are freed.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -22,6 +24,14 @@ class TnPack;
 // The output buffer that both writers share.
 class TnWriter {
  public:
+  // The longest document: the form's lengths are signed 32-bit words, and the buffer keeps a NUL
+  // behind the bytes within a 32-bit capacity.
+  static constexpr int32_t kLargestDocument = std::numeric_limits<int32_t>::max() - 1;
+
+  // The room a buffer grows to when it must hold `needed` bytes and a NUL: four times the need
+  // plus the slack, at most what the largest document and its NUL take; 0 past that document.
+  [[nodiscard]] static int64_t grownCapacity(int64_t needed, int64_t slack, int64_t largest);
+
   TnWriter() = default;
   TnWriter(const TnWriter&) = delete;
   TnWriter& operator=(const TnWriter&) = delete;
@@ -31,17 +41,26 @@ class TnWriter {
   const char* data() const { return out_ != nullptr ? out_ : ""; }
   int32_t length() const { return length_; }
   bool holdsSecret() const { return secret_; }
+  // True when a field did not fit since the document began (it would have passed the largest
+  // document, or memory ran out): the bytes written are incomplete, and take() refuses them.
+  bool failed() const { return failed_; }
+  // How often the buffer has been allocated or moved since the writer was made.
+  int32_t growths() const { return growths_; }
+  // Lowers the largest document of this writer below the form's own (never above it): for a
+  // caller that must fit a smaller container, and for tests that reach the bound cheaply.
+  void capDocument(int32_t largest);
   // Empties the buffer for the next document and keeps its room.
   void clear();
-  // Hands the bytes written over to the caller; the writer is left without a buffer.
+  // Hands the bytes written over to the caller, none when the document failed; the writer is
+  // left without a buffer.
   [[nodiscard]] TnBytes take();
   // For a field written by hand from a secret that is not held in a TnString.
   void markSecret() { secret_ = true; }
 
  protected:
   // Room for `count` more bytes at the end, counted as written and followed by a NUL; null,
-  // with the buffer unchanged, when it cannot grow. The caller fills every byte, so a field
-  // goes into the buffer whole or not at all.
+  // with the buffer unchanged and the document failed, when it cannot grow. The caller fills
+  // every byte, so a field goes into the buffer whole or not at all.
   char* claim(int64_t count, int64_t slack) {
     if (int64_t{length_} + count + 1 > capacity_ && !reserve(count, slack)) return nullptr;
     char* at = out_ + length_;
@@ -64,7 +83,10 @@ class TnWriter {
   char* out_ = nullptr;
   int32_t length_ = 0;
   int32_t capacity_ = 0;
+  int32_t largest_ = kLargestDocument;
+  int32_t growths_ = 0;
   bool secret_ = false;
+  bool failed_ = false;
 };
 
 // The tagged binary form: each field a 16-bit tag, a 16-bit kind and a payload, big-endian.

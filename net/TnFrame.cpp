@@ -42,7 +42,7 @@ bool checkLength(int32_t length, int64_t limit, TnErr& err) {
 }  // namespace
 
 TnByteBlock encodeFrame(const char* bytes, int64_t length, bool secret) {
-  if (length < 0 || length > kMaxRawLength) return TnByteBlock();
+  if (length <= 0 || length > kMaxRawLength) return TnByteBlock();
   TnByteBlock frame = compressBuffer(bytes, length, kFrameHeaderSize, secret);
   if (!frame.isPresent()) return frame;
   const int64_t compressed = frame.size() - kFrameHeaderSize;
@@ -53,13 +53,13 @@ TnByteBlock encodeFrame(const char* bytes, int64_t length, bool secret) {
 }
 
 TnByteBlock encodeDatagram(const char* bytes, int64_t length, bool secret) {
-  if (length < 0 || length > kMaxRawLength) return TnByteBlock();
+  if (length <= 0 || length > kMaxRawLength) return TnByteBlock();
   TnByteBlock datagram = TnByteBlock::allocate(kDatagramHeaderSize + length);
   if (!datagram.isPresent()) return datagram;
   if (secret) datagram.markSecret();
   datagram.data()[0] = static_cast<char>(kFrameVersion);
   writeNetLong(datagram.data() + 1, static_cast<uint32_t>(length));
-  if (length > 0) std::memcpy(datagram.data() + kDatagramHeaderSize, bytes, length);
+  std::memcpy(datagram.data() + kDatagramHeaderSize, bytes, length);
   return datagram;
 }
 

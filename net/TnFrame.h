@@ -28,8 +28,9 @@ inline constexpr int64_t kMaxCompressedLength = int64_t{64} << 20;
 inline constexpr int64_t kMaxRawLength = int64_t{256} << 20;
 
 // Building: the whole frame or datagram in one block, ready to send; absent when compression or
-// memory fails, or (for a frame) the body is longer than a frame may be. With `secret` the block
-// is marked as holding a secret, and a frame is compressed by a stream that is wiped after.
+// memory fails, or the body is empty (no peer reads one) or longer than a frame may be. With
+// `secret` the block is marked as holding a secret, and a frame is compressed by a stream that is
+// wiped after.
 [[nodiscard]] TnByteBlock encodeFrame(const char* bytes, int64_t length, bool secret = false);
 [[nodiscard]] TnByteBlock encodeDatagram(const char* bytes, int64_t length, bool secret = false);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -19,6 +20,9 @@ constexpr int kMaxRemovalDepth = 256;
 
 // Largest single read or write handed to the system; larger requests loop.
 constexpr int64_t kMaxTransfer = int64_t{1} << 30;
+
+std::atomic<int64_t> statusCount{0};
+std::atomic<int64_t> listingCount{0};
 
 void fillStatus(const struct stat& raw, PlatformFileStatus& status) {
   status.isDirectory = S_ISDIR(raw.st_mode);
@@ -250,6 +254,7 @@ int openFileBelow(const char* root, const char* below, PlatformFile::Mode mode, 
 }  // namespace
 
 bool platformStatus(const char* path, PlatformFileStatus& status) {
+  statusCount.fetch_add(1, std::memory_order_relaxed);
   struct stat raw {};
   if (path == nullptr || ::stat(path, &raw) != 0) return false;
   fillStatus(raw, status);
@@ -257,6 +262,7 @@ bool platformStatus(const char* path, PlatformFileStatus& status) {
 }
 
 bool platformLinkStatus(const char* path, PlatformFileStatus& status) {
+  statusCount.fetch_add(1, std::memory_order_relaxed);
   struct stat raw {};
   if (path == nullptr || ::lstat(path, &raw) != 0) return false;
   fillStatus(raw, status);
@@ -327,7 +333,13 @@ bool PlatformFile::status(PlatformFileStatus& status) const {
   return true;
 }
 
+PlatformFileQueries platformFileQueries() {
+  return {statusCount.load(std::memory_order_relaxed),
+          listingCount.load(std::memory_order_relaxed)};
+}
+
 bool platformListFolder(const char* path, const std::function<void(const char*)>& visit) {
+  listingCount.fetch_add(1, std::memory_order_relaxed);
   DIR* folder = path != nullptr ? ::opendir(path) : nullptr;
   if (folder == nullptr) return false;
   while (const dirent* entry = ::readdir(folder)) visit(entry->d_name);

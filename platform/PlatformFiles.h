@@ -21,6 +21,15 @@ bool platformStatus(const char* path, PlatformFileStatus& status);
 // The path itself: a link is reported as a link, never followed.
 bool platformLinkStatus(const char* path, PlatformFileStatus& status);
 
+// How many paths the process has examined (the two calls above) and folders it has listed
+// (platformListFolder) so far, from every thread: what tests read to show how many of them an
+// operation costs.
+struct PlatformFileQueries {
+  int64_t statuses = 0;
+  int64_t listings = 0;
+};
+PlatformFileQueries platformFileQueries();
+
 // One open file, closed when the object goes. Reads and writes are raw bytes: no line-end
 // translation happens on this platform. Every mode opens only a regular file and never waits on
 // the open: a FIFO, a device, a socket or a folder is refused at once. Every mode that writes

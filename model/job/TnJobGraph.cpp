@@ -1,7 +1,7 @@
 #include "model/job/TnJobGraph.h"
 
 #include "config/TnFlags.h"
-#include "core/TnStringList.h"
+#include "core/TnStringHash.h"
 #include "model/job/TnStatus.h"
 
 namespace {
@@ -26,18 +26,26 @@ void fillNumber(TnJob& job, int32_t (TnJob::*get)() const, TnJob& (TnJob::*set)(
   if ((job.*get)() < 0) (job.*set)(fallback);
 }
 
-// "done-job-<start>" for every link that ends at the label, joined with " and "; empty when none
-// does.
-TnString waitedFor(const TnJobLinkList& links, const TnString& label) {
-  TnStringList texts;
+// For every label that links end at: "done-job-<start>" of each of those links in link order,
+// joined with " and ". One pass over the links, so that resolving costs the nodes plus the links.
+TnStringHash waitsByLabel(const TnJobLinkList& links) {
+  TnStringHash waits;
   for (int i = 0; i < links.count(); ++i) {
     const TnJobLink& link = *links.at(i);
-    if (link.end() != label) continue;
-    auto* text = new TnString("done-job-");
+    TnString* text = waits.find(link.end());
+    if (text != nullptr) {
+      *text += " and ";
+    } else {
+      text = new TnString();
+      if (!waits.insertCopy(text, link.end())) {
+        delete text;
+        continue;
+      }
+    }
+    *text += "done-job-";
     *text += link.start();
-    texts.append(text);
   }
-  return texts.count() > 0 ? texts.joinStrings(TnString(" and ")) : TnString();
+  return waits;
 }
 
 }  // namespace
@@ -66,13 +74,14 @@ bool TnJobGraph::resolve(TnJobList& out) const {
     }
     static_cast<void>(labels.table.insert(job, job->label()));
   }
+  const TnStringHash waits = waitsByLabel(linkList_);
   for (int i = 0; i < jobList_.count(); ++i) {
     const TnString& label = jobList_.at(i)->job().label();
-    const TnString dependency = waitedFor(linkList_, label);
-    if (dependency.length() == 0) continue;
+    const TnString* dependency = waits.find(label);
+    if (dependency == nullptr) continue;
     TnJob* job = labels.table.find(label);
     if (job == nullptr) continue;
-    job->setDependency(dependency);
+    job->setDependency(*dependency);
     job->setSubjobStatus(TnStatus(TN_STATUS_BLOCKED));
   }
   return true;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
 #include "api/TnCallbackFile.h"
+#include "platform/PlatformFiles.h"
 #include "support/TnApiWorld.h"
 
 namespace {
@@ -152,6 +154,33 @@ TEST_F(JobTypeTest, ListingNamesUsableTypesOnce) {
   listJobTypes(tn(folder_.at("b")), names);
   EXPECT_EQ(names.count(), 3);
   EXPECT_EQ(str(*names.at(0)), "kept");
+}
+
+// Each search folder is listed once and each of its entries examined once, however many types
+// it holds; each type then costs the reading of its own job.conf alone. The types are links to
+// one type's folder, which are cheap to make and remove.
+TEST_F(JobTypeTest, ListingTwoThousandTypesExaminesEachEntryOnce) {
+  constexpr int kTypes = 2000;
+  const std::string shared = makeType("", "shared", "detail = one of many\n");
+  std::set<std::string> made;
+  for (int i = 0; i < kTypes; ++i) {
+    const std::string name = "type" + std::to_string(i);
+    std::filesystem::create_directory_symlink(shared, makeFolder("many") + "/" + name);
+    made.insert(name);
+  }
+  setenv("TNPATH", folder_.at("many").c_str(), 1);
+  int folders = 0;
+  forEachSearchFolder(TnJobType::defaultSearchPath(), [&folders](const TnString&) {
+    ++folders;
+    return false;
+  });
+
+  const PlatformFileQueries before = platformFileQueries();
+  EXPECT_EQ(listed(""), made);
+  const PlatformFileQueries after = platformFileQueries();
+  EXPECT_EQ(after.listings - before.listings, folders);
+  // Per type: its entry, then its job.conf found and read; and tn.conf once.
+  EXPECT_LE(after.statuses - before.statuses, 3 * kTypes + 1);
 }
 
 TEST_F(JobTypeTest, CallbacksFromDefinitionSections) {

@@ -12,6 +12,7 @@
 #include "core/TnFileList.h"
 #include "core/TnMessage.h"
 #include "core/TnRecord.h"
+#include "core/TnStringList.h"
 #include "support/TnFormTesting.h"
 #include "support/TnFreedBytesWatch.h"
 
@@ -134,6 +135,82 @@ TEST(TnWriterSecrets, NoFreedBufferKeepsASecureField) {
   EXPECT_TRUE(record.toBinary().holdsSecret());
   EXPECT_TRUE(record.toText().holdsSecret());
   EXPECT_FALSE(credentials(false).toBinary().holdsSecret());
+}
+
+// From one byte to the largest document a writer that always needs one byte more than its room
+// grows a handful of times; a need near the bound gets the whole bound at once, and a need past
+// it gets nothing, so the document fails.
+TEST(TnWriterGrowth, StaysGeometricUpToTheLargestDocument) {
+  constexpr int64_t kLargest = TnWriter::kLargestDocument;
+  int growths = 0;
+  for (int64_t needed = 1, capacity = 0; needed <= kLargest; needed = capacity) {
+    capacity = TnWriter::grownCapacity(needed, 16, kLargest);
+    ASSERT_GT(capacity, needed);
+    ++growths;
+  }
+  EXPECT_LE(growths, 16);
+
+  const struct {
+    int64_t needed;
+    int64_t capacity;
+  } cases[] = {
+      {1, 20},
+      {1000, 4016},
+      {100'000'000, 400'000'016},
+      {kLargest / 4, kLargest + 1},
+      {600'000'000, kLargest + 1},
+      {kLargest, kLargest + 1},
+      {kLargest + 1, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TnWriter::grownCapacity(c.needed, 16, kLargest), c.capacity) << c.needed;
+  }
+}
+
+// Secure strings enough to fill most of the writer's bound, the first of them secure.
+TnStringList secretTexts(int count) {
+  TnStringList texts;
+  for (int i = 0; i < count; ++i) {
+    auto* text = new TnString();
+    text->setSecure(i == 0);
+    text->assign(i == 0 ? kSecret : std::string(40, static_cast<char>('a' + i % 26)).c_str());
+    texts.append(text);
+  }
+  return texts;
+}
+
+// A secret document near the writer's bound is moved (a wiped copy each time) a handful of
+// times, where growing by the need alone would move it once per field past a quarter of the
+// bound; a document past the bound fails without leaving its secret in freed memory.
+TEST(TnWriterGrowth, ASecretDocumentNearTheBoundMovesAFewTimesAndOnePastItFails) {
+  const TnStringList texts = secretTexts(20000);
+  const std::string expected(texts.toBinary().view());
+  ASSERT_GT(expected.size(), 900'000u);
+
+  TnBinaryWriter out;
+  out.capDocument(static_cast<int32_t>(expected.size()));
+  out.writeDocument(texts);
+  EXPECT_FALSE(out.failed());
+  EXPECT_TRUE(out.holdsSecret());
+  EXPECT_LE(out.growths(), 10);
+  EXPECT_EQ(std::string(out.data(), static_cast<size_t>(out.length())), expected);
+
+  const bool watched = FreedBytesWatch::available();
+  FreedBytesWatch watch(kSecret);
+  out.capDocument(static_cast<int32_t>(expected.size()) - 1);
+  out.writeDocument(texts);
+  EXPECT_TRUE(out.failed());
+  const TnBytes refused = out.take();
+  EXPECT_EQ(refused.length(), 0);
+  EXPECT_FALSE(out.failed());
+  if (watched) {
+    EXPECT_FALSE(watch.sawNeedle());
+  }
+
+  // The writer serves the next document as before.
+  out.writeDocument(TnCredentials());
+  EXPECT_FALSE(out.failed());
+  EXPECT_EQ(out.take().view(), TnCredentials().toBinary().view());
 }
 
 }  // namespace

@@ -36,6 +36,13 @@ TEST(TnFrame, DatagramIsVersionLengthAndBodyAsItIs) {
             kPayload);
 }
 
+// A record too long to be written hands over no bytes: its send fails here instead of sending
+// a body that every peer refuses.
+TEST(TnFrame, AnEmptyBodyMakesNoFrameOrDatagram) {
+  EXPECT_FALSE(encodeFrame("", 0).isPresent());
+  EXPECT_FALSE(encodeDatagram("", 0).isPresent());
+}
+
 TEST(TnFrame, DamagedFramesGiveTheReceiversErrorCodes) {
   const std::string body = zlibCompress(kPayload);
   const auto length = static_cast<uint32_t>(body.size());

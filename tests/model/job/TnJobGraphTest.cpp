@@ -60,6 +60,38 @@ TEST(TnJobGraph, RepeatedLinksAndLabels) {
   EXPECT_FALSE(resolved.at(1).subjobStatus().isBlocked());
   EXPECT_EQ(str(resolved.at(2).name()), "second b");
   EXPECT_EQ(str(resolved.at(2).dependency()), "done-job-a and done-job-a");
+
+  // The empty label is a label like any other.
+  graph.jobList().append(new TnJobNode());
+  graph.linkList().append(new TnJobLink("b", ""));
+  EXPECT_EQ(str(Resolved(graph).at(3).dependency()), "done-job-b");
+}
+
+std::string chainLabel(int i) { return "n" + std::to_string(i); }
+
+// Each job waits for the one before it: resolving costs the nodes plus the links, not their
+// product.
+TEST(TnJobGraph, AChainOfAHundredThousandJobsResolves) {
+  constexpr int kNodes = 100000;
+  TnJobGraph graph;
+  for (int i = 0; i < kNodes; ++i) {
+    graph.jobList().append(node(chainLabel(i).c_str()));
+    if (i > 0) {
+      graph.linkList().append(new TnJobLink(chainLabel(i - 1).c_str(), chainLabel(i).c_str()));
+    }
+  }
+  const Resolved resolved(graph);
+  ASSERT_EQ(resolved.jobs.count(), kNodes);
+  EXPECT_EQ(str(resolved.at(0).dependency()), "");
+  int wrong = 0;
+  for (int i = 1; i < kNodes; ++i) {
+    const TnJob& job = resolved.at(i);
+    if (str(job.dependency()) != "done-job-" + chainLabel(i - 1) ||
+        !job.subjobStatus().isBlocked()) {
+      ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(TnJobGraph, DefaultsFillWhatTheJobsLeaveUnset) {
