@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cstring>
 
 #include "core/TnPack.h"
@@ -40,11 +39,16 @@ uint32_t placementHash(uint32_t element, uint32_t key) {
 // Called for every tag, so the first byte settles most of them.
 bool isObject(const XML_Char* name) { return name[0] == 'o' && std::strcmp(name, "object") == 0; }
 
-// Parses the whole text, in pieces when it is longer than one parser call takes.
+// Parses the whole text. The parser copies what it is given into a buffer of its own before
+// reading it, so a large text is given in pieces, and that buffer stays a fraction of the text
+// instead of a second copy of it. Smaller texts go in one call: the parser counts the lines of
+// every piece but the last, which costs about a tenth of the parse.
 bool parseAll(XML_Parser parser, const char* text, int64_t length) {
-  constexpr int64_t kPiece = INT_MAX / 2;
+  constexpr int64_t kWholeUpTo = int64_t{64} << 20;
+  constexpr int64_t kPiece = int64_t{4} << 20;
+  const int64_t largest = length <= kWholeUpTo ? length : kPiece;
   do {
-    const int64_t piece = length < kPiece ? length : kPiece;
+    const int64_t piece = std::min(length, largest);
     length -= piece;
     if (XML_Parse(parser, text, static_cast<int>(piece), length == 0) != XML_STATUS_OK) {
       return false;
