@@ -140,9 +140,10 @@ TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
 
 // ---- Building ----
 
-// The text form takes about 40 bytes per field and keeps about a third of its bytes as names
-// and values: room for that much is made at once, so that the stores do not grow by copies
-// while the parser runs. Room never touched costs no memory.
+// The text form takes 35 to 45 bytes per field and keeps a quarter to a half of its bytes as
+// names and values: room for a field per 32 bytes and for half the text is made at once, so
+// that the stores do not grow by copies while the parser runs. Room never touched costs no
+// memory.
 void TnTextTree::reserveFor(int64_t textLength) {
   if (textLength <= 0) return;
   const auto length = static_cast<uint64_t>(textLength);
