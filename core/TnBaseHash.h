@@ -457,7 +457,8 @@ class TnBaseHash {
   // table that cannot get the memory goes on as long as a free slot is left.
   void keepHalfFree() {
     if ((int64_t{count_} + removed_ + 1) * 2 <= capacity_) return;
-    rebuildStrong(std::max<int64_t>(strongCapacityFor(count_), capacity_));
+    const bool entriesNeedIt = (int64_t{count_} + 1) * 4 > capacity_;
+    rebuildStrong(entriesNeedIt ? int64_t{capacity_} * 2 : capacity_);
   }
 
   // Stores every live entry again in a fresh strong array of `capacity` slots, a power of two;

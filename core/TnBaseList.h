@@ -7,6 +7,13 @@
 #include <limits>
 #include <new>
 
+// Deletes the elements from first up to last. A type whose elements are cheaper to free together
+// declares an overload for its own pointers, which the lists find by argument lookup.
+template <class T>
+void tnDeleteAll(T** first, T** last) {
+  for (; first != last; ++first) delete *first;
+}
+
 template <class T>
 class TnBaseList {
  public:
@@ -58,7 +65,7 @@ class TnBaseList {
   }
 
   void clear() {
-    for (int i = first_; i <= last_; ++i) delete items_[i];
+    if (first_ <= last_) tnDeleteAll(items_ + first_, items_ + last_ + 1);
     first_ = 0;
     last_ = -1;
   }

@@ -60,8 +60,11 @@ uint64_t wordAt(const unsigned char* p) {
   return word;
 }
 
-// The last 0 to 7 bytes, little-endian.
-uint64_t tailWord(const unsigned char* p, int count) {
+// The last 0 to 7 bytes, little-endian. Behind eight bytes or more, they are the top of the
+// word that ends with them, read at once.
+uint64_t tailWord(const unsigned char* p, int count, bool wordBefore) {
+  if (count == 0) return 0;
+  if (wordBefore) return wordAt(p + count - 8) >> (8 * (8 - count));
   uint64_t word = 0;
   for (int i = count - 1; i >= 0; --i) word = (word << 8) | p[i];
   return word;
@@ -76,7 +79,8 @@ uint64_t keyedHash(const char* bytes, int64_t length) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   int64_t left = length > 0 ? length : 0;
   for (; left >= 8; left -= 8, p += 8) s.absorb(wordAt(p));
-  s.absorb((static_cast<uint64_t>(length) << 56) | tailWord(p, static_cast<int>(left)));
+  s.absorb((static_cast<uint64_t>(length) << 56) |
+           tailWord(p, static_cast<int>(left), length >= 8));
   s.v2 ^= 0xff;
   for (int i = 0; i < 3; ++i) s.round();
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;

@@ -1,5 +1,7 @@
 #include "core/TnRangeList.h"
 
+#include "core/TnStringBlocks.h"
+
 #include <algorithm>
 #include <charconv>
 #include <new>
@@ -129,7 +131,7 @@ void appendWide(TnString& text, int64_t value) {
 }
 
 void appendText(TnStringList& out, TnString* text) {
-  if (!out.append(text)) delete text;
+  if (text != nullptr && !out.append(text)) delete text;
 }
 
 char* writeNumber(char* at, char* end, int value) { return std::to_chars(at, end, value).ptr; }
@@ -137,7 +139,7 @@ char* writeNumber(char* at, char* end, int value) { return std::to_chars(at, end
 // A chunk from `first` to `last`: one number, or first-last with "x" and the step above 1. It is
 // written into a scratch first, so that each chunk string is allocated once, at its final size.
 // Steps fit 32 bits: three frames a step apart span it twice.
-void appendChunk(TnStringList& out, int first, int last, int step) {
+void appendChunk(TnStringList& out, TnStringBlocks& strings, int first, int last, int step) {
   // Room for three numbers of 11 characters and two marks; a number never takes the last byte,
   // so that a mark always fits after it.
   char text[40];
@@ -151,18 +153,20 @@ void appendChunk(TnStringList& out, int first, int last, int step) {
       end = writeNumber(end, textEnd, step);
     }
   }
-  appendText(out, new TnString(text, static_cast<int32_t>(end - text)));
+  appendText(out, strings.make(text, static_cast<int32_t>(end - text)));
 }
 
 // Cuts a run into chunks of n frames; the last chunk takes what remains. A step times a chunk
 // size fits 64 bits, and every chunk bound lies within the run.
-void appendRunChunks(TnStringList& out, int first, int last, int step, int n) {
+void appendRunChunks(TnStringList& out, TnStringBlocks& strings, int first, int last, int step,
+                     int n) {
   const int64_t chunkSpan = int64_t{step} * n;
   int64_t start = first;
   for (; last - start >= chunkSpan; start += chunkSpan) {
-    appendChunk(out, static_cast<int>(start), static_cast<int>(start + chunkSpan - step), step);
+    appendChunk(out, strings, static_cast<int>(start), static_cast<int>(start + chunkSpan - step),
+                step);
   }
-  appendChunk(out, static_cast<int>(start), last, step);
+  appendChunk(out, strings, static_cast<int>(start), last, step);
 }
 
 // True when every number is above the one before it: sorted and without duplicates. There is no
@@ -261,8 +265,6 @@ void TnRangeList::clear() {
   result_ = TnRangeResult::ok;
 }
 
-int TnRangeList::at(int index) const { return index >= 0 && index < count_ ? items_[index] : 0; }
-
 bool TnRangeList::contains(int n) const {
   return count_ > 0 && std::find(items_, items_ + count_, n) != items_ + count_;
 }
@@ -343,20 +345,21 @@ TnString TnRangeList::toText() {
 void TnRangeList::splitIntoChunks(int n, TnStringList& out) {
   if (n <= 0 || count_ == 0) return;
   sortUnique();
+  TnStringBlocks strings;
   if (count_ == 1) {
-    appendChunk(out, items_[0], items_[0], 1);
+    appendChunk(out, strings, items_[0], items_[0], 1);
   } else if (count_ == 2 && (n < 2 || int64_t{items_[1]} - items_[0] > INT32_MAX)) {
     // A step beyond 32 bits would read back clamped, so such a pair goes as two chunks.
-    appendChunk(out, items_[0], items_[0], 1);
-    appendChunk(out, items_[1], items_[1], 1);
+    appendChunk(out, strings, items_[0], items_[0], 1);
+    appendChunk(out, strings, items_[1], items_[1], 1);
   } else if (count_ == 2) {
-    appendChunk(out, items_[0], items_[1], items_[1] - items_[0]);
+    appendChunk(out, strings, items_[0], items_[1], items_[1] - items_[0]);
   } else {
-    forEachSpan([&out, n](const Span& span) {
+    forEachSpan([&out, &strings, n](const Span& span) {
       if (span.run) {
-        appendRunChunks(out, span.first, span.last, static_cast<int>(span.step), n);
+        appendRunChunks(out, strings, span.first, span.last, static_cast<int>(span.step), n);
       } else {
-        appendChunk(out, span.first, span.first, 1);
+        appendChunk(out, strings, span.first, span.first, 1);
       }
     });
   }

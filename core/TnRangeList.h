@@ -75,7 +75,7 @@ class TnRangeList : public TnBase {
 
   int count() const { return count_; }
   // The number at the index, or 0 when the index is out of range.
-  int at(int index) const;
+  int at(int index) const { return index >= 0 && index < count_ ? items_[index] : 0; }
   // The digit count of the first number of the last parsed text, for zero padding.
   int width() const { return width_; }
   TnRangeResult result() const { return result_; }

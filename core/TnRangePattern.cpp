@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/TnBaseList.h"
+#include "core/TnStringBlocks.h"
 #include "core/TnTokenizer.h"
 
 namespace {
@@ -58,8 +59,9 @@ class ExpansionPlan {
   TnRangeResult appendTo(TnStringList& out) const {
     const int start = out.count();
     if (!out.reserve(start + total_)) return TnRangeResult::outOfMemory;
+    TnStringBlocks strings;
     for (int i = 0; i < pieces_.count(); ++i) {
-      if (!appendPiece(*pieces_.at(i), out)) {
+      if (!appendPiece(*pieces_.at(i), strings, out)) {
         while (out.count() > start) delete out.pop();
         return TnRangeResult::outOfMemory;
       }
@@ -93,33 +95,34 @@ class ExpansionPlan {
     return piece;
   }
 
-  static bool appendPiece(const PlannedPiece& piece, TnStringList& out) {
+  static bool appendPiece(const PlannedPiece& piece, TnStringBlocks& strings, TnStringList& out) {
     switch (piece.kind) {
       case PlannedPiece::Kind::text:
-        return appendOwned(out, new TnString(piece.prefix));
+        return appendOwned(out, strings.make(piece.prefix));
       case PlannedPiece::Kind::numbers:
-        return appendNumbers(piece.frames, out);
+        return appendNumbers(piece.frames, strings, out);
       case PlannedPiece::Kind::pattern:
-        return appendNames(piece, out);
+        return appendNames(piece, strings, out);
     }
     return false;
   }
 
   // Each number is written into a scratch and becomes one string of its final size.
-  static bool appendNumbers(const TnRangeList& frames, TnStringList& out) {
+  static bool appendNumbers(const TnRangeList& frames, TnStringBlocks& strings, TnStringList& out) {
     for (int i = 0; i < frames.count(); ++i) {
       char digits[16];
       const char* end = std::to_chars(digits, digits + sizeof digits, frames.at(i)).ptr;
-      if (!appendOwned(out, new TnString(digits, static_cast<int32_t>(end - digits)))) {
+      if (!appendOwned(out, strings.make(digits, static_cast<int32_t>(end - digits)))) {
         return false;
       }
     }
     return true;
   }
 
-  static bool appendNames(const PlannedPiece& piece, TnStringList& out) {
+  static bool appendNames(const PlannedPiece& piece, TnStringBlocks& strings, TnStringList& out) {
     for (int i = 0; i < piece.frames.count(); ++i) {
-      auto* name = new TnString(piece.prefix);
+      TnString* name = strings.make(piece.prefix);
+      if (name == nullptr) return false;
       name->appendZeroPadded(piece.frames.at(i), piece.frames.width());
       *name += piece.suffix;
       if (!appendOwned(out, name)) return false;
@@ -128,7 +131,7 @@ class ExpansionPlan {
   }
 
   static bool appendOwned(TnStringList& out, TnString* text) {
-    if (out.append(text)) return true;
+    if (text != nullptr && out.append(text)) return true;
     delete text;
     return false;
   }

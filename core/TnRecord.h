@@ -33,6 +33,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -58,6 +59,10 @@ struct TnFieldEntry {
   M R::*member;
   // Taken only from object fields whose nested type code is the member's own.
   bool byTypeCode = false;
+  // The name's length, counted once when the table is made rather than for every field written.
+  std::size_t nameLength = std::char_traits<char>::length(name);
+
+  constexpr std::string_view textName() const { return {name, nameLength}; }
 };
 
 template <class R, class M>
@@ -295,7 +300,7 @@ class TnRecord : public Base {
       if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
         member.writeTextField(out, field.name);
       } else {
-        out.writeTextValue(field.name, member);
+        out.writeTextValue(field.textName(), member);
       }
     });
   }

@@ -76,7 +76,18 @@ TnString::TnString(const char* bytes, int32_t count) { assign(bytes, count); }
 
 TnString::TnString(const char* text) { assign(text); }
 
-TnString::TnString(const TnString& other) : TnBase(other) { assign(other); }
+// A short text is copied with its whole inline buffer at once: the common case of table keys and
+// record fields, and what assign would make of it.
+TnString::TnString(const TnString& other) : TnBase(other) {
+  if (other.length_ > 0 && other.length_ < kInlineCapacity) {
+    std::memcpy(inline_, other.data(), kInlineCapacity);
+    capacity_ = kInlineCapacity;
+    secure_ = other.secure_;
+    setLength(other.length_);
+    return;
+  }
+  assign(other);
+}
 
 TnString::TnString(TnString&& other) noexcept : TnBase(other) { takeStorage(other); }
 

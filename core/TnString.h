@@ -30,6 +30,12 @@ class TnString : public TnBase {
 
   int typeCode() const override { return kTypeCode; }
 
+  // A string made with new carries a word in front of it that tells a string on a heap block of
+  // its own from one made among many (TnStringBlocks.h); delete frees either.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void* string) noexcept;
+
   // Takes over the other's text and secure flag.
   virtual void assign(const TnString& other);
   void assign(const char* text);
@@ -132,3 +138,7 @@ class TnString : public TnBase {
 };
 
 std::ostream& operator<<(std::ostream& out, const TnString& text);
+
+// Deletes the strings of a list at once (see TnBaseList.h): those made among many are destroyed
+// one by one and their blocks told once per run of them.
+void tnDeleteAll(TnString** first, TnString** last);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cstring>
 
 #include "core/TnPack.h"
@@ -38,13 +37,24 @@ uint32_t placementHash(uint32_t element, uint32_t key) {
 }
 
 // Called for every tag, so the first byte settles most of them.
-bool isObject(const XML_Char* name) { return name[0] == 'o' && std::strcmp(name, "object") == 0; }
+bool isObject(const XML_Char* name) {
+  constexpr char kObject[] = "object";
+  for (std::size_t i = 0; i < sizeof kObject; ++i) {
+    if (name[i] != kObject[i]) return false;
+  }
+  return true;
+}
 
-// Parses the whole text, in pieces when it is longer than one parser call takes.
+// Parses the whole text. The parser copies what it is given into a buffer of its own before
+// reading it, so a large text is given in pieces, and that buffer stays a fraction of the text
+// instead of a second copy of it. Smaller texts go in one call: the parser counts the lines of
+// every piece but the last, which costs about a tenth of the parse.
 bool parseAll(XML_Parser parser, const char* text, int64_t length) {
-  constexpr int64_t kPiece = INT_MAX / 2;
+  constexpr int64_t kWholeUpTo = int64_t{64} << 20;
+  constexpr int64_t kPiece = int64_t{4} << 20;
+  const int64_t largest = length <= kWholeUpTo ? length : kPiece;
   do {
-    const int64_t piece = length < kPiece ? length : kPiece;
+    const int64_t piece = std::min(length, largest);
     length -= piece;
     if (XML_Parse(parser, text, static_cast<int>(piece), length == 0) != XML_STATUS_OK) {
       return false;
@@ -120,6 +130,7 @@ TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
   XML_SetElementHandler(parser, Handlers::start, Handlers::end);
   XML_SetCharacterDataHandler(parser, Handlers::text);
   XML_SetStartDoctypeDeclHandler(parser, Handlers::documentType);
+  reserveFor(length);
   const bool parsed = text != nullptr && length >= 0 && parseAll(parser, text, length);
   XML_ParserFree(parser);
   if (handlers.declaresType) return Parse::kDocumentType;
@@ -129,6 +140,17 @@ TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
 }
 
 // ---- Building ----
+
+// The text form takes 35 to 45 bytes per field and keeps a quarter to a half of its bytes as
+// names and values: room for a field per 32 bytes and for half the text is made at once, so
+// that the stores do not grow by copies while the parser runs. Room never touched costs no
+// memory.
+void TnTextTree::reserveFor(int64_t textLength) {
+  if (textLength <= 0) return;
+  const auto length = static_cast<uint64_t>(textLength);
+  fields_.reserve(static_cast<std::size_t>(std::min<uint64_t>(length / 32, UINT32_MAX)));
+  bytes_.reserve(static_cast<std::size_t>(length / 2));
+}
 
 // The text the element around has collected so far waits in suspended_ meanwhile.
 void TnTextTree::openObject() {
@@ -179,7 +201,8 @@ void TnTextTree::closeField() {
 void TnTextTree::addField(Frame& frame, bool object, std::size_t value, std::size_t length) {
   const auto index = static_cast<uint32_t>(fields_.size());
   const uint32_t key = uniqueName(frame.element, fieldKey(frame.currentName, object));
-  fields_.push_back(Field{value, length, key, kNone});
+  fields_.push_back(
+      Field{value, static_cast<uint32_t>(std::min<std::size_t>(length, UINT32_MAX)), key, kNone});
   TnTextElement& element = elements_[frame.element];
   if (frame.lastField == kNone) {
     element.firstField_ = index;

@@ -95,10 +95,12 @@ class TnTextTree {
   friend class TnTextElement;
   struct Handlers;
 
-  // A value or a nested element found directly inside an element.
+  // A value or a nested element found directly inside an element. A value's length is kept in
+  // 32 bits: a longer one is cut there, past what any field reads of it (a string takes at most
+  // INT32_MAX bytes, and numbers are read up to the NUL that follows every value).
   struct Field {
-    std::size_t value;  // the offset of the value in bytes_, or the nested element's id
-    std::size_t length;
+    uint64_t value;  // the offset of the value in bytes_, or the nested element's id
+    uint32_t length;
     uint32_t key;   // name id * 2, plus 1 for a nested element
     uint32_t next;  // the element's next field, or none
   };
@@ -144,6 +146,7 @@ class TnTextTree {
     uint32_t field;
   };
 
+  void reserveFor(int64_t textLength);
   // The parser's events, for the innermost open element.
   void openObject();
   void closeObject();

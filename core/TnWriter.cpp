@@ -37,9 +37,32 @@ char* putHeader(char* p, int tag, int kind) {
   return putNet16(putNet16(p, static_cast<uint16_t>(tag)), static_cast<uint16_t>(kind));
 }
 
-char* putBytes(char* p, const char* bytes, int64_t count) {
-  if (count > 0) std::memcpy(p, bytes, static_cast<size_t>(count));
-  return p + count;
+// Copies of up to 16 bytes, the usual names and values, are made inline by two moves that may
+// overlap, instead of a call to memcpy for each; longer ones go to memcpy. Every line is made of
+// a few such copies, so they are always inlined.
+template <class Word>
+[[gnu::always_inline]] inline void copyEnds(char* p, const char* bytes, int64_t count) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, bytes, sizeof head);
+  std::memcpy(&tail, bytes + count - static_cast<int64_t>(sizeof tail), sizeof tail);
+  std::memcpy(p, &head, sizeof head);
+  std::memcpy(p + count - static_cast<int64_t>(sizeof tail), &tail, sizeof tail);
+}
+
+[[gnu::always_inline]] inline char* putBytes(char* p, const char* bytes, int64_t count) {
+  if (count > 16) {
+    std::memcpy(p, bytes, static_cast<size_t>(count));
+  } else if (count >= 8) {
+    copyEnds<uint64_t>(p, bytes, count);
+  } else if (count >= 4) {
+    copyEnds<uint32_t>(p, bytes, count);
+  } else if (count >= 2) {
+    copyEnds<uint16_t>(p, bytes, count);
+  } else if (count == 1) {
+    *p = *bytes;
+  }
+  return p + (count > 0 ? count : 0);
 }
 
 // The characters the text form writes as entities, which the reader decodes.
@@ -59,20 +82,42 @@ const char* entityFor(char c) {
   }
 }
 
-bool isSpecial(char c) { return (c == '&') | (c == '<') | (c == '>') | (c == '\r'); }
+// Whether any byte of the word is one of the four that the text form writes as entities: a word
+// holds a given byte exactly when the word xor that byte in every lane has a zero lane.
+bool hasSpecialByte(uint64_t word) {
+  constexpr uint64_t kLanes = 0x0101010101010101ull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  const auto hasZeroLane = [](uint64_t x) { return (x - kLanes) & ~x & kHighBits; };
+  return (hasZeroLane(word ^ (kLanes * '&')) | hasZeroLane(word ^ (kLanes * '<')) |
+          hasZeroLane(word ^ (kLanes * '>')) | hasZeroLane(word ^ (kLanes * '\r'))) != 0;
+}
 
-// Whole blocks are checked without branches, so that the compiler compares a block's bytes at
-// once: most values have nothing to escape.
+template <class Word>
+uint64_t loadWord(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+uint64_t byteAt(const char* p) { return static_cast<unsigned char>(*p); }
+
+// Most values have nothing to escape, so they are checked eight bytes at a time; a short value is
+// gathered into one word (a zero lane is no special byte), a long one read in words that may
+// overlap at its end.
 bool needsEscaping(const char* value, int64_t length) {
-  constexpr int64_t kBlock = 16;
-  int64_t i = 0;
-  for (; i + kBlock <= length; i += kBlock) {
-    bool found = false;
-    for (int64_t k = 0; k < kBlock; ++k) found |= isSpecial(value[i + k]);
-    if (found) return true;
+  if (length >= 8) {
+    for (int64_t i = 0; i + 8 <= length; i += 8) {
+      if (hasSpecialByte(loadWord<uint64_t>(value + i))) return true;
+    }
+    return hasSpecialByte(loadWord<uint64_t>(value + length - 8));
   }
-  for (; i < length; ++i) {
-    if (isSpecial(value[i])) return true;
+  if (length >= 4) {
+    return hasSpecialByte(loadWord<uint32_t>(value) |
+                          (loadWord<uint32_t>(value + length - 4) << 32));
+  }
+  if (length > 0) {
+    return hasSpecialByte(byteAt(value) | (byteAt(value + length / 2) << 8) |
+                          (byteAt(value + length - 1) << 16));
   }
   return false;
 }
@@ -88,9 +133,15 @@ int64_t escapedLength(const char* value, int64_t length) {
   return escaped;
 }
 
-char* putTabs(char* p, int64_t count) {
-  if (count > 0) std::memset(p, '\t', static_cast<size_t>(count));
-  return p + (count > 0 ? count : 0);
+// Indentation is a few tabs: copied from a row of them, and set byte by byte only past it.
+[[gnu::always_inline]] inline char* putTabs(char* p, int64_t count) {
+  static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  constexpr int64_t kRow = sizeof kTabs - 1;
+  if (count > kRow) {
+    std::memset(p, '\t', static_cast<size_t>(count));
+    return p + count;
+  }
+  return putBytes(p, kTabs, count);
 }
 
 char* putEscaped(char* p, const char* value, int64_t length) {
@@ -263,6 +314,20 @@ void TnBinaryWriter::writeBinaryObject(int tag, const TnPack& record) {
 
 // ---- Text form ----
 
+// Inlined where it is used, so that the constant pieces are copied as constants.
+[[gnu::always_inline]] inline void TnTextWriter::writeTagLine(int tabs, std::string_view open,
+                                                              std::string_view word,
+                                                              std::string_view close) {
+  const int64_t indent = tabs > 0 ? tabs : 0;
+  const auto lineLength = static_cast<int64_t>(indent + open.size() + word.size() + close.size());
+  char* p = claim(lineLength, kTextSlack);
+  if (p == nullptr) return;
+  p = putTabs(p, indent);
+  p = putBytes(p, open.data(), static_cast<int64_t>(open.size()));
+  p = putBytes(p, word.data(), static_cast<int64_t>(word.size()));
+  putBytes(p, close.data(), static_cast<int64_t>(close.size()));
+}
+
 void TnTextWriter::writeDocument(const TnPack& record) {
   clear();
   depth_ = 0;
@@ -277,27 +342,32 @@ void TnTextWriter::appendText(const char* text, int64_t count) {
   if (char* p = claim(count, kTextSlack)) putBytes(p, text, count);
 }
 
-// A scalar line: tabs, <name>value</name> and a line end, claimed in one piece. The characters
-// that would make the document unreadable are written as entities, which the reader decodes.
-void TnTextWriter::writeTextLine(const char* name, const char* value, int64_t valueLength) {
-  const int64_t nameLength = static_cast<int64_t>(std::strlen(name));
-  const int64_t escaped = escapedLength(value, valueLength);
+// A scalar line: tabs, <name>value</name> and a line end. The characters that would make the
+// document unreadable are written as entities, which the reader decodes.
+void TnTextWriter::writeTextLine(std::string_view name, const char* value, int64_t valueLength) {
+  putScalarLine(name, value, valueLength, escapedLength(value, valueLength));
+}
+
+// The line claimed in one piece, with the value taking `escaped` bytes once written.
+void TnTextWriter::putScalarLine(std::string_view name, const char* value, int64_t valueLength,
+                                 int64_t escaped) {
+  const auto nameLength = static_cast<int64_t>(name.size());
   const int64_t lineLength = depth_ + 2 * nameLength + escaped + 6;
   char* p = claim(lineLength, kTextSlack);
   if (p == nullptr) return;
   p = putTabs(p, depth_);
   *p++ = '<';
-  p = putBytes(p, name, nameLength);
+  p = putBytes(p, name.data(), nameLength);
   *p++ = '>';
   p = escaped == valueLength ? putBytes(p, value, valueLength) : putEscaped(p, value, valueLength);
   *p++ = '<';
   *p++ = '/';
-  p = putBytes(p, name, nameLength);
+  p = putBytes(p, name.data(), nameLength);
   *p++ = '>';
   *p = '\n';
 }
 
-void TnTextWriter::writeTextString(const char* name, const TnString& value) {
+void TnTextWriter::writeTextString(std::string_view name, const TnString& value) {
   if (maskSecrets_ && value.isSecure() && value.length() > 0) {
     return writeTextCString(name, kMaskedSecret);
   }
@@ -305,59 +375,47 @@ void TnTextWriter::writeTextString(const char* name, const TnString& value) {
   writeTextLine(name, value.cStr(), value.length());
 }
 
-void TnTextWriter::writeTextCString(const char* name, const char* value) {
+void TnTextWriter::writeTextCString(std::string_view name, const char* value) {
   writeTextLine(name, value ? value : "", value ? static_cast<int64_t>(std::strlen(value)) : 0);
 }
 
-void TnTextWriter::writeTextInt(const char* name, int32_t value) {
+void TnTextWriter::writeTextInt(std::string_view name, int32_t value) {
   char text[16];
   const char* end = std::to_chars(text, text + sizeof text, value).ptr;
-  writeTextLine(name, text, end - text);
+  putScalarLine(name, text, end - text, end - text);
 }
 
-void TnTextWriter::writeTextChar(const char* name, char value) {
+void TnTextWriter::writeTextChar(std::string_view name, char value) {
   writeTextInt(name, static_cast<signed char>(value));
 }
 
-void TnTextWriter::writeTextBool(const char* name, bool value) {
-  writeTextLine(name, value ? "1" : "0", 1);
+void TnTextWriter::writeTextBool(std::string_view name, bool value) {
+  putScalarLine(name, value ? "1" : "0", 1, 1);
 }
 
-void TnTextWriter::writeTextFloat(const char* name, float value) {
+void TnTextWriter::writeTextFloat(std::string_view name, float value) {
   char text[128];
   const int n = std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
   writeTextLine(name, text, n < static_cast<int>(sizeof text) ? n : sizeof text - 1);
-}
-
-// One line of the text form: `tabs` tabs and then the pieces, claimed in one piece.
-void TnTextWriter::appendLine(int tabs, std::initializer_list<std::string_view> pieces) {
-  int64_t lineLength = tabs > 0 ? tabs : 0;
-  for (std::string_view piece : pieces) lineLength += static_cast<int64_t>(piece.size());
-  char* p = claim(lineLength, kTextSlack);
-  if (p == nullptr) return;
-  p = putTabs(p, tabs);
-  for (std::string_view piece : pieces) {
-    p = putBytes(p, piece.data(), static_cast<int64_t>(piece.size()));
-  }
 }
 
 // The record as a nested element at `depth`: its object line, its fields one tab deeper, its
 // end (without a line end at depth 0, where the document ends).
 void TnTextWriter::appendRecordText(const TnPack& record, int depth) {
   record.typeName(typeName_);
-  appendLine(depth,
-             {"<object type = '", std::string_view(typeName_.cStr(), typeName_.length()), "'>\n"});
+  writeTagLine(depth, "<object type = '", std::string_view(typeName_.cStr(), typeName_.length()),
+               "'>\n");
   const TnPack* outer = std::exchange(writing_, &record);
   const int32_t fieldDepth = std::exchange(depth_, depth + 1);
   record.packText(*this);
   depth_ = fieldDepth;
   writing_ = outer;
-  appendLine(depth, {depth > 0 ? "</object>\n" : "</object>"});
+  writeTagLine(depth, "</", "object", depth > 0 ? ">\n" : ">");
 }
 
 // A record named inside itself writes an empty field.
-void TnTextWriter::writeTextObject(const char* name, const TnPack& record) {
-  appendLine(depth_, {"<", name, ">\n"});
+void TnTextWriter::writeTextObject(std::string_view name, const TnPack& record) {
+  writeTagLine(depth_, "<", name, ">\n");
   if (&record != writing_) appendRecordText(record, depth_ + 1);
-  appendLine(depth_, {"</", name, ">\n"});
+  writeTagLine(depth_, "</", name, ">\n");
 }

@@ -145,30 +145,33 @@ class TnTextWriter : public TnWriter {
   int depth() const { return depth_; }
 
   void writeTextHeader() {}
-  void writeTextString(const char* name, const TnString& value);
-  void writeTextCString(const char* name, const char* value);
-  void writeTextInt(const char* name, int32_t value);
-  void writeTextChar(const char* name, char value);
-  void writeTextBool(const char* name, bool value);
-  void writeTextFloat(const char* name, float value);
+  void writeTextString(std::string_view name, const TnString& value);
+  void writeTextCString(std::string_view name, const char* value);
+  void writeTextInt(std::string_view name, int32_t value);
+  void writeTextChar(std::string_view name, char value);
+  void writeTextBool(std::string_view name, bool value);
+  void writeTextFloat(std::string_view name, float value);
   // The field's opening line, the record one level deeper, the closing line.
-  void writeTextObject(const char* name, const TnPack& record);
+  void writeTextObject(std::string_view name, const TnPack& record);
   // Raw text; nothing for a null pointer or a count that is not positive.
   void appendText(const char* text, int64_t count);
 
-  void writeTextValue(const char* name, int32_t v) { writeTextInt(name, v); }
-  void writeTextValue(const char* name, char v) { writeTextChar(name, v); }
-  void writeTextValue(const char* name, bool v) { writeTextBool(name, v); }
-  void writeTextValue(const char* name, float v) { writeTextFloat(name, v); }
-  void writeTextValue(const char* name, const TnString& v) { writeTextString(name, v); }
-  void writeTextValue(const char* name, const TnPack& v) { writeTextObject(name, v); }
+  void writeTextValue(std::string_view name, int32_t v) { writeTextInt(name, v); }
+  void writeTextValue(std::string_view name, char v) { writeTextChar(name, v); }
+  void writeTextValue(std::string_view name, bool v) { writeTextBool(name, v); }
+  void writeTextValue(std::string_view name, float v) { writeTextFloat(name, v); }
+  void writeTextValue(std::string_view name, const TnString& v) { writeTextString(name, v); }
+  void writeTextValue(std::string_view name, const TnPack& v) { writeTextObject(name, v); }
   template <class E>
   requires std::is_enum_v<E>
-  void writeTextValue(const char* name, E v) { writeTextInt(name, static_cast<int32_t>(v)); }
+  void writeTextValue(std::string_view name, E v) { writeTextInt(name, static_cast<int32_t>(v)); }
 
  private:
-  void writeTextLine(const char* name, const char* value, int64_t valueLength);
-  void appendLine(int tabs, std::initializer_list<std::string_view> pieces);
+  void writeTextLine(std::string_view name, const char* value, int64_t valueLength);
+  void putScalarLine(std::string_view name, const char* value, int64_t valueLength,
+                     int64_t escaped);
+  // A line of `tabs` tabs, then `<`, the opening (or `</`, the closing) word, `>` and a line end.
+  void writeTagLine(int tabs, std::string_view open, std::string_view word, std::string_view close);
   void appendRecordText(const TnPack& record, int depth);
 
   int32_t depth_ = 0;

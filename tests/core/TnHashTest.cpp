@@ -7,6 +7,7 @@
 #include "core/TnBaseHash.h"
 #include "core/TnHash.h"
 #include "core/TnIntHash.h"
+#include "core/TnKeyedHash.h"
 #include "core/TnRecord.h"
 #include "core/TnStringHash.h"
 #include "core/TnStringList.h"
@@ -703,6 +704,50 @@ TEST(TnHashIdentity, CodesAndNames) {
   EXPECT_STREQ(TnStringHash().typeName(name).cStr(), "string_hash");
   EXPECT_EQ(TnIntHash().typeCode(), 176);
   EXPECT_STREQ(TnIntHash().typeName(name).cStr(), "int_hash");
+}
+
+uint64_t rotateLeft(uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
+
+// SipHash-1-3 as its description gives it, a byte at a time.
+uint64_t siphash13(uint64_t k0, uint64_t k1, const std::string& message) {
+  uint64_t v0 = k0 ^ 0x736f6d6570736575ull;
+  uint64_t v1 = k1 ^ 0x646f72616e646f6dull;
+  uint64_t v2 = k0 ^ 0x6c7967656e657261ull;
+  uint64_t v3 = k1 ^ 0x7465646279746573ull;
+  const auto round = [&] {
+    v0 += v1, v1 = rotateLeft(v1, 13), v1 ^= v0, v0 = rotateLeft(v0, 32);
+    v2 += v3, v3 = rotateLeft(v3, 16), v3 ^= v2;
+    v0 += v3, v3 = rotateLeft(v3, 21), v3 ^= v0;
+    v2 += v1, v1 = rotateLeft(v1, 17), v1 ^= v2, v2 = rotateLeft(v2, 32);
+  };
+  const auto absorb = [&](uint64_t word) {
+    v3 ^= word;
+    round();
+    v0 ^= word;
+  };
+  uint64_t word = 0;
+  for (size_t i = 0; i < message.size(); ++i) {
+    word |= uint64_t{static_cast<unsigned char>(message[i])} << (8 * (i % 8));
+    if (i % 8 == 7) absorb(std::exchange(word, 0));
+  }
+  absorb(word | (uint64_t{message.size()} << 56));
+  v2 ^= 0xff;
+  round();
+  round();
+  round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+// The strong layout's hash reads whole words, the last bytes too where a word ends with them.
+TEST(TnKeyedHash, IsSipHash13OfEveryLength) {
+  setKeyedHashKey(0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull);
+  std::string message;
+  for (int length = 0; length <= 40; ++length) {
+    EXPECT_EQ(keyedHash(message.data(), length),
+              siphash13(0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull, message))
+        << length;
+    message += static_cast<char>(0xf0 - 7 * length);
+  }
 }
 
 }  // namespace

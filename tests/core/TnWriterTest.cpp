@@ -83,6 +83,58 @@ TEST(TnWriter, ARecordInsideItselfIsWrittenEmpty) {
   message.detachContent();
 }
 
+struct TnNote : TnRecord<TnNote> {
+  static constexpr int kTypeCode = 912;
+  static constexpr const char* kTypeName = "note";
+  static constexpr auto fields() { return std::tuple{tnField(1, "v", &TnNote::v)}; }
+  TnString v;
+};
+
+std::string entityEscaped(const std::string& value) {
+  std::string escaped;
+  for (const char c : value) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '\r':
+        escaped += "&#13;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// Values are copied and checked for the characters that need entities in words of several
+// bytes: every length up to a few words, with each such character at every position, and none.
+TEST(TnTextWriter, EveryValueLengthAndEntityPositionIsWrittenExactly) {
+  TnTextWriter out;
+  for (const char special : {'\0', '&', '<', '>', '\r'}) {
+    for (size_t length = 0; length <= 40; ++length) {
+      for (size_t at = 0; at < std::max<size_t>(length, 1); ++at) {
+        std::string value(length, 'a');
+        for (size_t i = 0; i < length; ++i) value[i] = static_cast<char>('a' + i % 26);
+        if (special != '\0' && length > 0) value[at] = special;
+        TnNote note;
+        note.v.assign(value.data(), static_cast<int32_t>(length));
+        out.writeDocument(note);
+        const std::string expected = "\t<v>" + entityEscaped(value) + "</v>\n";
+        ASSERT_NE(std::string(out.data()).find(expected), std::string::npos)
+            << int(special) << " " << length << " " << at << ": " << out.data();
+        if (special == '\0') break;
+      }
+    }
+  }
+}
+
 constexpr char kSecret[] = "drive-pass-s3cr3t";
 
 // A secret written first, and a long note after it that makes the writer grow.
