@@ -119,7 +119,9 @@ class RequestsTest : public ApiWorld {
     const std::string code = std::to_string(row.code);
     options.script = code + " " + row.success + "\n" + code + " error boom\n" + code + " " +
                      row.third + "\n" + code + " silence\n";
-    options.holdMs = 150;
+    // Silence ends when the supervisor lets the stream go, well within the client's time-out,
+    // so the client meets the close at once and no exchange waits out a clock.
+    options.holdMs = 10;
     SupervisorProcess supervisor(options);
     ASSERT_TRUE(supervisor.started());
     configure("127.0.0.1", supervisor.port(),

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/TnErrorTable.h"
+#include "platform/PlatformClock.h"
 #include "support/TnLoopback.h"
 
 namespace {
@@ -128,7 +131,13 @@ TEST(TnEndpointSet, WaitChoosesByFlags) {
 TEST(TnEndpointSet, AnEmptySetHasNothingToWaitFor) {
   TnEndpointSet set;
   EXPECT_FALSE(set.poll(-1));
+  // A wait on nothing still pauses a second before it answers; the pause is recorded here, not
+  // slept.
+  std::vector<int64_t> sleeps;
+  setPlatformSleeperForTest([&sleeps](int64_t milliseconds) { sleeps.push_back(milliseconds); });
   EXPECT_EQ(set.wait(-1), TnEndpointSet::kWaitNothing);
+  setPlatformSleeperForTest(nullptr);
+  EXPECT_EQ(sleeps, std::vector<int64_t>{1000});
   EXPECT_TRUE(set.closeAll());
 }
 

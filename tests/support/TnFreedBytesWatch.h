@@ -7,7 +7,16 @@
 #include <cstddef>
 #include <cstring>
 
+// g++ names the address sanitizer with a macro, clang as a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TN_ADDRESS_SANITIZER)
 // Part of the sanitizer runtime; gcc ships no header that declares them.
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
@@ -22,7 +31,7 @@ std::size_t __sanitizer_get_allocated_size(const volatile void*);
 class FreedBytesWatch {
  public:
   static bool available() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TN_ADDRESS_SANITIZER)
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
     return installed;
 #else
@@ -42,7 +51,7 @@ class FreedBytesWatch {
   bool sawNeedle() const { return seen_; }
 
  private:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TN_ADDRESS_SANITIZER)
   static void onMalloc(const volatile void*, std::size_t) {}
   static void onFree(const volatile void* block) {
     if (!armed_ || block == nullptr) return;
