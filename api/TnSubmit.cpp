@@ -1,6 +1,7 @@
 #include "api/TnSubmit.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "api/TnCallbackFile.h"
 #include "api/TnClientSettings.h"
@@ -11,6 +12,7 @@
 #include "api/TnRequestCall.h"
 #include "config/TnClientConfig.h"
 #include "config/TnConfig.h"
+#include "config/TnConfigFileCache.h"
 #include "config/TnEnv.h"
 #include "config/TnFlags.h"
 #include "net/TnFrame.h"
@@ -91,10 +93,10 @@ TnString submissionSearchPath() {
   TnString path = processVariable("TNPATH");
   TnString userFile = processVariable("HOME");
   userFile += "/.tn.conf";
-  const TnConfig user(userFile);
-  if (user.isLoaded()) {
+  const std::shared_ptr<const TnConfig> user = readConfigFileCached(userFile);
+  if (user->isLoaded()) {
     path += ":";
-    path += user.value(TnString("template_path"));
+    path += user->value(TnString("template_path"));
   }
   return path;
 }
