@@ -61,12 +61,18 @@ void applyTypeDefaults(TnJob& job, const TnJobType& type) {
   if (job.subjobStatus().value() == 0) job.setSubjobStatus(TnStatus(type.jobStatus()));
 }
 
+// A job that does not export the environment goes without its variables: they are not copied
+// only to be dropped.
 void applyEnvironment(TnJob& job, const TnClientConfig& config) {
   TnEnv& env = job.env();
-  env.captureProcess();
+  if ((job.flags() & TN_JOB_FLAG_EXPORT_ENVIRONMENT) != 0) {
+    env.captureProcess();
+  } else {
+    env.clearVariables();
+    env.captureFolderAndDrives();
+  }
   if ((job.flags() & TN_JOB_FLAG_AUTO_MOUNT) == 0) env.clearDriveMaps();
   env.parseDriveMaps(config.clientDriveMap());
-  if ((job.flags() & TN_JOB_FLAG_EXPORT_ENVIRONMENT) == 0) env.clearVariables();
 }
 
 // The bytes one more job adds to a job list in the binary form, for a default job. Every field of
