@@ -1,6 +1,9 @@
 #include "api/TnJobType.h"
 
+#include <memory>
+
 #include "config/TnClientConfig.h"
+#include "config/TnConfigFileCache.h"
 #include "config/TnDefaults.h"
 #include "config/TnEnv.h"
 #include "config/TnPath.h"
@@ -82,13 +85,17 @@ void TnJobType::find() {
   forEachSearchFolder(searchPath_, [this](const TnString& folder) { return findIn(folder); });
 }
 
+// Only the entry of the type's name is examined. An entry path too long to be examined still
+// gets its warning, as when every entry before the type's was tested for being a folder.
 bool TnJobType::findIn(const TnString& folder) {
   const TnDirectory listing(folder);
   for (int i = 0; i < listing.count(); ++i) {
     const TnString& entry = *listing.entry(i);
-    // Every entry is tested for being a folder before its name is compared.
-    if (isDirectory(joinFolder(folder, entry)) && entry == name_) {
-      read(joinFolder(folder, entry));
+    const TnString path = joinFolder(folder, entry);
+    const bool named = entry == name_;
+    if (!named && path.length() < kMaxGuardedPath) continue;
+    if (isDirectory(path) && named) {
+      read(path);
       return true;
     }
   }
@@ -97,13 +104,14 @@ bool TnJobType::findIn(const TnString& folder) {
 
 void TnJobType::read(const TnString& folder) {
   directory_ = folder;
-  const TnString file = joinFolder(folder, kConfigFileName);
-  if (!fileExists(file)) return;
-  const TnConfig options(file);
-  config_ = options;
+  bool found = false;
+  const std::shared_ptr<const TnConfig> options =
+      readConfigFileCached(joinFolder(folder, kConfigFileName), &found);
+  if (!found) return;
+  config_ = *options;
   minimumVersion_ = text("minimum_tarn_version");
   requiredVersion_ = text("required_tarn_version");
-  usable_ = options.isLoaded() && versionsFit();
+  usable_ = options->isLoaded() && versionsFit();
   name_ = folder;
   readPrograms();
   readDefaults();
@@ -156,7 +164,7 @@ TnJobType::Binding TnJobType::readBinding(const char* platformBinding, const cha
   return read;
 }
 
-TnString TnJobType::text(const char* key) const { return config_.value(TnString(key)); }
+TnString TnJobType::text(const char* key) const { return config_.value(key); }
 
 TnString TnJobType::path(const char* key) const { return value(TnString(key), true); }
 

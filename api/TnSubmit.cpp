@@ -1,6 +1,7 @@
 #include "api/TnSubmit.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "api/TnCallbackFile.h"
 #include "api/TnClientSettings.h"
@@ -11,6 +12,7 @@
 #include "api/TnRequestCall.h"
 #include "config/TnClientConfig.h"
 #include "config/TnConfig.h"
+#include "config/TnConfigFileCache.h"
 #include "config/TnEnv.h"
 #include "config/TnFlags.h"
 #include "net/TnFrame.h"
@@ -59,12 +61,18 @@ void applyTypeDefaults(TnJob& job, const TnJobType& type) {
   if (job.subjobStatus().value() == 0) job.setSubjobStatus(TnStatus(type.jobStatus()));
 }
 
+// A job that does not export the environment goes without its variables: they are not copied
+// only to be dropped.
 void applyEnvironment(TnJob& job, const TnClientConfig& config) {
   TnEnv& env = job.env();
-  env.captureProcess();
+  if ((job.flags() & TN_JOB_FLAG_EXPORT_ENVIRONMENT) != 0) {
+    env.captureProcess();
+  } else {
+    env.clearVariables();
+    env.captureFolderAndDrives();
+  }
   if ((job.flags() & TN_JOB_FLAG_AUTO_MOUNT) == 0) env.clearDriveMaps();
   env.parseDriveMaps(config.clientDriveMap());
-  if ((job.flags() & TN_JOB_FLAG_EXPORT_ENVIRONMENT) == 0) env.clearVariables();
 }
 
 // The bytes one more job adds to a job list in the binary form, for a default job. Every field of
@@ -91,10 +99,10 @@ TnString submissionSearchPath() {
   TnString path = processVariable("TNPATH");
   TnString userFile = processVariable("HOME");
   userFile += "/.tn.conf";
-  const TnConfig user(userFile);
-  if (user.isLoaded()) {
+  const std::shared_ptr<const TnConfig> user = readConfigFileCached(userFile);
+  if (user->isLoaded()) {
     path += ":";
-    path += user.value(TnString("template_path"));
+    path += user->value(TnString("template_path"));
   }
   return path;
 }

@@ -1,8 +1,10 @@
 #include "config/TnClientConfig.h"
 
+#include <memory>
 #include <mutex>
 
 #include "config/TnConfig.h"
+#include "config/TnConfigFileCache.h"
 #include "config/TnDefaults.h"
 #include "config/TnEnv.h"
 #include "config/TnFlags.h"
@@ -46,10 +48,13 @@ void logLine(const char* label, const T& value) {
 }  // namespace
 
 // The four variables are read one by one, as the process has them now: copying the whole
-// environment to look up four names cost more than the rest of the environment work.
+// environment to look up four names cost more than the rest of the environment work. tn.conf is
+// read as it is now, from the options kept since the last read while the file is unchanged.
 TnClientConfig::TnClientConfig() {
   offerInstallDirectory(processVariable("TN_DIR"), kInstallFromEnvironment, "TN_DIR");
-  const TnConfig config(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
+  const std::shared_ptr<const TnConfig> file =
+      readConfigFileCached(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
+  const TnConfig& config = *file;
   offerInstallDirectory(config.value("tn_directory"), kInstallFromConfigFile, "tn_directory");
   readSupervisors(processVariable("TN_SUPERVISOR"), config);
   readDomain(processVariable("TN_DOMAIN"), config);

@@ -120,6 +120,27 @@ bool appendOtherPlainForm(TnString& out, const TnString& value) {
   return true;
 }
 
+// The file read by `read`, as a text-mode read gives it.
+bool readConfigText(const TnString& path, TnString& text,
+                    bool (*read)(const TnString& path, TnString& out)) {
+  TnString raw;
+  raw.setSecure(true);
+  if (!read(path, raw)) return false;
+  TnString translated;
+  translated.setSecure(true);
+  const char* bytes = raw.cStr();
+  int32_t runStart = 0;
+  for (int32_t i = 0; i + 1 < raw.length(); ++i) {
+    if (bytes[i] == '\r' && bytes[i + 1] == '\n') {
+      translated.append(bytes + runStart, i - runStart);
+      runStart = i + 1;
+    }
+  }
+  translated.append(bytes + runStart, raw.length() - runStart);
+  text = translated;
+  return true;
+}
+
 }  // namespace
 
 TnString formatConfigValue(const TnString& value) {
@@ -146,22 +167,11 @@ TnString formatConfigKey(const TnString& key) {
 }
 
 bool readConfigTextFile(const TnString& path, TnString& text) {
-  TnString raw;
-  raw.setSecure(true);
-  if (!readFileInto(path, raw)) return false;
-  TnString translated;
-  translated.setSecure(true);
-  const char* bytes = raw.cStr();
-  int32_t runStart = 0;
-  for (int32_t i = 0; i + 1 < raw.length(); ++i) {
-    if (bytes[i] == '\r' && bytes[i + 1] == '\n') {
-      translated.append(bytes + runStart, i - runStart);
-      runStart = i + 1;
-    }
-  }
-  translated.append(bytes + runStart, raw.length() - runStart);
-  text = translated;
-  return true;
+  return readConfigText(path, text, readFileInto);
+}
+
+bool readExaminedConfigTextFile(const TnString& path, TnString& text) {
+  return readConfigText(path, text, readExaminedFileInto);
 }
 
 TnConfig::TnConfig(const TnString& path) { readFile(path); }
@@ -316,6 +326,11 @@ void TnConfig::readBare(TnString& value, bool& endedAtLineFeed) {
 }
 
 const TnString& TnConfig::value(const TnString& key) const {
+  const TnString* found = options_.find(key);
+  return found != nullptr ? *found : empty_;
+}
+
+const TnString& TnConfig::value(const char* key) const {
   const TnString* found = options_.find(key);
   return found != nullptr ? *found : empty_;
 }

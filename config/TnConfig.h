@@ -50,6 +50,7 @@ class TnConfig : public TnRecord<TnConfig> {
 
   // The value, or an empty string that stays valid while the set is unchanged.
   const TnString& value(const TnString& key) const;
+  const TnString& value(const char* key) const;
   bool has(const TnString& key) const;
   void setValue(const TnString& key, const TnString& value);
   bool remove(const TnString& key);
@@ -119,3 +120,5 @@ TnString formatConfigKey(const TnString& key);
 // unchanged, when the file cannot be read. Configuration files may hold passwords (drive maps,
 // accounts), so the text comes back secure and every buffer that held it is wiped when freed.
 bool readConfigTextFile(const TnString& path, TnString& text);
+// The same for a path that fileStatus has just found to be no folder: it is not examined again.
+bool readExaminedConfigTextFile(const TnString& path, TnString& text);

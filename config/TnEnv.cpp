@@ -90,6 +90,10 @@ bool isSubstitutedTarget(const char* target) {
 void TnEnv::captureProcess() {
   clearVariables();
   platformForEachEnvironmentEntry([this](const char* entry) { appendProcessEntry(entry); });
+  captureFolderAndDrives();
+}
+
+void TnEnv::captureFolderAndDrives() {
   platformCurrentFolder([this](const char* folder) { cwd_ = folder; });
   const uint32_t drives = platformDriveMask();
   for (int index = 0; index < kPlatformDriveCount; ++index) {
@@ -97,12 +101,15 @@ void TnEnv::captureProcess() {
   }
 }
 
+// The name and value go straight into the lists' own strings: the environment is copied whole
+// for every job submitted.
 void TnEnv::appendProcessEntry(const char* entry) {
   const char* end = entry + std::strlen(entry);
   const char* equals = findIn(entry, end, '=');
   const char* value = equals < end ? equals + 1 : end;
-  appendVariable(TnString(entry, spanLength(entry, equals)),
-                 TnString(value, spanLength(value, end)));
+  pairVariables();
+  keys_.append(new TnString(entry, spanLength(entry, equals)));
+  values_.append(new TnString(value, spanLength(value, end)));
 }
 
 // A drive connected to a network share maps to the share; a drive that is not maps to the

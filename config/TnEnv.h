@@ -40,6 +40,8 @@ class TnEnv : public TnRecord<TnEnv> {
   // Replaces the variables by those of the running process and takes its working folder; the
   // drives it finds replace the maps of the same drive, other maps stay. The umask is kept.
   void captureProcess();
+  // The same without the variables, which stay as they are.
+  void captureFolderAndDrives();
 
   // Variables: names compare byte for byte, and the i-th value belongs to the i-th name.
   // The value of the first variable of that name, "" when there is none.

@@ -112,6 +112,10 @@ const char* systemPath(const TnString& path) {
   return std::strlen(text) == static_cast<size_t>(path.length()) ? text : nullptr;
 }
 
+bool fileStatus(const TnString& path, PlatformFileStatus& status) {
+  return guardedStatus(path, status);
+}
+
 bool fileExists(const TnString& path) {
   PlatformFileStatus status;
   return guardedStatus(path, status);
@@ -164,6 +168,10 @@ bool readFileInto(const TnString& path, TnString& out) {
   // A folder opens but cannot be read: it is refused before it is opened.
   PlatformFileStatus found;
   if (!guardedStatus(path, found) || found.isDirectory) return false;
+  return readExaminedFileInto(path, out);
+}
+
+bool readExaminedFileInto(const TnString& path, TnString& out) {
   PlatformFile file(systemPath(path), PlatformFile::Mode::kRead);
   PlatformFileStatus status;
   if (!file.status(status)) return false;

@@ -20,7 +20,9 @@ constexpr int64_t kMaxFileBytes = INT32_MAX - 1;
 // name another file.
 const char* systemPath(const TnString& path);
 
-// Tests and attributes. The first five are guarded.
+// Tests and attributes. The first six are guarded.
+// What the path names, a final link followed; false when it cannot be examined.
+bool fileStatus(const TnString& path, PlatformFileStatus& status);
 bool fileExists(const TnString& path);
 bool pathExists(const TnString& path);
 bool isDirectory(const TnString& path);
@@ -41,6 +43,9 @@ TnString readFile(const TnString& path);
 // The whole file into `out` (replacing its text); false, with `out` unchanged, on the failures
 // of readFile. When `out` is secure, so is every buffer the reading fills: all are wiped.
 bool readFileInto(const TnString& path, TnString& out);
+// As readFileInto, for a path that fileStatus has just found to be no folder: it is not
+// examined again.
+bool readExaminedFileInto(const TnString& path, TnString& out);
 int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out);
 // Appends the bytes from `offset` on, skipping every 0xFF byte, until the end of the file or
 // until `limit` bytes are appended when `limit` > 0. Returns the position reached: just past

@@ -1,9 +1,12 @@
 #include "net/TnClientIdentity.h"
 
+#include <mutex>
+
 #include "config/TnClientConfig.h"
 #include "core/TnAddress.h"
 #include "net/TnLocalAdapter.h"
 #include "platform/PlatformIdentity.h"
+#include "platform/PlatformNet.h"
 
 namespace {
 
@@ -26,7 +29,15 @@ TnString domainNameFor(const TnClientConfig& config) {
   return domain == computer ? TnString(kLocalAccountDomain) : domain;
 }
 
-TnMacaddress localMacAddress() { return findLocalMacAddress(); }
+// The lookup asks the system about every interface; the watch tells when its answer may differ.
+TnMacaddress localMacAddress() {
+  static std::mutex lock;
+  static PlatformInterfaceWatch watch;
+  static TnMacaddress kept;
+  const std::lock_guard<std::mutex> hold(lock);
+  if (!watch.unchanged()) kept = findLocalMacAddress();
+  return kept;
+}
 
 TnTime supervisorNow() {
   TnTime now;

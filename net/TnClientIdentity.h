@@ -1,7 +1,7 @@
 // The sender's identity that a client stamps into every envelope it sends, besides the user's
-// name (currentUserName, config/TnHostName.h): the domain the user is logged on to and the MAC
-// address of the local adapter, both read afresh on every call; and the farm's time as the
-// supervisor keeps it.
+// name (currentUserName, config/TnHostName.h): the domain the user is logged on to, read afresh
+// on every call, and the MAC address of the local adapter, found again whenever the interfaces
+// may have changed; and the farm's time as the supervisor keeps it.
 #pragma once
 
 #include "core/TnMacaddress.h"
@@ -16,7 +16,9 @@ TnString currentDomainName();
 // The same with client_host_domain from a configuration already read: a client stamps its
 // envelopes with the configuration it read when it was made.
 TnString domainNameFor(const TnClientConfig& config);
-// The local adapter's MAC address (findLocalMacAddress, TnLocalAdapter.h).
+// The local adapter's MAC address, as findLocalMacAddress (TnLocalAdapter.h) gives it now: its
+// answer is kept until the system tells of a change to a link or an IPv4 address, and asked for
+// again in a forked process.
 TnMacaddress localMacAddress();
 // Now, by the local clock corrected with the supervisor's clock offset.
 TnTime supervisorNow();

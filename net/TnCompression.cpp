@@ -1,7 +1,9 @@
 #include "net/TnCompression.h"
 
+#include <malloc.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -15,18 +17,82 @@ namespace {
 // zlib counts in 32 bits; nothing larger is handed to it in one piece.
 constexpr int64_t kMaxZlibLength = std::numeric_limits<uInt>::max();
 
-voidpf allocateWiped(voidpf, uInt items, uInt size) {
-  return wipedAllocate(static_cast<std::size_t>(items) * size);
+// The memory of zlib streams: every block is zeroed when a stream frees it, so that a stream
+// that is dropped after it read a secret leaves no copy, and then kept for the next stream that
+// asks for a block of about that size. A stream that met a secret is ended rather than pooled,
+// and the next stream takes its place; without the shelf their quarter of a megabyte would go
+// back to the system and come back as fresh pages, each faulted in again, on every such frame.
+class BlockShelf {
+ public:
+  BlockShelf() { kept_.reserve(kMaxKept); }
+  ~BlockShelf() {
+    for (void* block : kept_) std::free(block);
+  }
+  BlockShelf(const BlockShelf&) = delete;
+  BlockShelf& operator=(const BlockShelf&) = delete;
+
+  // A zeroed block of at least `size` bytes, or none when memory is short.
+  void* take(std::size_t size) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      const auto fitting = smallestFitting(size);
+      if (fitting != kept_.end()) {
+        void* block = *fitting;
+        kept_.erase(fitting);
+        return block;
+      }
+    }
+    return wipedAllocate(size);
+  }
+
+  // Zeroes the block, then keeps it, or frees it when the shelf is full.
+  void put(void* block) {
+    if (block == nullptr) return;
+    zeroBytes(block, malloc_usable_size(block));
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      if (kept_.size() < kMaxKept) {
+        kept_.push_back(block);
+        return;
+      }
+    }
+    std::free(block);
+  }
+
+ private:
+  // Enough for the large blocks of a few streams at once (four of 64 KiB each per deflate stream).
+  static constexpr std::size_t kMaxKept = 16;
+
+  // The smallest kept block that holds `size` bytes without wasting more than as much again.
+  std::vector<void*>::iterator smallestFitting(std::size_t size) {
+    auto best = kept_.end();
+    std::size_t bestSize = 0;
+    for (auto at = kept_.begin(); at != kept_.end(); ++at) {
+      const std::size_t room = malloc_usable_size(*at);
+      if (room < size || room > 2 * size || (best != kept_.end() && room >= bestSize)) continue;
+      best = at;
+      bestSize = room;
+    }
+    return best;
+  }
+
+  std::mutex lock_;
+  std::vector<void*> kept_;
+};
+
+voidpf allocateFromShelf(voidpf shelf, uInt items, uInt size) {
+  return static_cast<BlockShelf*>(shelf)->take(static_cast<std::size_t>(items) * size);
 }
 
-void freeWiped(voidpf, voidpf block) { wipedFree(block); }
+void returnToShelf(voidpf shelf, voidpf block) { static_cast<BlockShelf*>(shelf)->put(block); }
 
-// A stream's memory is zeroed as zlib frees it, so a stream that is dropped after it read a
-// secret leaves no copy. The stream itself frees it only when it ends.
-z_stream wipedStream() {
+// A stream whose memory comes from the shelf and goes back to it zeroed. The stream itself
+// frees it only when it ends.
+z_stream shelvedStream(BlockShelf& shelf) {
   z_stream stream{};
-  stream.zalloc = allocateWiped;
-  stream.zfree = freeWiped;
+  stream.zalloc = allocateFromShelf;
+  stream.zfree = returnToShelf;
+  stream.opaque = &shelf;
   return stream;
 }
 
@@ -34,7 +100,9 @@ z_stream wipedStream() {
 // so the bytes are the same.
 class DeflateStream {
  public:
-  DeflateStream() { ready_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK; }
+  explicit DeflateStream(BlockShelf& shelf) : stream_(shelvedStream(shelf)) {
+    ready_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK;
+  }
   ~DeflateStream() {
     if (ready_) deflateEnd(&stream_);
   }
@@ -53,13 +121,15 @@ class DeflateStream {
   }
 
  private:
-  z_stream stream_ = wipedStream();
+  z_stream stream_;
   bool ready_ = false;
 };
 
 class InflateStream {
  public:
-  InflateStream() { ready_ = inflateInit(&stream_) == Z_OK; }
+  explicit InflateStream(BlockShelf& shelf) : stream_(shelvedStream(shelf)) {
+    ready_ = inflateInit(&stream_) == Z_OK;
+  }
   ~InflateStream() {
     if (ready_) inflateEnd(&stream_);
   }
@@ -78,7 +148,7 @@ class InflateStream {
   }
 
  private:
-  z_stream stream_ = wipedStream();
+  z_stream stream_;
   bool ready_ = false;
 };
 
@@ -89,6 +159,10 @@ class InflateStream {
 template <class Stream>
 class StreamPool {
  public:
+  explicit StreamPool(BlockShelf& shelf) : shelf_(shelf) {}
+  StreamPool(const StreamPool&) = delete;
+  StreamPool& operator=(const StreamPool&) = delete;
+
   // A stream of the pool, or a new one when every pooled stream is in use; none when memory is
   // short.
   std::unique_ptr<Stream> take() {
@@ -100,7 +174,7 @@ class StreamPool {
         return stream;
       }
     }
-    return std::unique_ptr<Stream>(new (std::nothrow) Stream());
+    return std::unique_ptr<Stream>(new (std::nothrow) Stream(shelf_));
   }
 
   // Keeps the stream for the next caller, up to as many as have been in use at once.
@@ -112,12 +186,13 @@ class StreamPool {
  private:
   static constexpr size_t kMaxIdle = 16;
 
+  BlockShelf& shelf_;
   std::mutex lock_;
   std::vector<std::unique_ptr<Stream>> idle_;
 };
 
 // A stream taken from its pool for one buffer and given back after, unless it is retired: then
-// it ends, and its memory is wiped as it goes.
+// it ends, and its memory goes back to the shelf wiped.
 template <class Stream>
 class PooledStream {
  public:
@@ -137,14 +212,17 @@ class PooledStream {
   bool retired_ = false;
 };
 
-StreamPool<DeflateStream>& deflatePool() {
-  static StreamPool<DeflateStream> pool;
-  return pool;
-}
+// The shelf is made first and goes last: the pooled streams give their memory back to it as
+// they end, at exit or unload.
+struct ZlibStreams {
+  BlockShelf shelf;
+  StreamPool<DeflateStream> deflates{shelf};
+  StreamPool<InflateStream> inflates{shelf};
+};
 
-StreamPool<InflateStream>& inflatePool() {
-  static StreamPool<InflateStream> pool;
-  return pool;
+ZlibStreams& zlibStreams() {
+  static ZlibStreams streams;
+  return streams;
 }
 
 }  // namespace
@@ -155,7 +233,7 @@ TnByteBlock compressBuffer(const char* bytes, int64_t length, int64_t headroom, 
   TnByteBlock out = TnByteBlock::allocate(headroom + bound);
   if (!out.isPresent()) return out;
   if (secret) out.markSecret();
-  PooledStream<DeflateStream> stream(deflatePool());
+  PooledStream<DeflateStream> stream(zlibStreams().deflates);
   if (secret) stream.retire();
   if (stream.get() == nullptr) return TnByteBlock();
   const int64_t written = stream.get()->compress(bytes, length, out.data() + headroom, bound);
@@ -171,7 +249,7 @@ TnByteBlock uncompressBuffer(const char* bytes, int64_t compressedLength, int64_
   }
   TnByteBlock out = TnByteBlock::allocate(rawLength);
   if (!out.isPresent()) return out;
-  PooledStream<InflateStream> stream(inflatePool());
+  PooledStream<InflateStream> stream(zlibStreams().inflates);
   if (stream.get() == nullptr) return TnByteBlock();
   if (!stream.get()->uncompress(bytes, compressedLength, out.data(), rawLength)) {
     stream.retire();

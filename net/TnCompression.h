@@ -5,7 +5,9 @@
 //
 // A stream keeps what it last read in its own memory until other data passes through. So a
 // stream that compressed a secret, or failed part way through inflating (the only case in which
-// inflating fills its window), goes back to no pool: its memory is zeroed as it is freed.
+// inflating fills its window), goes back to no pool: it ends, and its memory is zeroed as it is
+// freed. Freed stream memory is kept, zeroed, for the streams made after (a few blocks at most),
+// so that such a frame does not fault fresh pages in every time.
 #pragma once
 
 #include <cstdint>

@@ -53,6 +53,12 @@ int64_t platformMonotonicMilliseconds() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+int64_t platformCalendarNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void setPlatformSleeperForTest(std::function<void(int64_t milliseconds)> replacement) {
   Sleeper& current = sleeper();
   std::lock_guard<std::mutex> hold(current.lock);

@@ -3,8 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +27,10 @@ constexpr int64_t kMaxTransfer = int64_t{1} << 30;
 std::atomic<int64_t> statusCount{0};
 std::atomic<int64_t> listingCount{0};
 
+int64_t nanosecondsOf(const timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
 void fillStatus(const struct stat& raw, PlatformFileStatus& status) {
   status.isDirectory = S_ISDIR(raw.st_mode);
   status.isRegular = S_ISREG(raw.st_mode);
@@ -31,6 +38,10 @@ void fillStatus(const struct stat& raw, PlatformFileStatus& status) {
   status.size = static_cast<int64_t>(raw.st_size);
   status.modified = static_cast<int64_t>(raw.st_mtime);
   status.permissions = static_cast<uint32_t>(raw.st_mode) & 0777u;
+  status.device = static_cast<uint64_t>(raw.st_dev);
+  status.inode = static_cast<uint64_t>(raw.st_ino);
+  status.modifiedNanoseconds = nanosecondsOf(raw.st_mtim);
+  status.changedNanoseconds = nanosecondsOf(raw.st_ctim);
 }
 
 // Refusals of this file's own, told apart from the system's error numbers (all positive).
@@ -259,6 +270,16 @@ bool platformStatus(const char* path, PlatformFileStatus& status) {
   if (path == nullptr || ::stat(path, &raw) != 0) return false;
   fillStatus(raw, status);
   return true;
+}
+
+bool platformIsLocalFileSystem(const char* path) {
+  // The magic numbers of linux/magic.h: ext2-4, XFS, Btrfs, tmpfs, ramfs, overlay, F2FS, ZFS.
+  static constexpr std::array<uint64_t, 8> kLocal = {
+      0xEF53, 0x58465342, 0x9123683E, 0x01021994, 0x858458F6, 0x794C7630, 0xF2F52010, 0x2FC12FC1};
+  struct statfs raw {};
+  if (path == nullptr || ::statfs(path, &raw) != 0) return false;
+  const auto type = static_cast<uint64_t>(raw.f_type);
+  return std::find(kLocal.begin(), kLocal.end(), type) != kLocal.end();
 }
 
 bool platformLinkStatus(const char* path, PlatformFileStatus& status) {

@@ -14,12 +14,24 @@ struct PlatformFileStatus {
   int64_t size = 0;
   int64_t modified = 0;      // seconds since 1970
   uint32_t permissions = 0;  // the nine read, write and execute bits of owner, group, others
+  // What tells one version of a file from the next without reading it: the file itself (its
+  // device and inode), and the times of its last modification and of its last change of any
+  // kind (contents, name, owner or mode), in nanoseconds since 1970.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modifiedNanoseconds = 0;
+  int64_t changedNanoseconds = 0;
 };
 
 // What the path names, a final link followed. False when it cannot be examined.
 bool platformStatus(const char* path, PlatformFileStatus& status);
 // The path itself: a link is reported as a link, never followed.
 bool platformLinkStatus(const char* path, PlatformFileStatus& status);
+
+// True when the file system that holds the path keeps its files on this machine's own disks or
+// memory, so that examining a file tells its present state; false for a network file system,
+// whose answers may come from a cache of the file's attributes, and for anything not known.
+bool platformIsLocalFileSystem(const char* path);
 
 // How many paths the process has examined (the two calls above) and folders it has listed
 // (platformListFolder) so far, from every thread: what tests read to show how many of them an

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netdb.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
@@ -193,4 +196,53 @@ bool platformFindAdapter(PlatformAdapter& adapter) {
   if (best == nullptr) return false;
   adapter = best->adapter;
   return true;
+}
+
+PlatformInterfaceWatch::~PlatformInterfaceWatch() { stop(); }
+
+bool PlatformInterfaceWatch::unchanged() {
+  // A forked child shares the parent's socket, and each would take notices meant for both.
+  const long process = static_cast<long>(::getpid());
+  if (fd_ >= 0 && owner_ == process) return drainedQuiet();
+  stop();
+  owner_ = process;
+  start();
+  return false;
+}
+
+bool PlatformInterfaceWatch::start() {
+  fd_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+  if (fd_ < 0) return false;
+  sockaddr_nl local{};
+  local.nl_family = AF_NETLINK;
+  local.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR;
+  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    stop();
+    return false;
+  }
+  return true;
+}
+
+void PlatformInterfaceWatch::stop() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool PlatformInterfaceWatch::drainedQuiet() {
+  char notice[4096];
+  bool quiet = true;
+  for (;;) {
+    const ssize_t got = ::recv(fd_, notice, sizeof notice, MSG_DONTWAIT);
+    if (got >= 0) {
+      quiet = false;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      return quiet;
+    } else if (errno == ENOBUFS) {
+      // Notices were lost; the watch goes on.
+      quiet = false;
+    } else if (errno != EINTR) {
+      stop();
+      return false;
+    }
+  }
 }

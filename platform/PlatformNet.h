@@ -28,3 +28,29 @@ struct PlatformAdapter {
 };
 // False when the system lists no such interface or cannot list them.
 bool platformFindAdapter(PlatformAdapter& adapter);
+
+// Tells a cache of what the interfaces gave (the adapter above) when it must ask again: a watch
+// on the kernel's notices of links coming, going or changing (flags, hardware address, name) and
+// of IPv4 addresses added or removed. Not safe to share between threads without a lock.
+class PlatformInterfaceWatch {
+ public:
+  PlatformInterfaceWatch() = default;
+  PlatformInterfaceWatch(const PlatformInterfaceWatch&) = delete;
+  PlatformInterfaceWatch& operator=(const PlatformInterfaceWatch&) = delete;
+  ~PlatformInterfaceWatch();
+
+  // True when no interface can have changed since the last call that answered false. False on
+  // the first call, after a notice (or a lost one), in a process forked since the watch began
+  // (it watches anew there), and on every call while the system gives no watch.
+  bool unchanged();
+
+ private:
+  // Starts watching; false when the system refuses.
+  bool start();
+  void stop();
+  // Reads every notice waiting; true when there were none and none were lost.
+  bool drainedQuiet();
+
+  int fd_ = -1;
+  long owner_ = 0;  // the process that started the watch
+};

@@ -11,6 +11,7 @@
 #include "api/TnCallbackFile.h"
 #include "platform/PlatformFiles.h"
 #include "support/TnApiWorld.h"
+#include "support/TnFileEdits.h"
 
 namespace {
 
@@ -57,6 +58,20 @@ TEST_F(JobTypeTest, DotNamesAreRefusedButOtherDottedNamesAreFound) {
   const TnJobType hidden(tn(".hidden"), tn(types));
   EXPECT_TRUE(hidden.isUsable());
   EXPECT_EQ(str(hidden.detail()), "hidden");
+}
+
+// job.conf is kept between reads while it is unchanged: an edit that keeps its size and
+// modification time still gives the type its new defaults.
+TEST_F(JobTypeTest, AnEditedJobConfGivesItsNewDefaults) {
+  const std::string type = makeType("t", "scene", "job_priority = 10\n");
+  waitForStampsToSettle();
+  EXPECT_EQ(str(TnJobType(tn("scene"), tn(folder_.at("t"))).jobPriority()), "10");
+  rewriteKeepingStamps(type + "/job.conf", "job_priority = 20\n");
+  EXPECT_EQ(str(TnJobType(tn("scene"), tn(folder_.at("t"))).jobPriority()), "20");
+  std::filesystem::remove(type + "/job.conf");
+  const TnJobType gone(tn("scene"), tn(folder_.at("t")));
+  EXPECT_FALSE(gone.isUsable());
+  EXPECT_EQ(str(gone.jobPriority()), "");
 }
 
 TEST_F(JobTypeTest, VersionChecks) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/TnDefaults.h"
+#include "support/TnFileEdits.h"
 #include "support/TnFormTesting.h"
 #include "support/TnSavedEnvironment.h"
 
@@ -243,6 +244,34 @@ TEST_F(ClientConfigTest, EachObjectReadsTheFileAfresh) {
   EXPECT_EQ(str(first.region()), "one");
   EXPECT_EQ(str(second.region()), "two");
   EXPECT_EQ(str(third.region()), "");
+}
+
+// A file read before is kept while it is unchanged; an edit that keeps the file's size and
+// modification time must still show, and so must a file that went.
+TEST_F(ClientConfigTest, AKeptFileStillGivesEveryEditAtOnce) {
+  const struct {
+    const char* name;
+    void (*edit)(const std::string& path);
+    const char* region;
+  } edits[] = {
+      {"rewritten",
+       [](const std::string& path) { rewriteKeepingStamps(path, "tn_region = two\n"); }, "two"},
+      {"replaced", [](const std::string& path) { replaceKeepingStamps(path, "tn_region = two\n"); },
+       "two"},
+      {"removed", [](const std::string& path) { std::filesystem::remove(path); }, ""},
+  };
+  for (const auto& e : edits) {
+    std::filesystem::create_directories(root_ + "/" + e.name);
+    std::ofstream(root_ + "/" + e.name + "/tn.conf") << "tn_region = one\n";
+  }
+  waitForStampsToSettle();
+  for (const auto& e : edits) {
+    setenv("TN_CONFIG_FOLDER", (root_ + "/" + e.name).c_str(), 1);
+    EXPECT_EQ(str(TnClientConfig().region()), "one") << e.name;
+    EXPECT_EQ(str(TnClientConfig().region()), "one") << e.name;
+    e.edit(root_ + "/" + e.name + "/tn.conf");
+    EXPECT_EQ(str(TnClientConfig().region()), e.region) << e.name;
+  }
 }
 
 TEST_F(ClientConfigTest, AddSupervisorSkipsListedTextsAndNull) {

@@ -7,6 +7,8 @@
 #include <net/if_arp.h>
 #include <netpacket/packet.h>
 #include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+
+#include "net/TnClientIdentity.h"
 
 namespace {
 
@@ -119,6 +123,51 @@ TEST(TnLocalAdapter, WithoutAnAdapterBothAreEmpty) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no permission to make a network namespace";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// An interface of the namespace with the given address, up or down; false when it cannot be set.
+bool setLink(const char* name, const unsigned char (&mac)[6], bool up) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  ifreq request{};
+  std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+  bool done = ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+  request.ifr_flags = static_cast<short>(request.ifr_flags & ~IFF_UP);
+  done = done && ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+  request.ifr_hwaddr.sa_family = ARPHRD_ETHER;
+  std::memcpy(request.ifr_hwaddr.sa_data, mac, sizeof mac);
+  done = done && ioctl(fd, SIOCSIFHWADDR, &request) == 0;
+  done = done && ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+  if (up) request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+  done = done && ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+  close(fd);
+  return done;
+}
+
+// The address stamped into envelopes is kept between calls, yet every change of the interfaces
+// shows in the next one: an adapter coming up, its address changed, the adapter going down. In
+// a network namespace of its own, with a pair of virtual Ethernet links made by `ip`.
+TEST(TnLocalAdapter, TheStampedAddressFollowsEveryChange) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNET) != 0) _exit(2);
+    if (std::system("ip link add tnv0 type veth peer name tnv1 2>/dev/null") != 0) _exit(3);
+    const unsigned char first[6] = {0x02, 0, 0, 0, 0, 0x07};
+    const unsigned char second[6] = {0x02, 0, 0, 0, 0, 0x08};
+    const bool followed = localMacAddress().value().length() == 0 && setLink("tnv0", first, true) &&
+                          localMacAddress().value() == "02:00:00:00:00:07" &&
+                          setLink("tnv0", second, true) &&
+                          localMacAddress().value() == "02:00:00:00:00:08" &&
+                          setLink("tnv0", second, false) && localMacAddress().value().length() == 0;
+    _exit(followed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no permission to make a network namespace";
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no virtual Ethernet link could be made";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
