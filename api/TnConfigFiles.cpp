@@ -2,27 +2,9 @@
 
 #include "config/TnDefaults.h"
 #include "config/TnEnv.h"
-#include "core/TnStringList.h"
 #include "platform/PlatformFiles.h"
 
 namespace {
-
-// True when a drive map of client_drive_map names a password.
-bool carriesDriveMapPassword(const TnConfig& config) {
-  TnEnv maps;
-  maps.parseDriveMaps(config.value("client_drive_map"));
-  TnStringList drives;
-  maps.driveList(drives);
-  for (int i = 0; i < drives.count(); ++i) {
-    TnString user;
-    TnString password;
-    TnString share;
-    if (maps.driveMapParts(*drives.at(i), user, password, share) && password.length() > 0) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // A file others may not read stays so: its lines, commented out or not, may hold a password.
 bool isPrivateFile(const TnString& path) {
@@ -41,7 +23,8 @@ bool saveClientConfigFile(const TnConfig& config) {
   const TnString path = configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE);
   TnString text = config.mergeIntoTemplateFile(path);
   text.setSecure(true);
-  const bool secret = carriesDriveMapPassword(config) || isPrivateFile(path);
+  const bool secret =
+      driveMapTextNamesPassword(config.value("client_drive_map")) || isPrivateFile(path);
   PlatformFile file(path.cStr(),
                     secret ? PlatformFile::Mode::kWriteSecret : PlatformFile::Mode::kWrite);
   return file.isOpen() && file.writeAll(text.cStr(), text.length());

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/TnEnv.h"
 #include "core/TnFiles.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFiles.h"
@@ -91,10 +92,13 @@ KeptFiles& keptFiles() {
   return files;
 }
 
+// A file whose drive maps name a password is read afresh each time, so that no copy of the
+// password outlives the request that needed it.
 bool worthKeeping(const TnConfig& options, const TnString& path, const PlatformFileStatus& status,
                   int64_t readAt) {
   return options.isLoaded() && status.isRegular && stampsSettled(status, readAt) &&
-         platformIsLocalFileSystem(systemPath(path));
+         platformIsLocalFileSystem(systemPath(path)) &&
+         !driveMapTextNamesPassword(options.value("client_drive_map"));
 }
 
 }  // namespace

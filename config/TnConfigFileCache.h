@@ -11,8 +11,8 @@
 // answer from a cache of their attributes where opening them asks the server. A few files are
 // kept at a time, the least recently read going first.
 //
-// Safe to call from several threads. The options of a file that names a password (a drive map)
-// stay in secure strings while they are kept, wiped when they go.
+// Safe to call from several threads. A file whose drive maps name a password is never kept: it is
+// read afresh each time, so that no copy of the password outlives the request that needed it.
 #pragma once
 
 #include <memory>

@@ -27,6 +27,20 @@ const char* findUserEnd(const char* begin, const char* end) {
   return p;
 }
 
+// Where the mapping of a drive-map line begins: after the first '|', or the whole line.
+const char* mappingOf(const char* line, const char* lineEnd) {
+  const char* bar = findIn(line, lineEnd, '|');
+  return bar < lineEnd ? bar + 1 : line;
+}
+
+// True when the mapping [begin, end) names a password that is not empty: "user:password@share".
+bool namesPassword(const char* begin, const char* end) {
+  const char* userEnd = findUserEnd(begin, end);
+  if (userEnd == end || *userEnd != ':') return false;
+  const char* at = findIn(userEnd + 1, end, '@');
+  return at != end && at > userEnd + 1;
+}
+
 // Appends [begin, end) with its password masked.
 void appendMaskedMapping(const char* begin, const char* end, TnString& out) {
   const char* userEnd = findUserEnd(begin, end);
@@ -411,8 +425,7 @@ TnString maskDriveMapText(const TnString& text) {
   const char* end = text.cStr() + text.length();
   for (const char* line = text.cStr(); line < end;) {
     const char* lineEnd = findIn(line, end, '\n');
-    const char* bar = findIn(line, lineEnd, '|');
-    const char* mapping = bar < lineEnd ? bar + 1 : line;
+    const char* mapping = mappingOf(line, lineEnd);
     out.append(line, spanLength(line, mapping));
     appendMaskedMapping(mapping, lineEnd, out);
     if (lineEnd == end) break;
@@ -420,6 +433,16 @@ TnString maskDriveMapText(const TnString& text) {
     line = lineEnd + 1;
   }
   return out;
+}
+
+bool driveMapTextNamesPassword(const TnString& text) {
+  const char* end = text.cStr() + text.length();
+  for (const char* line = text.cStr(); line < end;) {
+    const char* lineEnd = findIn(line, end, '\n');
+    if (namesPassword(mappingOf(line, lineEnd), lineEnd)) return true;
+    line = lineEnd + 1;
+  }
+  return false;
 }
 
 TnString processVariable(const char* name) {

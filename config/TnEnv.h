@@ -138,6 +138,8 @@ void splitDriveMapping(const TnString& mapping, TnString& user, TnString& passwo
 TnString maskDriveMapping(const TnString& mapping);
 // Lines "drive|mapping" with every mapping masked (a line without '|' is masked whole).
 TnString maskDriveMapText(const TnString& text);
+// True when a mapping of the lines "drive|mapping" names a password that is not empty.
+bool driveMapTextNamesPassword(const TnString& text);
 // The value of one variable of the running process, "" when it is not set; cheaper than
 // capturing the whole environment for a few variables.
 TnString processVariable(const char* name);

@@ -408,6 +408,19 @@ TEST(TnEnvDriveMaps, LogTextsMaskPasswords) {
   EXPECT_EQ(str(maskDriveMapText("Z:|ann:secret@s\nY:|bob@t\nu:pw@x\n\nW:|C:\\x")),
             "Z:|ann:****@s\nY:|bob@t\nu:****@x\n\nW:|C:\\x");
 
+  const std::pair<std::string, bool> texts[] = {
+      {"Z:|ann:secret@s", true},
+      {"Y:|bob@t\nZ:|ann:a:b@s@t", true},
+      {"u:pw@x", true},
+      {"Z:|ann:@s", false},
+      {"Z:|ann@s:x", false},
+      {"W:|C:\\x\n\n", false},
+      {"", false},
+  };
+  for (const auto& [text, named] : texts) {
+    EXPECT_EQ(driveMapTextNamesPassword(tn(text)), named) << text;
+  }
+
   TnEnv env = parsed("umask=2\ncwd=/x\ndrivemap=Z:|ann:secret@s\nA=1");
   EXPECT_EQ(str(env.maskedText()), "umask=2\ncwd=/x\ndrivemap=Z:|ann:****@s\nA=1");
   EXPECT_EQ(str(env.text()), "umask=2\ncwd=/x\ndrivemap=Z:|ann:secret@s\nA=1");

@@ -1,4 +1,5 @@
-// Secrets read from configuration files are wiped before their memory is freed. This test
+// Secrets read from configuration files are wiped before their memory is freed, and nothing keeps
+// them once the reader is gone. This test
 // program replaces the global allocation functions with ones that, while a secret is watched,
 // look for its bytes in every block freed through them, which is how the library frees strings.
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "config/TnClientConfig.h"
 #include "config/TnConfig.h"
 #include "config/TnDefaults.h"
+#include "support/TnFileEdits.h"
+#include "support/TnLiveBytesScan.h"
 #include "support/TnSavedEnvironment.h"
 #include "support/TnTempFolder.h"
 
@@ -84,6 +87,8 @@ TEST(TnSecretWipe, ReadingTnConfLeavesNoPasswordInFreedMemory) {
       "tn.conf", std::string("# farm settings\r\ntn_supervisor = supe1\r\n") +
                      "client_drive_map = {Z:|ann:" + secret + "@fileserver/projects/share\r\n" +
                      "Y:|bob:" + secret + "@otherserver/renders/share}\r\nclient_timeout = 9\r\n");
+  // Settled, as a file that a reader could keep for later requests.
+  waitForStampsToSettle();
   const TnString configPath(path.c_str());
   const TnString needle(secret);
   {
@@ -98,6 +103,10 @@ TEST(TnSecretWipe, ReadingTnConfLeavesNoPasswordInFreedMemory) {
       EXPECT_EQ(client.clientTimeout(), 9);
     }
     EXPECT_EQ(watch.found(), 0);
+  }
+  // Nothing keeps the file's options for later requests while they name a password.
+  if (LiveBytesScan::available()) {
+    EXPECT_EQ(LiveBytesScan::blocksHolding(secret), 0);
   }
   resetInstallDirectory();
 }

@@ -7,23 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-// g++ names the address sanitizer with a macro, clang as a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define TN_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TN_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#if defined(TN_ADDRESS_SANITIZER)
-// Part of the sanitizer runtime; gcc ships no header that declares them.
-extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                              void (*)(const volatile void*));
-std::size_t __sanitizer_get_allocated_size(const volatile void*);
-}
-#endif
+#include "support/TnAddressSanitizer.h"
 
 // Watches the blocks freed while it exists and notes whether one of them still held the needle.
 // The bytes are read in the allocator's free hook, before the block turns unreadable, so the

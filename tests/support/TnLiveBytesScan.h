@@ -10,13 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-// Part of the sanitizer runtime; gcc ships no header that declares them.
-extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                              void (*)(const volatile void*));
-}
-#endif
+#include "support/TnAddressSanitizer.h"
 
 class LiveBytesScan {
  public:
@@ -90,7 +84,7 @@ class LiveBytesScan {
     table_[at] = Entry{0, 0};
   }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TN_ADDRESS_SANITIZER)
   static void onMalloc(const volatile void* block, std::size_t size) {
     if (block != nullptr) add(reinterpret_cast<uintptr_t>(block), size);
   }
