@@ -4,7 +4,9 @@
 #pragma once
 
 #include "core/TnBaseList.h"
+#include "core/TnBinaryReader.h"
 #include "core/TnPack.h"
+#include "core/TnTextReader.h"
 
 template <class T>
 class TnList : public TnBaseList<T>, public TnPack {
@@ -21,15 +23,15 @@ class TnList : public TnBaseList<T>, public TnPack {
 
   // Called with the list's first field current. Every field after a positive count becomes
   // one element, whatever the count says; each needs at least a header of input, and the
-  // elements together no more memory than the document may take (chargeReading).
-  void unpackBinary() override {
+  // elements together no more memory than the document may take.
+  void unpackBinary(TnBinaryReader& in) override {
     int32_t expected = 0;
-    readBinaryInt(kCountTag, expected);
-    while (expected > 0 && nextBinaryField() && chargeReading(kElementMemory)) {
+    in.readInt(kCountTag, expected);
+    while (expected > 0 && in.nextField() && in.charge(kElementMemory)) {
       T* element = new T();
-      readBinaryValue(kItemTag, *element);
+      in.readValue(kItemTag, *element);
       this->append(element);
-      skipUnreadField();
+      in.skipUnread();
     }
   }
 
@@ -38,11 +40,11 @@ class TnList : public TnBaseList<T>, public TnPack {
   }
 
   // Repeated names read back as item, item1, item2, ...; the first absent name ends the list.
-  void unpackText() override {
+  void unpackText(TnTextReader& in) override {
     TnNumberedName name("item");
-    for (int n = 1; hasTextField(name.cStr()) && chargeReading(kElementMemory); ++n) {
+    for (int n = 1; in.has(name.cStr()) && in.charge(kElementMemory); ++n) {
       T* element = new T();
-      readTextValue(name.cStr(), *element);
+      in.readValue(name.cStr(), *element);
       this->append(element);
       name.setNumber(n);
     }

@@ -338,8 +338,8 @@ bool TnTextElement::holds(const char* name) {
   return !tree_->readMemory_.spent && find(name, kValues | kObjects) != kNoField;
 }
 
-bool TnTextElement::chargeReading(int64_t bytes) {
-  auto& allowance = tree_->readMemory_;
+bool TnTextTree::chargeReading(int64_t bytes) {
+  auto& allowance = readMemory_;
   if (!allowance.spent && bytes <= allowance.left) {
     allowance.left -= bytes;
     return true;

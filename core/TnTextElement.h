@@ -36,9 +36,6 @@ class TnTextElement : public TnBase {
   // Whether the name stands for a value or a nested element. Nothing is held any more once the
   // records reading the tree have spent what it may make.
   bool holds(const char* name);
-  // Counts memory that a record makes while reading this tree against what the whole document
-  // may take; false once it is spent.
-  [[nodiscard]] bool chargeReading(int64_t bytes);
 
  private:
   friend class TnTextTree;
@@ -88,6 +85,9 @@ class TnTextTree {
   Parse parse(const char* text, int64_t length);
   // REQUIRES: parse gave kParsed.
   TnTextElement* root() { return &elements_.front(); }
+  // Counts memory that records make while reading the tree against what the whole document may
+  // take; false once it is spent.
+  [[nodiscard]] bool chargeReading(int64_t bytes);
   // Whether records reading the tree tried to make more than the document may take.
   bool overMemoryBound() const { return readMemory_.spent; }
 
