@@ -4,6 +4,9 @@
 // entry. Concrete tables derive from TnTypedHash and give a type code and name.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "core/TnBaseHash.h"
 #include "core/TnBinaryReader.h"
 #include "core/TnPack.h"
@@ -58,16 +61,17 @@ class TnHash : public TnBaseHash<T>, public TnPack {
   // Repeated names read back as key/element, key1/element1, ...; the first absent key name
   // ends the table, and an absent element leaves the value default.
   void unpackText(TnTextReader& in) override {
-    TnNumberedName keyName("key");
-    TnNumberedName valueName("element");
-    for (int n = 1; in.has(keyName.cStr()) && in.charge(kEntryMemory); ++n) {
+    constexpr std::string_view kKey = "key";
+    constexpr std::string_view kElement = "element";
+    const uint32_t keyBase = in.nameId(kKey);
+    const uint32_t valueBase = in.nameId(kElement);
+    for (uint32_t n = 0, keyName = keyBase; in.has(keyName) && in.charge(kEntryMemory);
+         keyName = in.numberedId(kKey, keyBase, ++n)) {
       auto* key = new TnString();
-      in.readString(keyName.cStr(), *key);
+      in.readString(keyName, *key);
       Value value = Values::makeDefault();
-      in.readValue(valueName.cStr(), Values::ref(value));
+      in.readValue(in.numberedId(kElement, valueBase, n), Values::ref(value));
       keep(value, key);
-      keyName.setNumber(n);
-      valueName.setNumber(n);
     }
   }
 

@@ -3,6 +3,10 @@
 // field per element. Concrete lists derive from TnTypedList and give a type code and name.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
 #include "core/TnBaseList.h"
 #include "core/TnBinaryReader.h"
 #include "core/TnPack.h"
@@ -40,13 +44,39 @@ class TnList : public TnBaseList<T>, public TnPack {
   }
 
   // Repeated names read back as item, item1, item2, ...; the first absent name ends the list.
+  // An element that the document's reader read ahead is taken as it was read.
   void unpackText(TnTextReader& in) override {
-    TnNumberedName name("item");
-    for (int n = 1; in.has(name.cStr()) && in.charge(kElementMemory); ++n) {
-      T* element = new T();
-      in.readValue(name.cStr(), *element);
+    constexpr std::string_view kItem = "item";
+    const uint32_t item = in.nameId(kItem);
+    for (uint32_t n = 0, name = item; in.has(name) && in.charge(kElementMemory);
+         name = in.numberedId(kItem, item, ++n)) {
+      T* element = readAhead(in, name);
+      if (element == nullptr) {
+        element = new T();
+        in.readValue(name, *element);
+      }
       this->append(element);
-      name.setNumber(n);
+    }
+  }
+
+  TnPack* newTextItem() const override {
+    if constexpr (std::is_base_of_v<TnPack, T>) {
+      return new T();
+    } else {
+      return nullptr;
+    }
+  }
+  int64_t textItemCharge() const override {
+    return std::is_base_of_v<TnPack, T> ? kElementMemory : 0;
+  }
+
+ private:
+  // What this list's newTextItem made, so a T.
+  T* readAhead(TnTextReader& in, uint32_t name) {
+    if constexpr (std::is_base_of_v<TnPack, T>) {
+      return static_cast<T*>(in.takeReadItem(name, *this));
+    } else {
+      return nullptr;
     }
   }
 };

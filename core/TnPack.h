@@ -6,9 +6,7 @@
 #pragma once
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 
 #include "core/TnBase.h"
 #include "core/TnBytes.h"
@@ -81,27 +79,6 @@ inline constexpr int32_t kReadMaxObjectDepth = 1000;
 uint16_t readNetShort(const void* p);
 uint32_t readNetLong(const void* p);
 
-// The names under which the text form reads back a repeated field: base, base1, base2, ...
-class TnNumberedName {
- public:
-  // The bases are the form's own short names; a longer one is cut at kMaxBase bytes.
-  explicit TnNumberedName(const char* base) : baseLength_(std::min(std::strlen(base), kMaxBase)) {
-    std::memcpy(text_, base, baseLength_);
-    text_[baseLength_] = '\0';
-  }
-
-  const char* cStr() const { return text_; }
-  void setNumber(int number) {
-    *std::to_chars(text_ + baseLength_, text_ + sizeof text_ - 1, number).ptr = '\0';
-  }
-
-  static constexpr std::size_t kMaxBase = 12;
-
- private:
-  char text_[kMaxBase + 12];
-  std::size_t baseLength_;
-};
-
 class TnPack : public TnBase {
  public:
   static constexpr int kTypeCode = 71;
@@ -136,6 +113,12 @@ class TnPack : public TnBase {
   int fromBinary(const void* bytes, int64_t size, int64_t memoryAllowance, bool& metSecret);
   void unpackBinaryFields(const void* bytes, int64_t count);
   int fromText(const char* text, int64_t length);
+
+  // For a list of records, which a text may fill ahead (core/TnTextElement.h): a new element of
+  // the list's type, and what reading one charges against the document's allowance; none and 0
+  // for every other record.
+  virtual TnPack* newTextItem() const { return nullptr; }
+  virtual int64_t textItemCharge() const { return 0; }
 
   // For a field that reads itself (TnCustomField in core/TnRecord.h), which is handed the record
   // it belongs to: the readers of the document that is reading this record's fields on this

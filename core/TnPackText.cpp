@@ -4,9 +4,10 @@
 #include "core/TnTextElement.h"
 #include "core/TnTextReader.h"
 
-int TnPack::fromText(const char* text, int64_t length) {
-  TnTextTree tree;
-  switch (tree.parse(text, length)) {
+namespace {
+
+int parseResult(TnTextTree::Parse parse) {
+  switch (parse) {
     case TnTextTree::Parse::kNoParser:
       return kReadNoRoot;
     case TnTextTree::Parse::kMalformed:
@@ -14,15 +15,41 @@ int TnPack::fromText(const char* text, int64_t length) {
     case TnTextTree::Parse::kDocumentType:
       return kReadDocumentType;
     case TnTextTree::Parse::kParsed:
+    case TnTextTree::Parse::kItemsSpent:
       break;
   }
+  return kReadOk;
+}
+
+// The record from a parsed tree: nothing unless the version is this form's.
+int readParsed(TnTextTree& tree, TnPack& record) {
   TnTextElement* root = tree.root();
   const std::optional<std::string_view> version = root->findValue("version");
   if (!version) return kReadTooShort;
   if (textValueToInt(*version) != kFormVersion) return kReadWrongVersion;
   TnTextReader in(tree);
-  in.readRecord(root->findObject(TnTextTree::kAfterScalar), *this);
+  in.readRecord(root->findObject(TnTextTree::kAfterScalar), record);
   return tree.overMemoryBound() ? kReadOverMemoryBound : kReadOk;
+}
+
+}  // namespace
+
+// A list of records reads its elements ahead while the text is parsed. Where that would spend
+// the allowance, the order in which the elements were charged could matter, so the text is
+// read again without reading ahead, before anything has gone into the record.
+int TnPack::fromText(const char* text, int64_t length) {
+  if (const int64_t itemCharge = textItemCharge(); itemCharge > 0) {
+    TnTextTree tree;
+    const TnTextTree::Parse parse = tree.parseReadingItems(text, length, *this, itemCharge);
+    if (parse != TnTextTree::Parse::kItemsSpent) {
+      if (parse != TnTextTree::Parse::kParsed) return parseResult(parse);
+      if (tree.itemsFit(itemCharge)) return readParsed(tree, *this);
+    }
+  }
+  TnTextTree tree;
+  const TnTextTree::Parse parse = tree.parse(text, length);
+  if (parse != TnTextTree::Parse::kParsed) return parseResult(parse);
+  return readParsed(tree, *this);
 }
 
 bool TnPack::readTextObject(const char* name, TnPack& record) {

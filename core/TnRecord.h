@@ -41,6 +41,7 @@
 
 #include "core/TnBinaryReader.h"
 #include "core/TnPack.h"
+#include "core/TnTextElement.h"
 #include "core/TnTextReader.h"
 
 // A record's own field table: `fieldTable()` where the record has one, else `fields()`.
@@ -239,6 +240,24 @@ struct TnFieldTable {
 
   static constexpr Index kIndex = build();
 
+  // The text names in table order, which a document resolves to its ids of them once.
+  static constexpr std::array<std::string_view, kCount> kNames = std::apply(
+      [](const auto&... field) {
+        return std::array<std::string_view, kCount>{field.textName()...};
+      },
+      kFields);
+  static constexpr TnTextNames kTextNames{kNames.data(), kCount};
+
+  // Visits every field with its place in the table.
+  template <class F>
+  static void forEachIndexed(F&& visit) {
+    forEachIndexed(visit, std::make_index_sequence<kCount>{});
+  }
+  template <class F, std::size_t... I>
+  static void forEachIndexed(F& visit, std::index_sequence<I...>) {
+    (visit(std::get<I>(kFields), I), ...);
+  }
+
   template <class F>
   static void forEach(F&& visit) {
     std::apply([&visit](const auto&... field) { (visit(field), ...); }, kFields);
@@ -307,14 +326,17 @@ class TnRecord : public Base {
     });
   }
 
+  // Every field is asked for by the document's id of its name, which the record type learns
+  // once per document.
   void unpackText(TnTextReader& in) override {
     if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackText(in);
-    Table::forEach([this, &in](const auto& field) {
+    const uint32_t* ids = in.resolve(Table::kTextNames);
+    Table::forEachIndexed([this, &in, ids](const auto& field, std::size_t i) {
       auto& member = self().*(field.member);
       if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
         member.readTextField(*this, field.name);
       } else {
-        in.readValue(field.name, member);
+        in.readValue(ids[i], member);
       }
     });
   }

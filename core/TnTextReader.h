@@ -13,6 +13,7 @@ class TnPack;
 class TnString;
 class TnTextElement;
 class TnTextTree;
+struct TnTextNames;
 
 // What a value reads as an int: what atoi reads, saturated instead of overflowing.
 int textValueToInt(std::string_view text);
@@ -28,30 +29,42 @@ class TnTextReader {
   // Reads the element's fields into the record through its unpackText; nothing without one.
   void readRecord(TnTextElement* element, TnPack& record);
 
-  void readString(const char* name, TnString& value);
-  void readInt(const char* name, int32_t& value);
-  void readChar(const char* name, char& value);
-  void readBool(const char* name, bool& value);
-  void readFloat(const char* name, float& value);
+  // Names are asked for by the document's ids of them: a record type learns the ids of its
+  // table of names once per document.
+  const uint32_t* resolve(const TnTextNames& names);
+  uint32_t nameId(std::string_view name) const;
+  // The id of a name followed by a number (item, 2: item2), given the name's own id; that id for
+  // number 0.
+  uint32_t numberedId(std::string_view name, uint32_t id, uint32_t number);
+
+  void readString(uint32_t name, TnString& value);
+  void readInt(uint32_t name, int32_t& value);
+  void readChar(uint32_t name, char& value);
+  void readBool(uint32_t name, bool& value);
+  void readFloat(uint32_t name, float& value);
   // True when the element held the field as a nested record, which the record then read.
+  bool readObject(uint32_t name, TnPack& record);
   bool readObject(const char* name, TnPack& record);
+  // The record that the list read ahead from the nested element under the name, handed over;
+  // none when it read none there (TnTextElement::takeReadItem).
+  TnPack* takeReadItem(uint32_t name, const TnPack& list);
   // Whether the element holds the name, as a value or a nested record. Nothing is held any more
   // once the records reading the document have spent what it may make.
-  bool has(const char* name);
+  bool has(uint32_t name);
   // Counts memory that a list or table makes for an element against what the document may
   // make; false once it is spent.
   [[nodiscard]] bool charge(int64_t bytes);
 
   // Overloads by member type, so that shared code can walk a field table.
-  void readValue(const char* name, int32_t& v) { readInt(name, v); }
-  void readValue(const char* name, char& v) { readChar(name, v); }
-  void readValue(const char* name, bool& v) { readBool(name, v); }
-  void readValue(const char* name, float& v) { readFloat(name, v); }
-  void readValue(const char* name, TnString& v) { readString(name, v); }
-  void readValue(const char* name, TnPack& v) { readObject(name, v); }
+  void readValue(uint32_t name, int32_t& v) { readInt(name, v); }
+  void readValue(uint32_t name, char& v) { readChar(name, v); }
+  void readValue(uint32_t name, bool& v) { readBool(name, v); }
+  void readValue(uint32_t name, float& v) { readFloat(name, v); }
+  void readValue(uint32_t name, TnString& v) { readString(name, v); }
+  void readValue(uint32_t name, TnPack& v) { readObject(name, v); }
   template <class E>
   requires std::is_enum_v<E>
-  void readValue(const char* name, E& v) {
+  void readValue(uint32_t name, E& v) {
     int32_t raw = static_cast<int32_t>(v);
     readInt(name, raw);
     v = static_cast<E>(raw);
@@ -62,7 +75,7 @@ class TnTextReader {
   static TnTextReader* readingOf(const TnPack& record);
 
  private:
-  std::optional<std::string_view> value(const char* name);
+  std::optional<std::string_view> value(uint32_t name);
 
   TnTextTree& tree_;
   TnTextElement* element_ = nullptr;  // the element whose fields are being read
