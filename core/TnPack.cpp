@@ -6,16 +6,6 @@
 
 #include "core/TnBinaryReader.h"
 
-uint16_t readNetShort(const void* p) {
-  const auto* b = static_cast<const unsigned char*>(p);
-  return static_cast<uint16_t>((b[0] << 8) | b[1]);
-}
-
-uint32_t readNetLong(const void* p) {
-  const auto* b = static_cast<const unsigned char*>(p);
-  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-}
-
 TnString& TnPack::typeName(TnString& name) const {
   name = kTypeName;
   return name;

@@ -75,9 +75,16 @@ inline int64_t readMemoryForArrived(int64_t documentBytes, int64_t arrivedBytes)
 // stack in reading, copying or freeing what it built.
 inline constexpr int32_t kReadMaxObjectDepth = 1000;
 
-// Big-endian reads of unaligned bytes. REQUIRES: 2 (or 4) readable bytes at p.
-uint16_t readNetShort(const void* p);
-uint32_t readNetLong(const void* p);
+// Big-endian reads of unaligned bytes, inline: every field header and length goes through them.
+// REQUIRES: 2 (or 4) readable bytes at p.
+inline uint16_t readNetShort(const void* p) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  return static_cast<uint16_t>((b[0] << 8) | b[1]);
+}
+inline uint32_t readNetLong(const void* p) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
 
 class TnPack : public TnBase {
  public:
