@@ -3,7 +3,9 @@
 // thousand to a million keys, ordinary and crafted to collide.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -203,37 +205,65 @@ void findManyStd(benchmark::State& state, const std::vector<std::string>& keys) 
   countKeys(state, keys.size());
 }
 
-template <class F, class K>
-void registerCase(const std::string& name, F run, std::shared_ptr<const K> keys) {
+// The keys of a case, made when the case first runs (in its own process) rather than when the
+// cases are registered, so that no case's process carries the keys of the others.
+template <class K>
+class KeysOnFirstUse {
+ public:
+  explicit KeysOnFirstUse(std::function<K()> make) : make_(std::move(make)) {}
+  const K& get() {
+    if (!made_) made_.emplace(make_());
+    return *made_;
+  }
+
+ private:
+  std::function<K()> make_;
+  std::optional<K> made_;
+};
+
+using TnKeys = std::vector<TnString>;
+using PlainKeys = std::vector<std::string>;
+
+template <class K>
+void registerCase(const std::string& name, void (*run)(benchmark::State&, const K&),
+                  std::shared_ptr<KeysOnFirstUse<K>> keys) {
   benchmark::RegisterBenchmark(name.c_str(), [run, keys](benchmark::State& state) {
-    run(state, *keys);
+    run(state, keys->get());
   })->Unit(benchmark::kMillisecond);
+}
+
+template <class K>
+std::shared_ptr<KeysOnFirstUse<K>> keysMadeBy(std::function<K()> make) {
+  return std::make_shared<KeysOnFirstUse<K>>(std::move(make));
+}
+
+TnKeys mixedKeys() {
+  TnKeys keys = frameKeys(100000);
+  for (const TnString& key : craftedKeys(2000)) keys.push_back(key);
+  return keys;
 }
 
 const bool registeredGrowth = [] {
   for (int count : {1000, 100000, 1000000}) {
-    auto ours = std::make_shared<const std::vector<TnString>>(frameKeys(count));
-    auto plain = std::make_shared<const std::vector<std::string>>(plainCopies(*ours));
+    auto ours = keysMadeBy<TnKeys>([count] { return frameKeys(count); });
+    auto plain = keysMadeBy<PlainKeys>([count] { return plainCopies(frameKeys(count)); });
     const std::string label = std::to_string(count) + " frame keys";
     registerCase("table per key: insert " + label + "/tn", insertManyOurs, ours);
     registerCase("table per key: insert " + label + "/std", insertManyStd, plain);
     registerCase("table per key: find " + label + "/tn", findManyOurs, ours);
     registerCase("table per key: find " + label + "/std", findManyStd, plain);
   }
-  auto crafted = std::make_shared<const std::vector<TnString>>(craftedKeys(100000));
-  auto frames = std::make_shared<const std::vector<TnString>>(frameKeys(100000));
+  auto crafted = keysMadeBy<TnKeys>([] { return craftedKeys(100000); });
+  auto frames = keysMadeBy<TnKeys>([] { return frameKeys(100000); });
   registerCase("table per key: insert 100000 colliding keys/tn", insertManyOurs, crafted);
   registerCase("table per key: insert 100000 colliding keys/frames", insertManyOurs, frames);
   registerCase("table per key: find 100000 colliding keys/tn", findManyOurs, crafted);
   registerCase("table per key: find 100000 colliding keys/frames", findManyOurs, frames);
   // The attack of the report: 100,000 ordinary keys and then 2,000 colliding ones.
-  auto mixed = std::make_shared<std::vector<TnString>>(frameKeys(100000));
-  for (const TnString& key : craftedKeys(2000)) mixed->push_back(key);
-  auto plainMixed = std::make_shared<const std::vector<TnString>>(frameKeys(102000));
   registerCase("table per key: insert 100000 + 2000 colliding keys/tn", insertManyOurs,
-               std::shared_ptr<const std::vector<TnString>>(mixed));
+               keysMadeBy<TnKeys>(mixedKeys));
   registerCase("table per key: insert 100000 + 2000 colliding keys/frames", insertManyOurs,
-               plainMixed);
+               keysMadeBy<TnKeys>([] { return frameKeys(102000); }));
   return true;
 }();
 

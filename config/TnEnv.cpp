@@ -349,8 +349,8 @@ void TnEnv::packBinary(TnBinaryWriter& out) const {
 }
 
 // Called once for every field read.
-void TnEnv::unpackBinary() {
-  TnRecord<TnEnv>::unpackBinary();
+void TnEnv::unpackBinary(TnBinaryReader& in) {
+  TnRecord<TnEnv>::unpackBinary(in);
   secureMappings();
 }
 
@@ -361,8 +361,8 @@ void TnEnv::packText(TnTextWriter& out) const {
   paired.TnRecord<TnEnv>::packText(out);
 }
 
-void TnEnv::unpackText() {
-  TnRecord<TnEnv>::unpackText();
+void TnEnv::unpackText(TnTextReader& in) {
+  TnRecord<TnEnv>::unpackText(in);
   secureMappings();
 }
 

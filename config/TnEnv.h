@@ -97,9 +97,9 @@ class TnEnv : public TnRecord<TnEnv> {
   // first use, a name without a value getting an empty one and a value without a name dropped.
   // Mappings read in are made secure.
   void packBinary(TnBinaryWriter& out) const override;
-  void unpackBinary() override;
+  void unpackBinary(TnBinaryReader& in) override;
   void packText(TnTextWriter& out) const override;
-  void unpackText() override;
+  void unpackText(TnTextReader& in) override;
 
  private:
   void appendVariable(const TnString& name, const TnString& value);

@@ -11,7 +11,8 @@
 // kLargestWeighted slots moves for good to the strong layout: a hash under a secret key
 // (TnKeyedHash.h), linear probing over a power-of-two array kept at most half full, so that n
 // keys cost close to linear time whatever they are, and no key is ever refused while memory
-// lasts.
+// lasts. A table of a thousand slots or more makes the keys it copies side by side in blocks
+// (TnStringBlocks.h) rather than one heap block each; every key is still a string of its own.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "core/TnBaseList.h"
 #include "core/TnKeyedHash.h"
 #include "core/TnString.h"
+#include "core/TnStringBlocks.h"
 #include "core/TnStringList.h"
 
 // The random part of growth comes from one source shared by every table: std::rand unless a
@@ -96,6 +98,7 @@ class TnBaseHash {
   virtual ~TnBaseHash() {
     deleteEntries(true);
     delete[] slots_;
+    delete keyBlocks_;
   }
 
   int32_t count() const { return count_; }
@@ -162,8 +165,8 @@ class TnBaseHash {
 
   // `insert` with a copy of the key; the caller keeps its own key.
   bool insertCopy(Value value, const TnString& key) {
-    auto* copy = new TnString(key);
-    if (insert(value, copy)) return true;
+    TnString* copy = copyOf(key);
+    if (copy != nullptr && insert(value, copy)) return true;
     delete copy;
     return false;
   }
@@ -272,6 +275,7 @@ class TnBaseHash {
   static constexpr int32_t kDistinctProbes = 33;
   static constexpr int64_t kLargestStrong = int64_t{1} << 30;
   static constexpr int64_t kSmallestStrong = 64;
+  static constexpr int32_t kBlockKeysFrom = 1024;
   // Keys lie in memory in the order they were made, not in slot order, so deleting them in slot
   // order waits on memory for each; asking for the key this many slots ahead hides most of it.
   static constexpr int32_t kDeleteAhead = 16;
@@ -391,6 +395,15 @@ class TnBaseHash {
   }
 
   Value valueAt(int32_t slot) const { return slot >= 0 ? slots_[slot].value : Value{}; }
+
+  // A table that has grown to kBlockKeysFrom slots holds hundreds of keys, and its copies come
+  // from the table's blocks; a small table's keys each take a heap block, so that a block of room
+  // is not held for a handful of them.
+  TnString* copyOf(const TnString& key) {
+    if (capacity_ < kBlockKeysFrom) return new TnString(key);
+    if (keyBlocks_ == nullptr) keyBlocks_ = new (std::nothrow) TnStringBlocks();
+    return keyBlocks_ != nullptr ? keyBlocks_->make(key) : new TnString(key);
+  }
 
   // One attempt in the current layout. REQUIRES: the slots exist.
   bool putKey(Value value, TnString* key) {
@@ -541,4 +554,7 @@ class TnBaseHash {
   // Removed slots, which the strong layout counts against its half.
   int32_t removed_ = 0;
   bool strong_ = false;
+  // Where a large table makes the keys it copies, once it has copied one. Each key frees its own
+  // cell wherever it goes, so the blocks stay with the table when its slots move.
+  TnStringBlocks* keyBlocks_ = nullptr;
 };

@@ -4,8 +4,13 @@
 // entry. Concrete tables derive from TnTypedHash and give a type code and name.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "core/TnBaseHash.h"
+#include "core/TnBinaryReader.h"
 #include "core/TnPack.h"
+#include "core/TnTextReader.h"
 
 template <class T>
 class TnHash : public TnBaseHash<T>, public TnPack {
@@ -30,19 +35,19 @@ class TnHash : public TnBaseHash<T>, public TnPack {
   // Called with the table's first field current. After a positive count, fields are taken in
   // pairs by position, whatever the count says: a key, then its value. A key with no field
   // after it keeps a default value. The table is not emptied first. The entries together take no
-  // more memory than the document may (chargeReading).
-  void unpackBinary() override {
+  // more memory than the document may.
+  void unpackBinary(TnBinaryReader& in) override {
     int32_t expected = 0;
-    readBinaryInt(kCountTag, expected);
-    while (expected > 0 && nextBinaryField() && chargeReading(kEntryMemory)) {
+    in.readInt(kCountTag, expected);
+    while (expected > 0 && in.nextField() && in.charge(kEntryMemory)) {
       auto* key = new TnString();
-      readBinaryString(kKeyTag, *key);
-      skipUnreadField();
-      nextBinaryField();
+      in.readString(kKeyTag, *key);
+      in.skipUnread();
+      in.nextField();
       Value value = Values::makeDefault();
-      readBinaryValue(kValueTag, Values::ref(value));
+      in.readValue(kValueTag, Values::ref(value));
       keep(value, key);
-      skipUnreadField();
+      in.skipUnread();
     }
   }
 
@@ -55,17 +60,18 @@ class TnHash : public TnBaseHash<T>, public TnPack {
 
   // Repeated names read back as key/element, key1/element1, ...; the first absent key name
   // ends the table, and an absent element leaves the value default.
-  void unpackText() override {
-    TnNumberedName keyName("key");
-    TnNumberedName valueName("element");
-    for (int n = 1; hasTextField(keyName.cStr()) && chargeReading(kEntryMemory); ++n) {
+  void unpackText(TnTextReader& in) override {
+    constexpr std::string_view kKey = "key";
+    constexpr std::string_view kElement = "element";
+    const uint32_t keyBase = in.nameId(kKey);
+    const uint32_t valueBase = in.nameId(kElement);
+    for (uint32_t n = 0, keyName = keyBase; in.has(keyName) && in.charge(kEntryMemory);
+         keyName = in.numberedId(kKey, keyBase, ++n)) {
       auto* key = new TnString();
-      readTextString(keyName.cStr(), *key);
+      in.readString(keyName, *key);
       Value value = Values::makeDefault();
-      readTextValue(valueName.cStr(), Values::ref(value));
+      in.readValue(in.numberedId(kElement, valueBase, n), Values::ref(value));
       keep(value, key);
-      keyName.setNumber(n);
-      valueName.setNumber(n);
     }
   }
 

@@ -3,8 +3,14 @@
 // field per element. Concrete lists derive from TnTypedList and give a type code and name.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
 #include "core/TnBaseList.h"
+#include "core/TnBinaryReader.h"
 #include "core/TnPack.h"
+#include "core/TnTextReader.h"
 
 template <class T>
 class TnList : public TnBaseList<T>, public TnPack {
@@ -21,15 +27,15 @@ class TnList : public TnBaseList<T>, public TnPack {
 
   // Called with the list's first field current. Every field after a positive count becomes
   // one element, whatever the count says; each needs at least a header of input, and the
-  // elements together no more memory than the document may take (chargeReading).
-  void unpackBinary() override {
+  // elements together no more memory than the document may take.
+  void unpackBinary(TnBinaryReader& in) override {
     int32_t expected = 0;
-    readBinaryInt(kCountTag, expected);
-    while (expected > 0 && nextBinaryField() && chargeReading(kElementMemory)) {
+    in.readInt(kCountTag, expected);
+    while (expected > 0 && in.nextField() && in.charge(kElementMemory)) {
       T* element = new T();
-      readBinaryValue(kItemTag, *element);
+      in.readValue(kItemTag, *element);
       this->append(element);
-      skipUnreadField();
+      in.skipUnread();
     }
   }
 
@@ -38,13 +44,39 @@ class TnList : public TnBaseList<T>, public TnPack {
   }
 
   // Repeated names read back as item, item1, item2, ...; the first absent name ends the list.
-  void unpackText() override {
-    TnNumberedName name("item");
-    for (int n = 1; hasTextField(name.cStr()) && chargeReading(kElementMemory); ++n) {
-      T* element = new T();
-      readTextValue(name.cStr(), *element);
+  // An element that the document's reader read ahead is taken as it was read.
+  void unpackText(TnTextReader& in) override {
+    constexpr std::string_view kItem = "item";
+    const uint32_t item = in.nameId(kItem);
+    for (uint32_t n = 0, name = item; in.has(name) && in.charge(kElementMemory);
+         name = in.numberedId(kItem, item, ++n)) {
+      T* element = readAhead(in, name);
+      if (element == nullptr) {
+        element = new T();
+        in.readValue(name, *element);
+      }
       this->append(element);
-      name.setNumber(n);
+    }
+  }
+
+  TnPack* newTextItem() const override {
+    if constexpr (std::is_base_of_v<TnPack, T>) {
+      return new T();
+    } else {
+      return nullptr;
+    }
+  }
+  int64_t textItemCharge() const override {
+    return std::is_base_of_v<TnPack, T> ? kElementMemory : 0;
+  }
+
+ private:
+  // What this list's newTextItem made, so a T.
+  T* readAhead(TnTextReader& in, uint32_t name) {
+    if constexpr (std::is_base_of_v<TnPack, T>) {
+      return static_cast<T*>(in.takeReadItem(name, *this));
+    } else {
+      return nullptr;
     }
   }
 };

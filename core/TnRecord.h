@@ -39,7 +39,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/TnBinaryReader.h"
 #include "core/TnPack.h"
+#include "core/TnTextElement.h"
+#include "core/TnTextReader.h"
 
 // A record's own field table: `fieldTable()` where the record has one, else `fields()`.
 template <class R>
@@ -79,8 +82,9 @@ constexpr TnFieldEntry<R, M> tnFieldByTypeCode(int tag, const char* name, M R::*
   return {tag, name, member, true};
 }
 
-// A member that writes and reads its own field, given the writers and the record's reading
-// state; kKind is the kind of field it writes.
+// A member that writes and reads its own field, given the writers and the record it belongs to,
+// whose reading calls (TnPack) reach the reader of the document; kKind is the kind of field it
+// writes.
 template <class M>
 concept TnCustomField = requires(M& m, const M& cm, TnPack& p, TnBinaryWriter& binary,
                                  TnTextWriter& text) {
@@ -164,7 +168,7 @@ template <class Record>
 struct TnFieldTable {
   struct Reader {
     int tag;
-    void (*read)(Record&);
+    void (*read)(Record&, TnBinaryReader&);
   };
 
   static constexpr auto kFields = tnOwnFields<Record>();
@@ -192,18 +196,18 @@ struct TnFieldTable {
                 "field tags are not negative");
 
   template <std::size_t I>
-  static void readField(Record& record) {
+  static void readField(Record& record, TnBinaryReader& in) {
     constexpr const auto& field = std::get<I>(kFields);
     auto& member = record.*(field.member);
     if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
       member.readBinaryField(record, field.tag);
     } else if constexpr (field.byTypeCode) {
       int32_t typeCode;
-      if (record.peekObjectCode(field.tag, typeCode) && typeCode == member.typeCode()) {
-        record.readBinaryObject(field.tag, member);
+      if (in.peekObjectCode(field.tag, typeCode) && typeCode == member.typeCode()) {
+        in.readObject(field.tag, member);
       }
     } else {
-      record.readBinaryValue(field.tag, member);
+      in.readValue(field.tag, member);
     }
   }
 
@@ -235,6 +239,24 @@ struct TnFieldTable {
   }
 
   static constexpr Index kIndex = build();
+
+  // The text names in table order, which a document resolves to its ids of them once.
+  static constexpr std::array<std::string_view, kCount> kNames = std::apply(
+      [](const auto&... field) {
+        return std::array<std::string_view, kCount>{field.textName()...};
+      },
+      kFields);
+  static constexpr TnTextNames kTextNames{kNames.data(), kCount};
+
+  // Visits every field with its place in the table.
+  template <class F>
+  static void forEachIndexed(F&& visit) {
+    forEachIndexed(visit, std::make_index_sequence<kCount>{});
+  }
+  template <class F, std::size_t... I>
+  static void forEachIndexed(F& visit, std::index_sequence<I...>) {
+    (visit(std::get<I>(kFields), I), ...);
+  }
 
   template <class F>
   static void forEach(F&& visit) {
@@ -279,17 +301,16 @@ class TnRecord : public Base {
   // Every field's reader acts only on its own tag, so a header goes straight to the fields of
   // its tag (in table order, until one of them takes it): a record of many fields does not try
   // each of them for each header. What this record leaves goes to its base.
-  void unpackBinary() override {
-    const int tag = this->currentTag();
+  void unpackBinary(TnBinaryReader& in) override {
+    const int tag = in.tag();
     if (tag >= 0 && tag <= Table::kMaxTag) {
       const auto& index = Table::kIndex;
-      for (int i = index.firstOfTag[tag]; i < index.firstOfTag[tag + 1] && !this->fieldConsumed();
-           ++i) {
-        index.readers[i].read(self());
+      for (int i = index.firstOfTag[tag]; i < index.firstOfTag[tag + 1] && !in.consumed(); ++i) {
+        index.readers[i].read(self(), in);
       }
     }
     if constexpr (!std::is_same_v<Base, TnPack>) {
-      if (!this->fieldConsumed()) Base::unpackBinary();
+      if (!in.consumed()) Base::unpackBinary(in);
     }
   }
 
@@ -305,14 +326,17 @@ class TnRecord : public Base {
     });
   }
 
-  void unpackText() override {
-    if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackText();
-    Table::forEach([this](const auto& field) {
+  // Every field is asked for by the document's id of its name, which the record type learns
+  // once per document.
+  void unpackText(TnTextReader& in) override {
+    if constexpr (!std::is_same_v<Base, TnPack>) Base::unpackText(in);
+    const uint32_t* ids = in.resolve(Table::kTextNames);
+    Table::forEachIndexed([this, &in, ids](const auto& field, std::size_t i) {
       auto& member = self().*(field.member);
       if constexpr (TnCustomField<std::decay_t<decltype(member)>>) {
         member.readTextField(*this, field.name);
       } else {
-        this->readTextValue(field.name, member);
+        in.readValue(ids[i], member);
       }
     });
   }

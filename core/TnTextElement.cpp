@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "core/TnPack.h"
+#include "core/TnTextReader.h"
 
 namespace {
 
@@ -31,10 +35,15 @@ uint32_t hashName(const char* bytes, std::size_t length) {
 
 uint32_t fieldKey(uint32_t name, bool object) { return name * 2 + (object ? 1 : 0); }
 
-uint32_t placementHash(uint32_t element, uint32_t key) {
-  const uint64_t mixed = ((uint64_t{element} << 32) | key) * 0x9E3779B97F4A7C15ull;
-  return static_cast<uint32_t>(mixed >> 32);
+uint32_t mixedHash(uint64_t value) {
+  return static_cast<uint32_t>((value * 0x9E3779B97F4A7C15ull) >> 32);
 }
+
+uint32_t placementHash(uint32_t element, uint32_t key) {
+  return mixedHash((uint64_t{element} << 32) | key);
+}
+
+constexpr std::size_t kInitialResolvedSlots = 64;
 
 // Called for every tag, so the first byte settles most of them.
 bool isObject(const XML_Char* name) {
@@ -69,20 +78,28 @@ bool parseAll(XML_Parser parser, const char* text, int64_t length) {
 // ---- Parsing ----
 
 // Every </object> closes an element opened by its <object>, so the root stays open below. Once
-// the depth limit has stopped the parser, the events it still delivers are ignored.
+// the parser has been stopped (too deep, a document type, the read-ahead spent), the events it
+// still delivers are ignored.
 struct TnTextTree::Handlers {
   TnTextTree& tree;
   XML_Parser parser;
+  bool stopped = false;
   bool tooDeep = false;
+  bool declaresType = false;
+
+  void stop() {
+    stopped = true;
+    XML_StopParser(parser, XML_FALSE);
+  }
 
   static void XMLCALL start(void* data, const XML_Char* name, const XML_Char**) {
     auto* self = static_cast<Handlers*>(data);
-    if (self->tooDeep) return;
+    if (self->stopped) return;
     if (!isObject(name)) {
       self->tree.openField(name);
     } else if (self->tree.frames_.size() > kMaxObjectDepth) {
       self->tooDeep = true;
-      XML_StopParser(self->parser, XML_FALSE);
+      self->stop();
     } else {
       self->tree.openObject();
     }
@@ -90,38 +107,54 @@ struct TnTextTree::Handlers {
 
   static void XMLCALL end(void* data, const XML_Char* name) {
     auto* self = static_cast<Handlers*>(data);
-    if (self->tooDeep) return;
-    if (isObject(name)) {
-      self->tree.closeObject();
-    } else {
+    if (self->stopped) return;
+    if (!isObject(name)) {
       self->tree.closeField();
+      return;
     }
+    self->tree.closeObject();
+    if (self->tree.itemsSpent_) self->stop();
   }
 
   static void XMLCALL text(void* data, const XML_Char* bytes, int count) {
     auto* self = static_cast<Handlers*>(data);
-    if (count != 0 && !self->tooDeep) self->tree.appendText(bytes, count);
+    if (!self->stopped) self->tree.appendText(bytes, count);
   }
 
   static void XMLCALL documentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
                                    int) {
     auto* self = static_cast<Handlers*>(data);
     self->declaresType = true;
-    XML_StopParser(self->parser, XML_FALSE);
+    self->stop();
   }
-
-  bool declaresType = false;
 };
 
-TnTextTree::TnTextTree() : nameSlots_(kInitialNameSlots, 0) {
+TnTextTree::TnTextTree()
+    : nameSlots_(kInitialNameSlots, 0), resolvedSlots_(kInitialResolvedSlots, Resolved{}) {
   emptyName_ = internName("", 0, hashName("", 0));
   const std::size_t length = std::strlen(kAfterScalar);
   afterScalarName_ = internName(kAfterScalar, length, hashName(kAfterScalar, length));
-  lastOpened_ = emptyName_;
   openObject();
 }
 
+TnTextTree::~TnTextTree() {
+  for (TnPack* item : items_) delete item;
+}
+
 TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
+  reserveFor(length);
+  return parseText(text, length);
+}
+
+// The tree holds one element of the list at a time, so its stores are not sized from the text.
+TnTextTree::Parse TnTextTree::parseReadingItems(const char* text, int64_t length,
+                                                const TnPack& list, int64_t itemCharge) {
+  itemList_ = &list;
+  itemCharge_ = itemCharge;
+  return parseText(text, length);
+}
+
+TnTextTree::Parse TnTextTree::parseText(const char* text, int64_t length) {
   static const XML_Memory_Handling_Suite kWipedMemory = {wipedAllocate, wipedReallocate, wipedFree};
   XML_Parser parser = XML_ParserCreate_MM(nullptr, &kWipedMemory, nullptr);
   if (parser == nullptr) return Parse::kNoParser;
@@ -130,12 +163,13 @@ TnTextTree::Parse TnTextTree::parse(const char* text, int64_t length) {
   XML_SetElementHandler(parser, Handlers::start, Handlers::end);
   XML_SetCharacterDataHandler(parser, Handlers::text);
   XML_SetStartDoctypeDeclHandler(parser, Handlers::documentType);
-  reserveFor(length);
+  readMemory_.left = readMemoryFor(length);
   const bool parsed = text != nullptr && length >= 0 && parseAll(parser, text, length);
   XML_ParserFree(parser);
   if (handlers.declaresType) return Parse::kDocumentType;
+  if (itemsSpent_) return Parse::kItemsSpent;
   if (!parsed || handlers.tooDeep) return Parse::kMalformed;
-  readMemory_.left = readMemoryFor(length);
+  if (bytes_.failed() || suspended_.failed() || nameBytes_.failed()) return Parse::kNoParser;
   return Parse::kParsed;
 }
 
@@ -152,57 +186,111 @@ void TnTextTree::reserveFor(int64_t textLength) {
   bytes_.reserve(static_cast<std::size_t>(length / 2));
 }
 
-// The text the element around has collected so far waits in suspended_ meanwhile.
+// The text the element around has collected so far waits in suspended_ meanwhile. The record
+// element of the document is the object that will be stored under kAfterScalar in the root: the
+// root's current name is that one and the root holds no object of it yet (no other field of the
+// root can close while this one is open).
 void TnTextTree::openObject() {
   const std::size_t suspendedStart = suspended_.size();
+  const auto id = static_cast<uint32_t>(elements_.size());
+  uint32_t storedAs = emptyName_;
   if (!frames_.empty()) {
     const Frame& outer = frames_.back();
-    suspended_.append(bytes_, outer.textStart);
-    bytes_.resize(outer.textStart);
+    suspended_.appendTail(bytes_, outer.textStart);
+    bytes_.truncate(outer.textStart);
+    storedAs = outer.currentName;
+    if (itemList_ != nullptr && itemsElement_ == kNone && frames_.size() == 1 &&
+        storedAs == afterScalarName_ &&
+        holderOf(fieldKey(afterScalarName_, true)).element != outer.element) {
+      itemsElement_ = id;
+    }
   }
-  const auto id = static_cast<uint32_t>(elements_.size());
   elements_.push_back(TnTextElement(this, id));
-  frames_.push_back(Frame{id, emptyName_, kNone, bytes_.size(), suspendedStart, undo_.size()});
+  frames_.push_back(Frame{id, emptyName_, kNone, kNone, storedAs, bytes_.size(), suspendedStart,
+                          undo_.size(), bytes_.size(), fields_.size()});
 }
 
 // The element gives back the names it held and becomes a field of the element around it, whose
-// text then goes on where it stopped.
+// text then goes on where it stopped. An element of the list read ahead becomes a record instead.
 void TnTextTree::closeObject() {
   const Frame closed = frames_.back();
   frames_.pop_back();
-  bytes_.resize(closed.textStart);
-  while (undo_.size() > closed.firstUndo) {
-    holderOf(undo_.back().key) = undo_.back().previous;
-    undo_.pop_back();
+  bytes_.truncate(closed.textStart);
+  const Undo* const firstUndo = undo_.data() + closed.firstUndo;
+  for (const Undo* undo = undo_.data() + undo_.size(); undo != firstUndo;) {
+    --undo;
+    holderOf(undo->key) = undo->previous;
   }
+  undo_.resize(closed.firstUndo);
   Frame& outer = frames_.back();
-  addField(outer, true, closed.element, 0);
+  if (holdsItems(outer)) {
+    addField(outer, true, readAhead(closed), kReadAhead);
+  } else {
+    addField(outer, true, closed.element, 0);
+  }
   outer.textStart = bytes_.size();
-  bytes_.append(suspended_, closed.suspendedStart);
-  suspended_.resize(closed.suspendedStart);
+  bytes_.appendTail(suspended_, closed.suspendedStart);
+  suspended_.truncate(closed.suspendedStart);
+}
+
+bool TnTextTree::holdsItems(const Frame& frame) const {
+  return frame.element == itemsElement_ && !itemsSpent_;
+}
+
+// The element is read into a new record of the list's type at once, with the reader the list
+// would use later, and its part of the tree is dropped: values, fields, elements and the
+// placements made while reading it. The names stay. The record's place in items_ is returned.
+std::size_t TnTextTree::readAhead(const Frame& closed) {
+  TnPack* item = nullptr;
+  if (chargeReading(itemCharge_)) {
+    item = itemList_->newTextItem();
+    TnTextReader in(*this);
+    in.readRecord(&elements_[closed.element], *item);
+  }
+  itemsSpent_ = readMemory_.spent;
+  elements_.erase(elements_.begin() + closed.element, elements_.end());
+  fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(closed.firstField), fields_.end());
+  bytes_.truncate(closed.firstByte);
+  dropPlacementsFrom(closed.element);
+  items_.push_back(item);
+  return items_.size() - 1;
+}
+
+bool TnTextTree::itemsFit(int64_t itemCharge) const {
+  if (itemsElement_ == kNone) return true;
+  const int64_t fields = elements_[itemsElement_].fieldCount_;
+  return !readMemory_.spent && readMemory_.left / std::max<int64_t>(itemCharge, 1) >= fields;
 }
 
 void TnTextTree::openField(const char* name) {
   Frame& top = frames_.back();
-  bytes_.resize(top.textStart);
-  top.currentName = openedName(name);
-  top.textStart = bytes_.size();
+  bytes_.truncate(top.textStart);
+  top.currentName = openedName(top, name);
 }
 
 void TnTextTree::closeField() {
   Frame& top = frames_.back();
   const std::size_t length = bytes_.size() - top.textStart;
-  bytes_.push_back('\0');
-  addField(top, false, top.textStart, length);
+  bytes_.push('\0');
+  addField(top, false, top.textStart,
+           static_cast<uint32_t>(std::min<std::size_t>(length, UINT32_MAX)));
   top.currentName = afterScalarName_;
   top.textStart = bytes_.size();
 }
 
-void TnTextTree::addField(Frame& frame, bool object, std::size_t value, std::size_t length) {
+// Called for every field, so the usual case, a name the element does not hold yet, is taken
+// inline and only a repeated name goes to numberedKey.
+void TnTextTree::addField(Frame& frame, bool object, std::size_t value, uint32_t length) {
+  uint32_t key = fieldKey(frame.currentName, object);
+  Holder& holder = holderOf(key);
+  if (holder.element != frame.element) {
+    undo_.push_back(Undo{key, holder});
+    holder = Holder{frame.element, 0};
+  } else {
+    key = numberedKey(frame.element, key);
+  }
   const auto index = static_cast<uint32_t>(fields_.size());
-  const uint32_t key = uniqueName(frame.element, fieldKey(frame.currentName, object));
-  fields_.push_back(
-      Field{value, static_cast<uint32_t>(std::min<std::size_t>(length, UINT32_MAX)), key, kNone});
+  fields_.push_back(Field{value, length, key, kNone});
   TnTextElement& element = elements_[frame.element];
   if (frame.lastField == kNone) {
     element.firstField_ = index;
@@ -213,31 +301,22 @@ void TnTextTree::addField(Frame& frame, bool object, std::size_t value, std::siz
   ++element.fieldCount_;
 }
 
-// The key of the first of name, name1, name2, ... that the element does not hold yet, now held
-// by it; a name not taken yet has never been numbered and is stored as it stands. Only the
-// innermost open element takes names, and each gives its names back as it closes, so a name's
-// holder is this element exactly when this element holds the name.
-uint32_t TnTextTree::uniqueName(uint32_t element, uint32_t key) {
-  const Holder base = holderOf(key);
-  if (base.element != element) {
-    hold(key, element);
-    return key;
-  }
+// The key of the first of name1, name2, ... that the element does not hold yet, now held by it,
+// for a name the element holds already. Only the innermost open element takes names, and each
+// gives its names back as it closes, so a name's holder is this element exactly when this
+// element holds the name.
+uint32_t TnTextTree::numberedKey(uint32_t element, uint32_t key) {
   const bool object = (key & 1) != 0;
-  uint32_t suffix = std::max(base.nextSuffix, 1u);
+  uint32_t suffix = std::max(holderOf(key).nextSuffix, 1u);
   uint32_t candidate = fieldKey(numberedName(key >> 1, suffix), object);
   while (holderOf(candidate).element == element) {
     candidate = fieldKey(numberedName(key >> 1, ++suffix), object);
   }
   holderOf(key).nextSuffix = suffix + 1;
-  hold(candidate, element);
-  return candidate;
-}
-
-void TnTextTree::hold(uint32_t key, uint32_t element) {
-  Holder& holder = holderOf(key);
-  undo_.push_back(Undo{key, holder});
+  Holder& holder = holderOf(candidate);
+  undo_.push_back(Undo{candidate, holder});
   holder = Holder{element, 0};
+  return candidate;
 }
 
 uint32_t TnTextTree::numberedName(uint32_t name, uint32_t suffix) {
@@ -251,7 +330,7 @@ uint32_t TnTextTree::numberedName(uint32_t name, uint32_t suffix) {
   }
   char digits[16];
   char* end = std::to_chars(digits, digits + sizeof digits, suffix).ptr;
-  scratch_.assign(bytes_, names_[name].offset, names_[name].length);
+  scratch_.assign(nameText(name), names_[name].length);
   scratch_.append(digits, end);
   const uint32_t id =
       internName(scratch_.data(), scratch_.size(), hashName(scratch_.data(), scratch_.size()));
@@ -262,18 +341,20 @@ uint32_t TnTextTree::numberedName(uint32_t name, uint32_t suffix) {
 
 // ---- Names ----
 
-// Records of one type write their fields in one order, so the name opened after a name is
-// usually the one opened after it last time; comparing with that one spares the hashing.
-uint32_t TnTextTree::openedName(const char* name) {
-  const uint32_t predicted = names_[lastOpened_].next;
-  if (predicted != kNone && nameIs(predicted, name)) {
-    lastOpened_ = predicted;
-    return predicted;
+// Records of one type write their fields in one order, so the name opened in an element after a
+// name is usually the one opened after it last time, and the first name opened in an element is
+// the one opened first in the last element stored under the same name; comparing with that one
+// spares the hashing.
+uint32_t TnTextTree::openedName(Frame& frame, const char* name) {
+  const bool first = frame.lastOpened == kNone;
+  const uint32_t predicted = first ? names_[frame.storedAs].first : names_[frame.lastOpened].next;
+  uint32_t id = predicted;
+  if (predicted == kNone || std::strcmp(nameText(predicted), name) != 0) {
+    const std::size_t length = std::strlen(name);
+    id = internName(name, length, hashName(name, length));
+    (first ? names_[frame.storedAs].first : names_[frame.lastOpened].next) = id;
   }
-  const std::size_t length = std::strlen(name);
-  const uint32_t id = internName(name, length, hashName(name, length));
-  names_[lastOpened_].next = id;
-  lastOpened_ = id;
+  frame.lastOpened = id;
   return id;
 }
 
@@ -290,9 +371,10 @@ uint32_t TnTextTree::internName(const char* bytes, std::size_t length, uint32_t 
     nameSlots_.swap(grown);
   }
   const auto id = static_cast<uint32_t>(names_.size());
-  names_.push_back(Name{bytes_.size(), length, hash, {{kNone, 0}, {kNone, 0}}, kNone, kNone});
-  bytes_.append(bytes, length);
-  bytes_.push_back('\0');
+  names_.push_back(
+      Name{nameBytes_.size(), length, hash, {{kNone, 0}, {kNone, 0}}, kNone, kNone, kNone});
+  nameBytes_.append(bytes, length);
+  nameBytes_.push('\0');
   const std::size_t mask = nameSlots_.size() - 1;
   std::size_t slot = hash & mask;
   while (nameSlots_[slot] != 0) slot = (slot + 1) & mask;
@@ -306,20 +388,62 @@ std::optional<uint32_t> TnTextTree::findName(const char* bytes, std::size_t leng
   for (std::size_t slot = hash & mask; nameSlots_[slot] != 0; slot = (slot + 1) & mask) {
     const Name& name = names_[nameSlots_[slot] - 1];
     if (name.hash == hash && name.length == length &&
-        std::memcmp(bytes_.data() + name.offset, bytes, length) == 0) {
+        std::memcmp(nameBytes_.data() + name.offset, bytes, length) == 0) {
       return nameSlots_[slot] - 1;
     }
   }
   return std::nullopt;
 }
 
-// Field names are a few bytes long: a loop the compiler inlines beats a call to strcmp.
-bool TnTextTree::nameIs(uint32_t name, const char* text) const {
-  for (const char* stored = bytes_.data() + names_[name].offset; *stored == *text;
-       ++stored, ++text) {
-    if (*stored == '\0') return true;
+uint32_t TnTextTree::nameId(std::string_view name) const {
+  return findName(name.data(), name.size(), hashName(name.data(), name.size())).value_or(kNoName);
+}
+
+// A repeated name was numbered as it was stored; any other is looked up by its text.
+uint32_t TnTextTree::numberedId(std::string_view name, uint32_t id, uint32_t number) {
+  if (number == 0) return id;
+  const uint32_t entry = id != kNoName ? names_[id].numbered : kNone;
+  if (entry != kNone && number < numbered_[entry].size() && numbered_[entry][number] != kNone) {
+    return numbered_[entry][number];
   }
-  return false;
+  char digits[16];
+  char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  scratch_.assign(name);
+  scratch_.append(digits, end);
+  return nameId(scratch_);
+}
+
+// A record type reads its names from one static table, so the table's address finds the ids it
+// was given before.
+const uint32_t* TnTextTree::resolve(const TnTextNames& names) {
+  const std::size_t mask = resolvedSlots_.size() - 1;
+  for (std::size_t slot = mixedHash(reinterpret_cast<uintptr_t>(&names)) & mask;
+       resolvedSlots_[slot].names != nullptr; slot = (slot + 1) & mask) {
+    if (resolvedSlots_[slot].names == &names) return resolvedSlots_[slot].ids;
+  }
+  return resolveAnew(names);
+}
+
+const uint32_t* TnTextTree::resolveAnew(const TnTextNames& names) {
+  if ((resolvedIds_.size() + 1) * 2 > resolvedSlots_.size()) {
+    std::vector<Resolved> old(resolvedSlots_.size() * 2, Resolved{});
+    old.swap(resolvedSlots_);
+    for (const Resolved& kept : old) {
+      if (kept.names == nullptr) continue;
+      const std::size_t mask = resolvedSlots_.size() - 1;
+      std::size_t slot = mixedHash(reinterpret_cast<uintptr_t>(kept.names)) & mask;
+      while (resolvedSlots_[slot].names != nullptr) slot = (slot + 1) & mask;
+      resolvedSlots_[slot] = kept;
+    }
+  }
+  auto ids = std::make_unique<uint32_t[]>(names.count);
+  for (std::size_t i = 0; i < names.count; ++i) ids[i] = nameId(names.names[i]);
+  const std::size_t mask = resolvedSlots_.size() - 1;
+  std::size_t slot = mixedHash(reinterpret_cast<uintptr_t>(&names)) & mask;
+  while (resolvedSlots_[slot].names != nullptr) slot = (slot + 1) & mask;
+  resolvedSlots_[slot] = Resolved{&names, ids.get()};
+  resolvedIds_.push_back(std::move(ids));
+  return resolvedSlots_[slot].ids;
 }
 
 // ---- Reading ----
@@ -328,18 +452,37 @@ TnTextElement::TnTextElement(TnTextTree* tree, uint32_t id)
     : tree_(tree), id_(id), firstField_(kNone), lastFound_(kNone) {}
 
 std::optional<std::string_view> TnTextElement::findValue(const char* name) {
-  const uint32_t field = find(name, kValues);
-  if (field == kNoField) return std::nullopt;
-  const TnTextTree::Field& found = tree_->fields_[field];
-  return std::string_view(tree_->bytes_.data() + found.value, found.length);
+  return findValue(tree_->nameId(name));
 }
 
-bool TnTextElement::holds(const char* name) {
+TnTextElement* TnTextElement::findObject(const char* name) {
+  return findObject(tree_->nameId(name));
+}
+
+bool TnTextElement::holds(const char* name) { return holds(tree_->nameId(name)); }
+
+TnTextElement* TnTextElement::findObject(uint32_t name) {
+  const uint32_t field = find(name, kObjects);
+  if (field == kNoField) return nullptr;
+  const TnTextTree::Field& found = tree_->fields_[field];
+  return found.length != TnTextTree::kReadAhead ? &tree_->elements_[found.value] : nullptr;
+}
+
+TnPack* TnTextElement::takeReadItem(uint32_t name, const TnPack& maker) {
+  if (&maker != tree_->itemList_) return nullptr;
+  const uint32_t field = find(name, kObjects);
+  if (field == kNoField) return nullptr;
+  const TnTextTree::Field& found = tree_->fields_[field];
+  if (found.length != TnTextTree::kReadAhead) return nullptr;
+  return std::exchange(tree_->items_[found.value], nullptr);
+}
+
+bool TnTextElement::holds(uint32_t name) {
   return !tree_->readMemory_.spent && find(name, kValues | kObjects) != kNoField;
 }
 
-bool TnTextElement::chargeReading(int64_t bytes) {
-  auto& allowance = tree_->readMemory_;
+bool TnTextTree::chargeReading(int64_t bytes) {
+  auto& allowance = readMemory_;
   if (!allowance.spent && bytes <= allowance.left) {
     allowance.left -= bytes;
     return true;
@@ -348,41 +491,27 @@ bool TnTextElement::chargeReading(int64_t bytes) {
   return false;
 }
 
-TnTextElement* TnTextElement::findObject(const char* name) {
-  const uint32_t field = find(name, kObjects);
-  return field != kNoField ? &tree_->elements_[tree_->fields_[field].value] : nullptr;
-}
-
 // Fields are mostly read in the order they were written, and a list asks for each name twice
 // (is it there, then read it): the fields after the last one found are tried first, then that
 // one, and only then is the element searched.
-uint32_t TnTextElement::find(const char* name, uint32_t kinds) {
+uint32_t TnTextElement::findFurther(uint32_t name, uint32_t kinds) {
+  if (name == TnTextTree::kNoName) return kNoField;
   const std::vector<TnTextTree::Field>& fields = tree_->fields_;
   uint32_t field = lastFound_ == kNoField ? firstField_ : fields[lastFound_].next;
   for (int tried = 0; tried < kLookAhead && field != kNoField; ++tried) {
-    if (matches(field, name, kinds)) return lastFound_ = field;
+    if (matches(fields[field].key, name, kinds)) return lastFound_ = field;
     field = fields[field].next;
   }
-  if (lastFound_ != kNoField && matches(lastFound_, name, kinds)) return lastFound_;
+  if (lastFound_ != kNoField && matches(fields[lastFound_].key, name, kinds)) return lastFound_;
   field = tree_->search(*this, name, kinds);
   if (field != kNoField) lastFound_ = field;
   return field;
 }
 
-bool TnTextElement::matches(uint32_t field, const char* name, uint32_t kinds) const {
-  const uint32_t key = tree_->fields_[field].key;
-  return ((kinds >> (key & 1)) & 1) != 0 && tree_->nameIs(key >> 1, name);
-}
-
-// A name the document never used is absent at once; a used one is looked for in the element.
-uint32_t TnTextTree::search(TnTextElement& element, const char* name, uint32_t kinds) {
-  const std::size_t length = std::strlen(name);
-  const std::optional<uint32_t> id = findName(name, length, hashName(name, length));
-  if (!id) return kNone;
+uint32_t TnTextTree::search(TnTextElement& element, uint32_t name, uint32_t kinds) {
   if (element.fieldCount_ <= kScanLimit) {
     for (uint32_t field = element.firstField_; field != kNone; field = fields_[field].next) {
-      const uint32_t key = fields_[field].key;
-      if (key >> 1 == *id && ((kinds >> (key & 1)) & 1) != 0) return field;
+      if (TnTextElement::matches(fields_[field].key, name, kinds)) return field;
     }
     return kNone;
   }
@@ -390,7 +519,7 @@ uint32_t TnTextTree::search(TnTextElement& element, const char* name, uint32_t k
   element.placed_ = true;
   for (const bool object : {false, true}) {
     if (((kinds >> (object ? 1 : 0)) & 1) == 0) continue;
-    if (const std::optional<uint32_t> slot = findPlacement(element.id_, fieldKey(*id, object))) {
+    if (const std::optional<uint32_t> slot = findPlacement(element.id_, fieldKey(name, object))) {
       return placements_[*slot].field;
     }
   }
@@ -398,6 +527,17 @@ uint32_t TnTextTree::search(TnTextElement& element, const char* name, uint32_t k
 }
 
 // ---- Placements ----
+
+// Placements of the elements from `element` on go; the others are placed again.
+void TnTextTree::dropPlacementsFrom(uint32_t element) {
+  if (placementCount_ == 0) return;
+  std::vector<Placement> old(placements_.size(), Placement{kNone, 0, 0});
+  old.swap(placements_);
+  placementCount_ = 0;
+  for (const Placement& kept : old) {
+    if (kept.element != kNone && kept.element < element) addPlacement(kept);
+  }
+}
 
 void TnTextTree::placeFields(const TnTextElement& element) {
   if (placements_.empty()) placements_.assign(kInitialPlacements, Placement{kNone, 0, 0});

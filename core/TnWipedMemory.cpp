@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,4 +25,38 @@ void* wipedReallocate(void* block, std::size_t size) {
   std::memcpy(moved, block, malloc_usable_size(block));
   wipedFree(block);
   return moved;
+}
+
+TnWipedBytes::~TnWipedBytes() {
+  if (data_ == nullptr) return;
+  zeroBytes(data_, std::max(size_, touched_));
+  std::free(data_);
+}
+
+void TnWipedBytes::reserve(std::size_t total) {
+  if (total > capacity_) moveTo(total);
+}
+
+// Doubles the room, or more when one append needs it.
+bool TnWipedBytes::grow(std::size_t extra) {
+  if (!failed_ && extra <= SIZE_MAX / 2 - size_ &&
+      moveTo(std::max(capacity_ * 2, size_ + extra + 64))) {
+    return true;
+  }
+  failed_ = true;
+  return false;
+}
+
+bool TnWipedBytes::moveTo(std::size_t capacity) {
+  char* moved = static_cast<char*>(std::malloc(capacity));
+  if (moved == nullptr) return false;
+  if (data_ != nullptr) {
+    if (size_ > 0) std::memcpy(moved, data_, size_);
+    zeroBytes(data_, std::max(size_, touched_));
+    std::free(data_);
+  }
+  touched_ = 0;
+  data_ = moved;
+  capacity_ = capacity;
+  return true;
 }

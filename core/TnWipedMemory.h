@@ -1,11 +1,11 @@
 // Memory that is zeroed before it is freed, for buffers that may hold a secret whose owner cannot
 // tell when it fills them: blocks handed to the C libraries that parse and compress documents
-// (their own allocation hooks call these) and an allocator for standard containers.
+// (their own allocation hooks call these) and a byte store for what a parser hands over.
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <string>
+#include <cstdint>
+#include <cstring>
 
 #include "core/TnString.h"
 
@@ -15,27 +15,74 @@ void* wipedAllocate(std::size_t size);
 void wipedFree(void* block);
 void* wipedReallocate(void* block, std::size_t size);
 
-// A standard allocator whose memory is zeroed before it is freed, so that a container growing
-// over a secret leaves no copy in the blocks it gives up. It takes memory as std::allocator does.
-template <class T>
-struct TnWipingAllocator {
-  using value_type = T;
+// A growing byte store whose memory is zeroed before it is freed or moved, for a parser's text
+// that may hold a secret: every byte it ever held, dropped ones too, is wiped. Appends of a few
+// bytes, the usual pieces of a parser's events, are copied inline.
+class TnWipedBytes {
+ public:
+  TnWipedBytes() = default;
+  TnWipedBytes(const TnWipedBytes&) = delete;
+  TnWipedBytes& operator=(const TnWipedBytes&) = delete;
+  ~TnWipedBytes();
 
-  TnWipingAllocator() = default;
-  template <class U>
-  TnWipingAllocator(const TnWipingAllocator<U>&) noexcept {}
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  // True once memory ran out: an append that did not fit was dropped.
+  bool failed() const { return failed_; }
+  // Room for `total` bytes in all, so that appends up to it do not move the store.
+  void reserve(std::size_t total);
 
-  T* allocate(std::size_t count) { return std::allocator<T>().allocate(count); }
-  void deallocate(T* block, std::size_t count) noexcept {
-    zeroBytes(block, count * sizeof(T));
-    std::allocator<T>().deallocate(block, count);
+  void append(const char* bytes, std::size_t count) {
+    if (count > capacity_ - size_ && !grow(count)) return;
+    if (count <= 16) {
+      copySmall(data_ + size_, bytes, count);
+    } else {
+      std::memcpy(data_ + size_, bytes, count);
+    }
+    size_ += count;
+  }
+  void push(char c) {
+    if (size_ == capacity_ && !grow(1)) return;
+    data_[size_++] = c;
+  }
+  // The bytes from `from` to the end of another store.
+  void appendTail(const TnWipedBytes& other, std::size_t from) {
+    append(other.data_ + from, other.size_ - from);
+  }
+  // Drops the bytes past `size`; they are still wiped when the store goes.
+  void truncate(std::size_t size) {
+    if (size_ > touched_) touched_ = size_;
+    size_ = size;
   }
 
-  template <class U>
-  bool operator==(const TnWipingAllocator<U>&) const noexcept {
-    return true;
+ private:
+  // Up to 16 bytes by two moves of one word size that may overlap.
+  template <class Word>
+  static void copyEnds(char* to, const char* from, std::size_t count) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
   }
+  static void copySmall(char* to, const char* from, std::size_t count) {
+    if (count >= 8) {
+      copyEnds<uint64_t>(to, from, count);
+    } else if (count >= 4) {
+      copyEnds<uint32_t>(to, from, count);
+    } else if (count >= 2) {
+      copyEnds<uint16_t>(to, from, count);
+    } else if (count == 1) {
+      *to = *from;
+    }
+  }
+  bool grow(std::size_t extra);
+  bool moveTo(std::size_t capacity);
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t touched_ = 0;  // the most bytes held at once
+  bool failed_ = false;
 };
-
-// A byte string kept in wiped memory.
-using TnWipedText = std::basic_string<char, std::char_traits<char>, TnWipingAllocator<char>>;

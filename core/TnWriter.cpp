@@ -181,9 +181,14 @@ void TnWriter::capDocument(int32_t largest) {
 // document costs a few moves at most; past it, or without memory, the document fails (false,
 // buffer unchanged).
 bool TnWriter::reserve(int64_t extra, int64_t slack) {
+  if (measuring_) {
+    measured_ += extra;
+    return false;
+  }
   const int64_t needed = int64_t{length_} + extra;
   if (needed + 1 <= capacity_) return true;
-  const int64_t capacity = grownCapacity(needed, slack, largest_);
+  int64_t capacity = grownCapacity(needed, slack, largest_);
+  if (capacity > kMeasuredFrom) capacity = measuredCapacity(needed, capacity);
   char* grown = nullptr;
   if (capacity > 0) {
     grown = secret_ ? moveToNew(capacity)
@@ -195,6 +200,29 @@ bool TnWriter::reserve(int64_t extra, int64_t slack) {
   }
   out_ = grown;
   capacity_ = static_cast<int32_t>(capacity);
+  ++growths_;
+  return true;
+}
+
+// The first growth of a secret buffer past kMeasuredFrom measures the document: every step of a
+// secret buffer moves it and wipes the old block, where a plain one grows in place for little.
+// A length that does not cover the need (or passes the largest document) leaves the geometric
+// capacity.
+int64_t TnWriter::measuredCapacity(int64_t needed, int64_t capacity) {
+  if (!secret_ || document_ == nullptr || documentMeasured_) return capacity;
+  documentMeasured_ = true;
+  const int64_t length = documentLengthOf(*document_);
+  return length >= needed && length <= largest_ ? length + 1 : capacity;
+}
+
+bool TnWriter::reserveDocument(int64_t length) {
+  if (length + 1 <= capacity_) return true;
+  if (length > largest_) return false;
+  char* grown = secret_ ? moveToNew(length + 1)
+                        : static_cast<char*>(std::realloc(out_, static_cast<size_t>(length + 1)));
+  if (grown == nullptr) return false;
+  out_ = grown;
+  capacity_ = static_cast<int32_t>(length + 1);
   ++growths_;
   return true;
 }
@@ -242,10 +270,19 @@ TnBytes TnWriter::take() {
 
 // ---- Binary form ----
 
+int64_t TnBinaryWriter::documentLength(const TnPack& record) {
+  TnBinaryWriter out;
+  out.startMeasuring();
+  out.writeDocument(record);
+  return out.measured();
+}
+
 void TnBinaryWriter::writeDocument(const TnPack& record) {
   clear();
+  startDocument(&record);
   if (char* p = claim(4, kBinarySlack)) putNet32(p, static_cast<uint32_t>(kFormVersion));
   writeFields(record);
+  startDocument(nullptr);
 }
 
 void TnBinaryWriter::writeFields(const TnPack& record) {
@@ -304,7 +341,10 @@ void TnBinaryWriter::writeStringField(int tag, const char* bytes, int64_t length
 // afterwards. A record named inside itself writes no fields there.
 void TnBinaryWriter::writeBinaryObject(int tag, const TnPack& record) {
   char* p = claim(12, kBinarySlack);
-  if (p == nullptr) return;
+  if (p == nullptr) {
+    if (measuring() && &record != writing_) writeFields(record);
+    return;
+  }
   putNet32(putNet32(putHeader(p, tag, kKindObject), static_cast<uint32_t>(record.typeCode())), 0);
   const int32_t lengthAt = length() - 4;
   if (&record == writing_) return;
@@ -328,11 +368,28 @@ void TnBinaryWriter::writeBinaryObject(int tag, const TnPack& record) {
   putBytes(p, close.data(), static_cast<int64_t>(close.size()));
 }
 
+int64_t TnTextWriter::documentLength(const TnPack& record) {
+  TnTextWriter out;
+  out.startMeasuring();
+  out.writeDocument(record);
+  return out.measured();
+}
+
+// Masked secrets take the mask's length.
+int64_t TnTextWriter::documentLengthOf(const TnPack& record) const {
+  TnTextWriter out(maskSecrets_);
+  out.startMeasuring();
+  out.writeDocument(record);
+  return out.measured();
+}
+
 void TnTextWriter::writeDocument(const TnPack& record) {
   clear();
+  startDocument(&record);
   depth_ = 0;
   writeTextInt("version", kFormVersion);
   appendRecordText(record, 0);
+  startDocument(nullptr);
 }
 
 void TnTextWriter::writeRecord(const TnPack& record) { appendRecordText(record, depth_); }

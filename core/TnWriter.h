@@ -5,7 +5,10 @@
 //
 // The buffer grows to four times the need plus slack, up to the largest document, and is kept
 // for the next document until the writer goes, or handed to the caller with take(). A document
-// that would pass the largest size fails at once: the writer notes it and hands over no bytes.
+// holding a secret that outgrows kMeasuredFrom bytes of room is measured once (a pass that writes
+// nothing) and gets the room it takes at once, instead of being moved and wiped at every later
+// step. A document that would pass the largest size fails at once: the writer notes it and hands
+// over no bytes.
 // Once a secure string has been written into the buffer, it is zeroed before it is grown,
 // emptied for reuse or freed, and the bytes handed over are zeroed before they are freed.
 #pragma once
@@ -31,10 +34,13 @@ class TnWriter {
   // plus the slack, at most what the largest document and its NUL take; 0 past that document.
   [[nodiscard]] static int64_t grownCapacity(int64_t needed, int64_t slack, int64_t largest);
 
+  // The room past which a secret document being written by writeDocument is measured.
+  static constexpr int64_t kMeasuredFrom = int64_t{1} << 20;
+
   TnWriter() = default;
   TnWriter(const TnWriter&) = delete;
   TnWriter& operator=(const TnWriter&) = delete;
-  ~TnWriter();
+  virtual ~TnWriter();
 
   // The bytes written so far, followed by a NUL; never null.
   const char* data() const { return out_ != nullptr ? out_ : ""; }
@@ -50,6 +56,11 @@ class TnWriter {
   void capDocument(int32_t largest);
   // Empties the buffer for the next document and keeps its room.
   void clear();
+  // Room for a document of `length` bytes at once, so that writing it does not grow the buffer
+  // step by step (each step of a secret buffer moves and wipes it); false, with the buffer as it
+  // was, past the largest document or without memory. Writing still grows the buffer if the
+  // document turns out longer.
+  bool reserveDocument(int64_t length);
   // Hands the bytes written over to the caller, none when the document failed; the writer is
   // left without a buffer.
   [[nodiscard]] TnBytes take();
@@ -71,11 +82,25 @@ class TnWriter {
   // An empty secure string (a password not given) puts no secret into the buffer.
   void noteString(const TnString& value) { secret_ |= value.isSecure() && value.length() > 0; }
 
+  // Counting instead of writing: every claim adds its bytes to measured_ and gets no room.
+  void startMeasuring() { measuring_ = true; }
+  bool measuring() const { return measuring_; }
+  int64_t measured() const { return measured_; }
+  // The record of the document that writeDocument is writing, if it is to be measured when it
+  // grows; none for fields and records appended by hand.
+  void startDocument(const TnPack* record) {
+    document_ = record;
+    documentMeasured_ = false;
+  }
+
   // The record whose fields are being written: a record cannot be nested inside itself.
   const TnPack* writing_ = nullptr;
 
  private:
+  // The length of the record's document as this writer writes it.
+  virtual int64_t documentLengthOf(const TnPack& record) const = 0;
   bool reserve(int64_t extra, int64_t slack);
+  int64_t measuredCapacity(int64_t needed, int64_t capacity);
   char* moveToNew(int64_t capacity);
   void wipe();
 
@@ -86,11 +111,19 @@ class TnWriter {
   int32_t growths_ = 0;
   bool secret_ = false;
   bool failed_ = false;
+  bool measuring_ = false;
+  int64_t measured_ = 0;
+  const TnPack* document_ = nullptr;
+  bool documentMeasured_ = false;
 };
 
 // The tagged binary form: each field a 16-bit tag, a 16-bit kind and a payload, big-endian.
 class TnBinaryWriter : public TnWriter {
  public:
+  // The length of the record's document in this form, counted by a pass that writes nothing;
+  // the same for a secret as for the text it stands for.
+  [[nodiscard]] static int64_t documentLength(const TnPack& record);
+
   // Empties the buffer, then writes the version word and the record's fields.
   void writeDocument(const TnPack& record);
   // Appends the record's fields alone, as a nested record carries them.
@@ -121,6 +154,7 @@ class TnBinaryWriter : public TnWriter {
   void writeBinaryValue(int tag, E v) { writeBinaryInt(tag, static_cast<int32_t>(v)); }
 
  private:
+  int64_t documentLengthOf(const TnPack& record) const override { return documentLength(record); }
   void writeStringField(int tag, const char* bytes, int64_t length);
 };
 
@@ -135,6 +169,9 @@ class TnTextWriter : public TnWriter {
   // A writer for people (printing): the value of every secure string is written as
   // kMaskedSecret, so the text holds no secret.
   explicit TnTextWriter(bool maskSecrets) : maskSecrets_(maskSecrets) {}
+
+  // The length of the record's document in this form, counted by a pass that writes nothing.
+  [[nodiscard]] static int64_t documentLength(const TnPack& record);
 
   // Empties the buffer, then writes the version element and the record at depth 0.
   void writeDocument(const TnPack& record);
@@ -166,6 +203,7 @@ class TnTextWriter : public TnWriter {
   void writeTextValue(std::string_view name, E v) { writeTextInt(name, static_cast<int32_t>(v)); }
 
  private:
+  int64_t documentLengthOf(const TnPack& record) const override;
   void writeTextLine(std::string_view name, const char* value, int64_t valueLength);
   void putScalarLine(std::string_view name, const char* value, int64_t valueLength,
                      int64_t escaped);

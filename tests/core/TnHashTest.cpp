@@ -367,6 +367,38 @@ TEST_F(TnHashTest, EmptyTablesHoldNoSlotsAndStrongTablesClearAndRefill) {
   EXPECT_EQ(table.find("frame_7.exr"), 7);
 }
 
+// A large table makes its key copies side by side in blocks; each still goes on its own, when it
+// is taken out, when the table that made it has moved its slots away and gone, or when the table
+// holding it is cleared; and it keeps its bytes and secure flag.
+TEST_F(TnHashTest, KeysOfALargeTableLeaveOneByOneWhereverItsSlotsGo) {
+  auto key = [](int i) { return "job_" + std::to_string(i) + ":render_frames"; };
+  auto* maker = new TnStringHash();
+  for (int i = 0; i < 3000; ++i) {
+    TnString copied(key(i).c_str());
+    copied.setSecure(i == 2999);
+    ASSERT_TRUE(maker->insertCopy(new TnString(std::to_string(i).c_str()), copied));
+  }
+  for (int i = 0; i < 3000; i += 2) delete maker->take(key(i).c_str());
+  TnStringHash moved(std::move(*maker));
+  maker->insertCopy(new TnString("again"), "again");
+  delete maker;
+
+  EXPECT_EQ(moved.count(), 1500);
+  for (int i = 1; i < 3000; i += 2) ASSERT_EQ(valueOf(moved, key(i).c_str()), std::to_string(i));
+  TnStringList borrowed;
+  moved.borrowKeys(borrowed);
+  int secure = 0;
+  for (int i = 0; i < borrowed.count(); ++i) secure += borrowed.at(i)->isSecure() ? 1 : 0;
+  EXPECT_EQ(secure, 1);
+  borrowed.releaseAll();
+
+  const TnStringHash copy(moved);
+  moved.clear();
+  EXPECT_EQ(moved.count(), 0);
+  EXPECT_EQ(valueOf(copy, key(2999).c_str()), "2999");
+  EXPECT_EQ(copy.count(), 1500);
+}
+
 // Where entries go, written out the long way: the hash, the probes, one `put` and growth that
 // re-puts the live entries in slot order. The table must agree with it slot for slot, since the
 // order of the slots is the order of both forms.

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/TnRecord.h"
 #include "core/TnStringList.h"
+#include "core/TnTextElement.h"
+#include "core/TnTextReader.h"
 #include "support/TnFormTesting.h"
 
 namespace {
@@ -21,6 +25,21 @@ struct TnTag : TnRecord<TnTag> {
 struct TnTagList : TnTypedList<TnTagList, TnTag> {
   static constexpr int kTypeCode = 911;
   static constexpr const char* kTypeName = "tag_list";
+};
+
+// A record whose elements cost a lot of memory for a few bytes of text, so that a short list
+// reaches the memory a document may make.
+struct TnBulky : TnRecord<TnBulky> {
+  static constexpr int kTypeCode = 912;
+  static constexpr const char* kTypeName = "bulky";
+  static constexpr auto fields() { return std::tuple{tnField(1, "label", &TnBulky::label)}; }
+  TnString label;
+  char ballast[4000] = {};
+};
+
+struct TnBulkyList : TnTypedList<TnBulkyList, TnBulky> {
+  static constexpr int kTypeCode = 913;
+  static constexpr const char* kTypeName = "bulky_list";
 };
 
 TnStringList strings(std::initializer_list<const char*> texts) {
@@ -218,6 +237,89 @@ TEST(TnListText, AGapInTheNumberingEndsTheList) {
                      "<item3>d</item3></object></pack>"),
             kReadOk);
   EXPECT_EQ(joined(list), "a|b");
+}
+
+// A list of records reads its elements while the text is parsed. It must read what reading the
+// whole tree afterwards reads: the same elements, results and allowance, whatever the document.
+template <class List>
+int readAfterwards(List& list, const std::string& text) {
+  TnTextTree tree;
+  if (tree.parse(text.data(), static_cast<int64_t>(text.size())) != TnTextTree::Parse::kParsed) {
+    return kReadMalformedText;
+  }
+  const std::optional<std::string_view> version = tree.root()->findValue("version");
+  if (!version) return kReadTooShort;
+  if (textValueToInt(*version) != kFormVersion) return kReadWrongVersion;
+  TnTextReader in(tree);
+  in.readRecord(tree.root()->findObject(TnTextTree::kAfterScalar), list);
+  return tree.overMemoryBound() ? kReadOverMemoryBound : kReadOk;
+}
+
+template <class List, class Element>
+void expectReadAheadAsAfterwards(const std::string& text, int result, int count) {
+  List ahead;
+  List afterwards;
+  ahead.append(new Element());
+  afterwards.append(new Element());
+  EXPECT_EQ(readText(ahead, text), result) << text.substr(0, 120);
+  EXPECT_EQ(readAfterwards(afterwards, text), result) << text.substr(0, 120);
+  EXPECT_EQ(ahead.count(), count) << text.substr(0, 120);
+  EXPECT_EQ(packed(ahead), packed(afterwards)) << text.substr(0, 120);
+}
+
+std::string tagItems(int count, const std::string& name = "item") {
+  std::string items;
+  for (int i = 0; i < count; ++i) {
+    items += "<" + name + "><object type='tag'><label>" + std::to_string(i) +
+             "</label></object></" + name + ">";
+  }
+  return items;
+}
+
+TEST(TnListText, ElementsReadAheadAreTheElementsReadAfterwards) {
+  const std::string head = "<pack><version>1</version><object type='tag_list'>";
+  const std::string tail = "</object></pack>";
+  struct Case {
+    std::string text;
+    int result;
+    int count;  // with the element held before
+  } cases[] = {
+      {head + tagItems(3) + tail, kReadOk, 4},
+      // Numbered by hand, out of order, with a gap, or as values: the names decide.
+      {head + "<item1><object><label>b</label></object></item1>" + tagItems(2) + tail, kReadOk, 4},
+      {head + tagItems(2) + "<item3><object><label>d</label></object></item3>" + tail, kReadOk, 3},
+      {head + tagItems(1) + "<item>v</item>" + tagItems(1) + tail, kReadOk, 4},
+      // Objects under other names, nested fields and objects inside an element.
+      {head + tagItems(1, "other") + "<item><a><object><label>x</label></object></a></item>" +
+           "<item><object><label>y<b>z</b></label><object/></object></item>" + tail,
+       kReadOk, 2},
+      // The list is the record stored after the version only.
+      {"<pack><object type='tag_list'>" + tagItems(2) + "</object><version>1</version></pack>",
+       kReadOk, 1},
+      {head + tagItems(2) + "</object><object>" + tagItems(2) + tail, kReadOk, 3},
+      // Nothing goes into the list from a document that does not read.
+      {"<pack><version>2</version><object>" + tagItems(2) + tail, kReadWrongVersion, 1},
+      {head + tagItems(2) + "<item><object>" + tail, kReadMalformedText, 1},
+  };
+  for (const Case& c : cases) {
+    expectReadAheadAsAfterwards<TnTagList, TnTag>(c.text, c.result, c.count);
+  }
+
+  // Each bulky element takes about 4 KB of the 1 MiB a short document may make: 100 fit even
+  // when charged twice over, as reading ahead charges them; 230 fit once but not twice; 300 do
+  // not fit, and the list holds what fitted.
+  const auto bulky = [](int count) {
+    std::string text = "<pack><version>1</version><object type='bulky_list'>";
+    for (int i = 0; i < count; ++i) {
+      text += "<item><object type='bulky'><label>b</label></object></item>";
+    }
+    return text + "</object></pack>";
+  };
+  const int fitting = static_cast<int>(kReadMemoryFloor / TnList<TnBulky>::kElementMemory);
+  ASSERT_LT(fitting, 300);
+  expectReadAheadAsAfterwards<TnBulkyList, TnBulky>(bulky(100), kReadOk, 101);
+  expectReadAheadAsAfterwards<TnBulkyList, TnBulky>(bulky(230), kReadOk, 231);
+  expectReadAheadAsAfterwards<TnBulkyList, TnBulky>(bulky(300), kReadOverMemoryBound, fitting + 1);
 }
 
 }  // namespace

@@ -265,4 +265,48 @@ TEST(TnWriterGrowth, ASecretDocumentNearTheBoundMovesAFewTimesAndOnePastItFails)
   EXPECT_EQ(out.take().view(), TnCredentials().toBinary().view());
 }
 
+// A pass that writes nothing gives the length of the document as it is written, in both forms.
+TEST(TnWriter, MeasuringGivesTheLengthOfTheDocument) {
+  TnMessage self(1);
+  self.setContent(&self);
+  TnNote escaped;
+  escaped.v = "a<b&c>\r";
+  const TnMessage files = messageWithFiles(5);
+  const TnCredentials secret = credentials(true);
+  const TnPack* records[] = {&files, &self, &escaped, &secret};
+  for (const TnPack* record : records) {
+    EXPECT_EQ(TnBinaryWriter::documentLength(*record), record->toBinary().length());
+    EXPECT_EQ(TnTextWriter::documentLength(*record), record->toText().length());
+  }
+  self.detachContent();
+}
+
+// A secret document that outgrows the first megabyte of room is measured and takes its room at
+// once, where a plain one goes on growing by steps (in place, which a secret buffer cannot): for
+// these 10 MB, twice more. A text for people masks the secret and so holds none.
+TEST(TnWriterGrowth, ASecretDocumentPastAMegabyteTakesItsRoomAtOnce) {
+  TnStringList texts;
+  for (int i = 0; i < 50000; ++i) texts.append(new TnString(std::string(200, 'x').c_str()));
+  std::vector<int> growths[2];
+  for (const bool secret : {false, true}) {
+    texts.at(0)->setSecure(secret);
+    texts.at(0)->assign("pw");
+    TnBinaryWriter binary;
+    binary.writeDocument(texts);
+    TnTextWriter text;
+    text.writeDocument(texts);
+    TnTextWriter forPeople(true);
+    forPeople.writeDocument(texts);
+    EXPECT_EQ(std::string(binary.data(), static_cast<size_t>(binary.length())),
+              std::string(texts.toBinary().view()));
+    EXPECT_EQ(std::string(text.data(), static_cast<size_t>(text.length())), textOf(texts));
+    EXPECT_EQ(forPeople.length(), text.length() + (secret ? 2 : 0));
+    EXPECT_FALSE(forPeople.holdsSecret());
+    growths[secret] = {binary.growths(), text.growths(), forPeople.growths()};
+  }
+  EXPECT_EQ(growths[true][0] + 2, growths[false][0]);
+  EXPECT_EQ(growths[true][1] + 2, growths[false][1]);
+  EXPECT_EQ(growths[true][2], growths[false][2]);
+}
+
 }  // namespace
