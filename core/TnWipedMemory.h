@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "core/TnInlineCopy.h"
 #include "core/TnString.h"
 
 // malloc and free, with every byte of the block zeroed before it goes back. `wipedReallocate`
@@ -34,11 +34,7 @@ class TnWipedBytes {
 
   void append(const char* bytes, std::size_t count) {
     if (count > capacity_ - size_ && !grow(count)) return;
-    if (count <= 16) {
-      copySmall(data_ + size_, bytes, count);
-    } else {
-      std::memcpy(data_ + size_, bytes, count);
-    }
+    copyBytesInline(data_ + size_, bytes, static_cast<int64_t>(count));
     size_ += count;
   }
   void push(char c) {
@@ -56,27 +52,6 @@ class TnWipedBytes {
   }
 
  private:
-  // Up to 16 bytes by two moves of one word size that may overlap.
-  template <class Word>
-  static void copyEnds(char* to, const char* from, std::size_t count) {
-    Word head;
-    Word tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
-  }
-  static void copySmall(char* to, const char* from, std::size_t count) {
-    if (count >= 8) {
-      copyEnds<uint64_t>(to, from, count);
-    } else if (count >= 4) {
-      copyEnds<uint32_t>(to, from, count);
-    } else if (count >= 2) {
-      copyEnds<uint16_t>(to, from, count);
-    } else if (count == 1) {
-      *to = *from;
-    }
-  }
   bool grow(std::size_t extra);
   bool moveTo(std::size_t capacity);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/TnInlineCopy.h"
 #include "core/TnPack.h"
 
 namespace {
@@ -37,32 +38,9 @@ char* putHeader(char* p, int tag, int kind) {
   return putNet16(putNet16(p, static_cast<uint16_t>(tag)), static_cast<uint16_t>(kind));
 }
 
-// Copies of up to 16 bytes, the usual names and values, are made inline by two moves that may
-// overlap, instead of a call to memcpy for each; longer ones go to memcpy. Every line is made of
-// a few such copies, so they are always inlined.
-template <class Word>
-[[gnu::always_inline]] inline void copyEnds(char* p, const char* bytes, int64_t count) {
-  Word head;
-  Word tail;
-  std::memcpy(&head, bytes, sizeof head);
-  std::memcpy(&tail, bytes + count - static_cast<int64_t>(sizeof tail), sizeof tail);
-  std::memcpy(p, &head, sizeof head);
-  std::memcpy(p + count - static_cast<int64_t>(sizeof tail), &tail, sizeof tail);
-}
-
+// Every line is made of a few short copies, so they are made inline.
 [[gnu::always_inline]] inline char* putBytes(char* p, const char* bytes, int64_t count) {
-  if (count > 16) {
-    std::memcpy(p, bytes, static_cast<size_t>(count));
-  } else if (count >= 8) {
-    copyEnds<uint64_t>(p, bytes, count);
-  } else if (count >= 4) {
-    copyEnds<uint32_t>(p, bytes, count);
-  } else if (count >= 2) {
-    copyEnds<uint16_t>(p, bytes, count);
-  } else if (count == 1) {
-    *p = *bytes;
-  }
-  return p + (count > 0 ? count : 0);
+  return copyBytesInline(p, bytes, count);
 }
 
 // The characters the text form writes as entities, which the reader decodes.
