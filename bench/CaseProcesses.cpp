@@ -29,14 +29,20 @@ void setFlags(char* program, std::vector<std::string> flags) {
   benchmark::Initialize(&argc, argv.data());
 }
 
-// The names of the selected benchmarks, in the order they were registered.
+// Runs the benchmarks that the library's flags select, reported to `reporter`; how many ran.
+size_t runSelectedBenchmarks(benchmark::BenchmarkReporter& reporter) {
+  return benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
+}  // namespace
+
 std::vector<std::string> selectedCases(char* program) {
   setFlags(program, {"--benchmark_list_tests=true"});
   std::ostringstream listing;
   PeerRows lister;
   lister.SetOutputStream(&listing);
   lister.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&lister);
+  runSelectedBenchmarks(lister);
   setFlags(program, {"--benchmark_list_tests=false"});
   std::vector<std::string> names;
   std::istringstream lines(listing.str());
@@ -45,6 +51,8 @@ std::vector<std::string> selectedCases(char* program) {
   }
   return names;
 }
+
+namespace {
 
 // A filter that selects the benchmark of this name and no other.
 std::string exactly(const std::string& name) {
@@ -66,7 +74,7 @@ std::string exactly(const std::string& name) {
   }
   setFlags(program, flags);
   PeerRows rows;
-  const bool ran = benchmark::RunSpecifiedBenchmarks(&rows) == 1;
+  const bool ran = runSelectedBenchmarks(rows) == 1;
   const std::string text = rows.text();
   bool written = true;
   for (size_t at = 0; at < text.size() && written;) {

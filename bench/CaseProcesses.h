@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The value of a flag given as "--name=value" among the program's arguments, read before the
 // benchmark library takes them; empty when absent.
@@ -14,6 +15,9 @@
 
 // Whether the arguments ask for the names of the cases alone (--benchmark_list_tests).
 [[nodiscard]] bool listingAsked(int argc, char** argv);
+
+// The names of the cases that the flags select, in the order they were registered.
+[[nodiscard]] std::vector<std::string> selectedCases(char* program);
 
 // Runs the selected cases and prints the table; the program's exit status (0 when every case
 // ran; 1 when none was selected or a child failed, whose case then shows no time).

@@ -3,6 +3,8 @@
 // every run go to the file that --benchmark_out names.
 #include <benchmark/benchmark.h>
 
+#include <iostream>
+
 #include "bench/CaseProcesses.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +13,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (listOnly) {
-    benchmark::RunSpecifiedBenchmarks();
+    for (const std::string& name : selectedCases(argv[0])) std::cout << name << '\n';
     return 0;
   }
   const int status = runEachCaseAlone(argv[0], detailsPath);
