@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/TnCodeWords.h"
 #include "core/TnStringHash.h"
 #include "core/TnStringList.h"
 #include "core/TnTokenizer.h"
@@ -10,13 +11,8 @@
 
 namespace {
 
-struct Language {
-  int32_t code;
-  const char* name;
-};
-
 // In the order in which a name is looked up; "unknown" is no name to look up.
-constexpr std::array<Language, 7> kLanguages{{
+constexpr std::array<TnCodeWord, 7> kLanguages{{
     {TN_LANGUAGE_PERL, "perl"},
     {TN_LANGUAGE_PYTHON, "python"},
     {TN_LANGUAGE_TCL, "tcl"},
@@ -37,22 +33,11 @@ void keepPair(TnStringHash& table, const TnString& value, const TnString& key) {
 }  // namespace
 
 TnCallback& TnCallback::setLanguageName(const TnString& name) {
-  language_ = TN_LANGUAGE_UNKNOWN;
-  for (const Language& language : kLanguages) {
-    if (name == TnString(language.name)) {
-      language_ = language.code;
-      break;
-    }
-  }
+  language_ = codeOfWord(kLanguages, name, TN_LANGUAGE_UNKNOWN);
   return *this;
 }
 
-TnString TnCallback::languageName() const {
-  for (const Language& language : kLanguages) {
-    if (language.code == language_) return TnString(language.name);
-  }
-  return TnString("unknown");
-}
+TnString TnCallback::languageName() const { return wordOfCode(kLanguages, language_, "unknown"); }
 
 int32_t TnCallback::pidBucket(int32_t divisor) const {
   return pid_ < 0 ? -1 : truncatingModulo(pid_, divisor);

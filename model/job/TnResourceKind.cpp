@@ -1,15 +1,11 @@
 #include "model/job/TnResourceKind.h"
 
+#include "core/TnCodeWords.h"
 #include "core/TnTokenizer.h"
 
 namespace {
 
-struct KindWord {
-  int32_t kind;
-  const char* word;
-};
-
-constexpr KindWord kKindWords[] = {
+constexpr TnCodeWord kKindWords[] = {
     {TN_RESOURCE_UNLIMITED, "unlimited"}, {TN_RESOURCE_HOST, "host"},
     {TN_RESOURCE_GLOBAL, "global"},       {TN_RESOURCE_SCOPED, "scoped"},
     {TN_RESOURCE_LICENSE, "license"},     {TN_RESOURCE_SCOPEDLICENSE, "scopedlicense"},
@@ -17,19 +13,9 @@ constexpr KindWord kKindWords[] = {
 
 }  // namespace
 
-TnString resourceKindWord(int32_t kind) {
-  for (const KindWord& entry : kKindWords) {
-    if (entry.kind == kind) return entry.word;
-  }
-  return "unknown";
-}
+TnString resourceKindWord(int32_t kind) { return wordOfCode(kKindWords, kind, "unknown"); }
 
-int32_t resourceKindOfWord(const TnString& word) {
-  for (const KindWord& entry : kKindWords) {
-    if (word == entry.word) return entry.kind;
-  }
-  return 0;
-}
+int32_t resourceKindOfWord(const TnString& word) { return codeOfWord(kKindWords, word, 0); }
 
 TnString resourceKey(const TnString& kindWord, const TnString& name) {
   TnString key = kindWord;

@@ -3,15 +3,12 @@
 #include <array>
 #include <cstring>
 
+#include "core/TnCodeWords.h"
+
 namespace {
 
-struct Scope {
-  int32_t code;
-  const char* word;
-};
-
 // In the order in which a word is looked up.
-constexpr std::array<Scope, 4> kScopes{{
+constexpr std::array<TnCodeWord, 4> kScopes{{
     {TN_VARIABLE_SCOPE_HOST, "host"},
     {TN_VARIABLE_SCOPE_SCOPED, "scoped"},
     {TN_VARIABLE_SCOPE_GLOBAL, "global"},
@@ -33,19 +30,9 @@ TnString takeWord(const TnString& text, int32_t& at, const char* stops) {
 
 }  // namespace
 
-TnString variableScopeWord(int32_t cls) {
-  for (const Scope& scope : kScopes) {
-    if (scope.code == cls) return TnString(scope.word);
-  }
-  return TnString("unknown");
-}
+TnString variableScopeWord(int32_t cls) { return wordOfCode(kScopes, cls, "unknown"); }
 
-int32_t variableScopeOfWord(const TnString& word) {
-  for (const Scope& scope : kScopes) {
-    if (word == TnString(scope.word)) return scope.code;
-  }
-  return 0;
-}
+int32_t variableScopeOfWord(const TnString& word) { return codeOfWord(kScopes, word, 0); }
 
 void parseVariableFullName(const TnString& text, int32_t& pid, int32_t& cls, TnString& name) {
   int32_t at = 0;
