@@ -31,7 +31,8 @@ class BlockShelf {
   BlockShelf(const BlockShelf&) = delete;
   BlockShelf& operator=(const BlockShelf&) = delete;
 
-  // A zeroed block of at least `size` bytes, or none when memory is short.
+  // A block of at least `size` bytes (a kept one, zeroed when it came back, or a new one), or
+  // none when memory is short.
   void* take(std::size_t size) {
     {
       const std::lock_guard<std::mutex> hold(lock_);

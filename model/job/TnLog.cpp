@@ -121,7 +121,6 @@ TnLog::TnLog(const TnString& root, int32_t jobId, const TnString& workName, int3
 TnLog::TnLog(const TnString& root, int32_t jobId, int32_t subId, int32_t kind, int32_t pos,
              int32_t len)
     : jobId_(jobId), subId_(std::max(subId, 0)), cls_(kind) {
-  pos_ = pos;
   readTreeFile(root, databaseFilePath(root, jobId, subId_, kind), pos, len);
 }
 
