@@ -360,7 +360,11 @@ TEST_F(SupervisorsTest, TheCacheIsWrittenPrivatelyAndNeverThroughALink) {
   ASSERT_TRUE(cache.write(TnString("10.0.0.9")));
   EXPECT_EQ(str(readFile(cache.path())), "10.0.0.9");
   EXPECT_EQ(fs::status(cachePath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  const int64_t now = std::time(nullptr);
+  // Ages count from the cache's own stamp: a file system may stamp a file a little ahead of the
+  // clock that std::time reads.
+  struct stat written {};
+  ASSERT_EQ(::stat(cachePath().c_str(), &written), 0);
+  const int64_t now = written.st_mtime;
   EXPECT_EQ(str(cache.freshAddress(TnString(configPath().c_str()), now)), "10.0.0.9");
   EXPECT_EQ(str(cache.freshAddress(TnString(configPath().c_str()), now + 600)), "");
 
