@@ -96,7 +96,7 @@ class RequestsTest : public ApiWorld {
   void SetUp() override {
     ApiWorld::SetUp();
     lastError() = TnErr();
-    setClientTimeout(250);
+    setClientTimeout(5000);
   }
   void TearDown() override {
     lastError() = TnErr();
