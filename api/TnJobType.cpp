@@ -131,10 +131,13 @@ void TnJobType::readPrograms() {
                             "gui_job_display_binding", "gui_job_display_library");
   subjobDisplay_ = readBinding("gui_binding_winnt", "gui_subjob_display_library_winnt",
                                "gui_subjob_display_binding", "gui_subjob_display_library");
-  submit_ = readBinding("gui_binding_winnt", "gui_submit_library_winnt", "gui_submit_binding",
-                        "gui_submit_library");
+  guiSubmit_ = readBinding("gui_binding_winnt", "gui_submit_library_winnt", "gui_submit_binding",
+                           "gui_submit_library");
+  submit_ = readPair("submit_binding", "submit_library");
   execute_ = readBinding("execute_binding_winnt", "execute_library_winnt", "execute_binding",
                          "execute_library");
+  display_ = readPair("display_binding", "display_library");
+  parentType_ = text("parent_type");
   detail_ = text("detail");
   version_ = text("version");
   shortDetail_ = text("short_detail");
@@ -159,9 +162,13 @@ void TnJobType::readDefaults() {
 
 TnJobType::Binding TnJobType::readBinding(const char* platformBinding, const char* platformLibrary,
                                           const char* binding, const char* library) const {
-  Binding read{text(platformBinding), path(platformLibrary)};
-  if (read.binding.length() == 0) read = Binding{text(binding), path(library)};
+  Binding read = readPair(platformBinding, platformLibrary);
+  if (read.binding.length() == 0) read = readPair(binding, library);
   return read;
+}
+
+TnJobType::Binding TnJobType::readPair(const char* binding, const char* library) const {
+  return Binding{text(binding), path(library)};
 }
 
 TnString TnJobType::text(const char* key) const { return config_.value(key); }

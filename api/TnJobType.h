@@ -61,14 +61,22 @@ class TnJobType : public TnBase {
   const TnString& guiIcon() const { return guiIcon_; }
   const TnString& callbackLibrary() const { return callbackLibrary_; }
   // The GUI's submit program.
-  const TnString& submitBinding() const { return submit_.binding; }
-  const TnString& submitLibrary() const { return submit_.library; }
+  const TnString& submitBinding() const { return guiSubmit_.binding; }
+  const TnString& submitLibrary() const { return guiSubmit_.library; }
   const TnString& jobDisplayBinding() const { return jobDisplay_.binding; }
   const TnString& jobDisplayLibrary() const { return jobDisplay_.library; }
   const TnString& subjobDisplayBinding() const { return subjobDisplay_.binding; }
   const TnString& subjobDisplayLibrary() const { return subjobDisplay_.library; }
   const TnString& executeBinding() const { return execute_.binding; }
   const TnString& executeLibrary() const { return execute_.library; }
+  // The keys submit_binding and submit_library (the GUI's submit program is the pair above),
+  // display_binding and display_library, and parent_type, as they stand but for the libraries,
+  // which are made absolute.
+  const TnString& submitKeyBinding() const { return submit_.binding; }
+  const TnString& submitKeyLibrary() const { return submit_.library; }
+  const TnString& displayBinding() const { return display_.binding; }
+  const TnString& displayLibrary() const { return display_.library; }
+  const TnString& parentType() const { return parentType_; }
 
   // The defaults of submission.
   const TnString& jobPriority() const { return jobPriority_; }
@@ -102,6 +110,8 @@ class TnJobType : public TnBase {
   void readDefaults();
   Binding readBinding(const char* platformBinding, const char* platformLibrary, const char* binding,
                       const char* library) const;
+  // The binding's key as it stands and the library's made absolute.
+  Binding readPair(const char* binding, const char* library) const;
   TnString text(const char* key) const;
   TnString path(const char* key) const;
 
@@ -109,11 +119,14 @@ class TnJobType : public TnBase {
   TnString name_;
   TnConfig config_;
   TnString guiIcon_;
-  Binding submit_;
+  Binding guiSubmit_;
   TnString callbackLibrary_;
   Binding jobDisplay_;
   Binding subjobDisplay_;
+  Binding submit_;
   Binding execute_;
+  Binding display_;
+  TnString parentType_;
   TnString detail_;
   TnString version_;
   TnString minimumVersion_;

@@ -125,14 +125,7 @@ template <class R>
   return takeErrorAwareRecord(reply, out, "ERROR: config object returned invalid. - ");
 }
 
-// Acknowledgements, decided by the tag alone.
-[[nodiscard]] inline bool acknowledgedUnlessRefused(const TnMessage& reply) {
-  return reply.tag() != TN_REPLY_REFUSED;
-}
-[[nodiscard]] inline bool acknowledgedUnlessError(const TnMessage& reply) {
-  return reply.tag() != TN_REPLY_ERROR;
-}
-// Neither refused nor an error.
+// Acknowledgements, decided by the tag alone: neither refused nor an error, and OK.
 [[nodiscard]] inline bool acknowledgedUnlessFailed(const TnMessage& reply) {
   return reply.tag() != TN_REPLY_REFUSED && reply.tag() != TN_REPLY_ERROR;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "api/TnCallbackFile.h"
 #include "api/TnClientSettings.h"
 #include "api/TnJobType.h"
 #include "api/TnLastError.h"
@@ -125,7 +124,7 @@ void applyJobDefaults(TnJob* job, const TnString& searchPath) {
   const TnJobType type(job->prototype(), TnJobType::defaultSearchPath(config));
   applyTypeDefaults(*job, type);
   if (type.callbackLibrary().length() > 0) {
-    readCallbackDefinitionFile(job->callbacks(), type.callbackLibrary());
+    job->callbacks().readDefinitionFile(type.callbackLibrary());
   }
   applyEnvironment(*job, config);
 }

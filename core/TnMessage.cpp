@@ -47,23 +47,8 @@ void TnContent::writeBinaryField(TnBinaryWriter& out, int tag) const {
   if (record_ != nullptr) out.writeBinaryObject(tag, *record_);
 }
 
-// The record is chosen by the type code on the wire. An unknown code, a record that names
-// another code, or a length past the data ends the reading and leaves no content.
-void TnContent::readBinaryField(TnPack& pack, int tag) {
-  int32_t typeCode;
-  if (!pack.takeObjectCode(tag, typeCode)) return;
-  deleteRecord();
-  TnPack* made = createObject(typeCode);
-  if (made == nullptr || made->typeCode() != typeCode) {
-    delete made;
-    pack.dropRest();
-    return;
-  }
-  if (pack.readObjectBody(*made)) {
-    record_ = made;
-  } else {
-    delete made;
-  }
+void TnContent::readBinaryField(TnPack& message, int tag) {
+  static_cast<TnMessage&>(message).readBinaryContent(tag);
 }
 
 void TnContent::writeTextField(TnTextWriter& out, const char* name) const {
@@ -92,6 +77,23 @@ TnMessage& TnMessage::setContent(TnPack* record) {
   content_.set(record);
   if (record != nullptr) contentType_ = record->typeCode();
   return *this;
+}
+
+void TnMessage::readBinaryContent(int tag) {
+  int32_t typeCode;
+  if (!takeObjectCode(tag, typeCode)) return;
+  deleteContent();
+  TnPack* made = createObject(typeCode);
+  if (made == nullptr || made->typeCode() != typeCode) {
+    delete made;
+    dropRest();
+    return;
+  }
+  if (readObjectBody(*made)) {
+    content_.set(made);
+  } else {
+    delete made;
+  }
 }
 
 TnPack* TnMessage::detachContent() {

@@ -11,8 +11,9 @@
 #include "core/TnRecord.h"
 #include "core/TnString.h"
 
-// The carried record. It is deleted with the envelope when the factory knows its type; a record
-// of another type was lent by a caller and is left to it. Copies copy the record itself.
+// The carried record, a member of the envelope alone. It is deleted with the envelope when the
+// factory knows its type; a record of another type was lent by a caller and is left to it.
+// Copies copy the record itself. Its binary field is read by the envelope's readBinaryContent.
 class TnContent {
  public:
   TnContent() = default;
@@ -116,8 +117,11 @@ class TnMessage : public TnRecord<TnMessage> {
   // Gives the content back to the caller.
   TnPack* detachContent();
   void deleteContent() { content_.deleteRecord(); }
-  // The binary reader of the content field: builds the record the type code names.
-  void readBinaryContent(int tag) { content_.readBinaryField(*this, tag); }
+
+  // Added after the seven operations of every record: the binary reader of the content field,
+  // which builds the record that the field's type code names. An unknown code, a record that
+  // names another code, or a length past the data ends the reading and leaves no content.
+  virtual void readBinaryContent(int tag);
 
  private:
   int32_t tag_ = 0;

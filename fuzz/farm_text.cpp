@@ -15,6 +15,7 @@
 #include "model/farm/TnValueRule.h"
 #include "model/farm/TnVariableId.h"
 #include "model/farm/TnWeekcalendarRule.h"
+#include "model/job/TnJob.h"
 #include "model/job/TnReservation.h"
 
 namespace {
@@ -146,8 +147,10 @@ void hostText(const TnString& text) {
   splitAtNul(text, resources, reservations);
   TnHost host;
   host.setResources(resources);
-  host.reserveReservations(reservations);
-  host.releaseReservations(reservations);
+  TnJob job;
+  job.setReservations(reservations);
+  host.reserveReservations(job);
+  host.releaseReservations(job);
   TnResourceHash before;
   before.parseSpec(resources);
   TnResourceHash after;

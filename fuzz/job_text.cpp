@@ -46,9 +46,9 @@ void idTexts(const TnString& text) {
   const TnJobId job(text);
   FUZZ_CHECK(TnJobId(job.text()).text() == job.text());
   const TnCallbackId callback(text);
-  FUZZ_CHECK(TnCallbackId(callback.text()).text() == callback.text());
+  FUZZ_CHECK(TnCallbackId(callback.toText()).toText() == callback.toText());
   const TnWorkId work(text);
-  FUZZ_CHECK(TnWorkId(work.text()).text() == work.text());
+  FUZZ_CHECK(TnWorkId(work.toText()).toText() == work.toText());
 }
 
 void variableName(const TnString& text) {

@@ -40,10 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(type.directory() == TnString((typesFolder() + "/fuzzed").c_str()));
   for (const TnString* path :
        {&type.guiIcon(), &type.callbackLibrary(), &type.submitLibrary(), &type.jobDisplayLibrary(),
-        &type.subjobDisplayLibrary(), &type.executeLibrary()}) {
+        &type.subjobDisplayLibrary(), &type.submitKeyLibrary(), &type.executeLibrary(),
+        &type.displayLibrary()}) {
     expectPathOfType(type, *path);
   }
   FUZZ_CHECK(type.jobFlags() == type.config().value(TnString("job_flags")));
   FUZZ_CHECK(type.value(TnString("job_name"), false) == type.jobName());
+  FUZZ_CHECK(type.value(TnString("parent_type"), false) == type.parentType());
   return 0;
 }

@@ -13,6 +13,11 @@ void TnMediator::expectCallsFrom(const TnAddress& supervisor, const TnPost& sent
   expected_ = sent;
 }
 
+TnString& TnMediator::typeName(TnString& name) const {
+  name = kTypeName;
+  return name;
+}
+
 template <class R>
 const R* TnMediator::contentOf(const TnMessage& message) {
   const TnPack* content = message.content();

@@ -25,6 +25,7 @@
 class TnMediator : public TnDaemon {
  public:
   static constexpr int kTypeCode = 200000;
+  static constexpr const char* kTypeName = "mediator";
   static constexpr int32_t kMessagePost = 1101;
   static constexpr int32_t kMessageText = 1104;
   static constexpr int32_t kMessageProperties = 1201;
@@ -46,6 +47,14 @@ class TnMediator : public TnDaemon {
   void expectCallsFrom(const TnAddress& supervisor, const TnPost& sent);
 
   void handleMessage(int32_t tag, TnMessage& message, TnConnection& connection) override;
+
+  // The operations of a serialisable record, in their order. A mediator is never serialised:
+  // the four pack operations write and read nothing; the type name is "mediator".
+  virtual void packBinary(TnBinaryWriter& /*out*/) const {}
+  virtual void unpackBinary(TnBinaryReader& /*in*/) {}
+  virtual TnString& typeName(TnString& name) const;
+  virtual void packText(TnTextWriter& /*out*/) const {}
+  virtual void unpackText(TnTextReader& /*in*/) {}
 
   const TnPost& post() const { return post_; }
   void setPost(const TnPost& post) { post_ = post; }

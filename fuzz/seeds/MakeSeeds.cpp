@@ -902,7 +902,8 @@ void clientApiInputs() {
   writeSeed("job_type", "bindings",
             "gui_binding_winnt = w.exe\ngui_job_display_binding = p.exe\n"
             "gui_job_display_library_winnt = w.so\nexecute_binding = run\n"
-            "execute_library = lib/run.so\n");
+            "execute_library = lib/run.so\nsubmit_binding = s\nsubmit_library = s.so\n"
+            "display_binding = d\ndisplay_library = /abs/d.so\nparent_type = base\n");
   writeSeed("job_type", "defaults",
             "job_priority = 7\njob_flags = export_environment,auto_mount\njob_cpus = 0\n"
             "job_status = blocked\njob_reservations = host.processors=2\n");

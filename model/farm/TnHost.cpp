@@ -2,6 +2,7 @@
 
 #include "config/TnFlags.h"
 #include "model/farm/TnResourceHash.h"
+#include "model/job/TnJob.h"
 #include "model/job/TnReservation.h"
 
 namespace {
@@ -36,10 +37,10 @@ int32_t TnHost::setFlagsFromText(const TnString& text) {
   return flags_;
 }
 
-void TnHost::reserveReservations(const TnString& reservations) {
-  bookOnResources(resources_, reservations, &TnResourceHash::reserveAll);
+void TnHost::reserveReservations(const TnJob& job) {
+  bookOnResources(resources_, job.reservations(), &TnResourceHash::reserveAll);
 }
 
-void TnHost::releaseReservations(const TnString& reservations) {
-  bookOnResources(resources_, reservations, &TnResourceHash::releaseAll);
+void TnHost::releaseReservations(const TnJob& job) {
+  bookOnResources(resources_, job.reservations(), &TnResourceHash::releaseAll);
 }

@@ -18,6 +18,8 @@
 #include "model/job/TnSubjob.h"
 #include "model/job/TnTime.h"
 
+class TnJob;
+
 class TnHost : public TnRecord<TnHost> {
  public:
   static constexpr int kTypeCode = 9;
@@ -93,13 +95,13 @@ class TnHost : public TnRecord<TnHost> {
   // Sets the mask from worker flag names (or a number) and returns it.
   int32_t setFlagsFromText(const TnString& text);
 
-  // Books the host-held reservations of a job's reservation text (a comma list of reservation
+  // Books the host-held reservations of the job's reservation text (a comma list of reservation
   // texts) on the resources whose keys they name, without a fit test (a caller that must not
   // overbook asks the table's canSatisfyNow first), and rewrites the resources text in the
   // table's format and order.
-  void reserveReservations(const TnString& reservations);
+  void reserveReservations(const TnJob& job);
   // Gives the same reservations back and rewrites the resources text likewise.
-  void releaseReservations(const TnString& reservations);
+  void releaseReservations(const TnJob& job);
 
  private:
   template <class M, class V>

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "config/TnConfig.h"
+#include "config/TnDefinitionFile.h"
 #include "core/TnCodeWords.h"
 #include "core/TnStringHash.h"
 #include "core/TnStringList.h"
@@ -70,5 +72,24 @@ void TnCallback::readyStates(TnStringHash& states) const {
     if (at + 1 >= length) return;
     keepPair(states, TnString(bytes + at + 1, 1), TnString(bytes + start, at - start));
     at += 3;
+  }
+}
+
+void TnCallbackList::readDefinitionFile(const TnString& file) {
+  const TnDefinitionFile definitions(file);
+  TnStringList sections;
+  definitions.sectionNames(sections);
+  for (int i = 0; i < sections.count(); ++i) {
+    const TnString& name = *sections.at(i);
+    const TnConfig* section = definitions.section(name);
+    if (section == nullptr) continue;
+    const TnString& language = section->value(TnString("language"));
+    const TnString& code = section->value(TnString("code"));
+    if (language.length() == 0 || code.length() == 0) continue;
+    auto* callback = new TnCallback();
+    callback->setTriggers(name).setCode(code).setLanguageName(language);
+    const TnString& max = section->value(TnString("max"));
+    if (max.length() > 0) callback->setMax(max.toInt());
+    append(callback);
   }
 }

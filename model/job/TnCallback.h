@@ -101,4 +101,10 @@ class TnCallbackList : public TnTypedList<TnCallbackList, TnCallback> {
  public:
   static constexpr int kTypeCode = 47;
   static constexpr const char* kTypeName = "callback_list";
+
+  // Appends one callback per section of the definition file with a "language" and a "code"
+  // value, in the file's order: triggers the section name, the code, the language by its name,
+  // and "max" when given. Other sections are skipped; a missing or unreadable file adds
+  // nothing. The list is not emptied.
+  void readDefinitionFile(const TnString& file);
 };

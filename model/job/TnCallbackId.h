@@ -37,9 +37,10 @@ class TnCallbackId : public TnRecord<TnCallbackId> {
     return *this;
   }
 
-  // (toText is the whole document.) The id; then "^" and the callid when it is 0 or more, "^*" when
-  // it is kAllOfJob (every callback of the job).
-  TnString text() const;
+  // The id; then "^" and the callid when it is 0 or more, "^*" when it is kAllOfJob (every
+  // callback of the job). The record's whole text document (TnPack::toText), which this hides,
+  // is reached through the TnPack.
+  TnString toText() const;
   // The bytes before the first "^" give the id (atoi rules); the rest gives the callid: -1 when
   // empty or absent, -2 for "*", else its atoi value.
   TnCallbackId& parse(const TnString& text);
@@ -49,7 +50,7 @@ class TnCallbackId : public TnRecord<TnCallbackId> {
   int32_t callid_ = -1;
 };
 
-// Both write `text`.
+// Both write `toText`.
 std::ostream& operator<<(std::ostream& out, const TnCallbackId& id);
 TnLogger& operator<<(TnLogger& log, const TnCallbackId& id);
 

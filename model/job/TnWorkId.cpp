@@ -2,7 +2,7 @@
 
 #include "core/TnLogger.h"
 
-TnString TnWorkId::text() const {
+TnString TnWorkId::toText() const {
   TnString text(id_);
   if (name_.length() > 0) {
     text.appendChar(':');
@@ -19,6 +19,6 @@ void TnWorkId::parse(const TnString& text) {
   if (at < text.length()) name_.append(bytes + at + 1, text.length() - at - 1);
 }
 
-std::ostream& operator<<(std::ostream& out, const TnWorkId& id) { return out << id.text(); }
+std::ostream& operator<<(std::ostream& out, const TnWorkId& id) { return out << id.toText(); }
 
-TnLogger& operator<<(TnLogger& log, const TnWorkId& id) { return log << id.text(); }
+TnLogger& operator<<(TnLogger& log, const TnWorkId& id) { return log << id.toText(); }

@@ -43,8 +43,9 @@ class TnWorkId : public TnRecord<TnWorkId> {
     return *this;
   }
 
-  // The id; then ":" and the name when there is one. (toText is the whole document.)
-  TnString text() const;
+  // The id; then ":" and the name when there is one. The record's whole text document
+  // (TnPack::toText), which this hides, is reached through the TnPack.
+  TnString toText() const;
 
  private:
   // The bytes before the first ":" give the id (atoi rules); every byte after it, further colons
@@ -56,7 +57,7 @@ class TnWorkId : public TnRecord<TnWorkId> {
   int32_t workId_ = -1;
 };
 
-// Both write `text`.
+// Both write `toText`.
 std::ostream& operator<<(std::ostream& out, const TnWorkId& id);
 TnLogger& operator<<(TnLogger& log, const TnWorkId& id);
 

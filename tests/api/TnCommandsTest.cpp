@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,9 @@ std::string captured(const std::function<void()>& run) {
 
 template <class L>
 std::string texts(const L& list) {
-  std::string out;
-  for (int i = 0; i < list.count(); ++i) out += (i > 0 ? " " : "") + str(list.at(i)->text());
-  return out;
+  std::ostringstream out;
+  for (int i = 0; i < list.count(); ++i) out << (i > 0 ? " " : "") << *list.at(i);
+  return out.str();
 }
 
 TEST(CommandCodeTest, NamesGiveTheirCodesExactly) {

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "api/TnCallbackFile.h"
+#include "model/job/TnCallback.h"
 #include "platform/PlatformFiles.h"
 #include "support/TnApiWorld.h"
 #include "support/TnFileEdits.h"
@@ -136,6 +136,38 @@ TEST_F(JobTypeTest, PathsAreMadeAbsoluteAndBindingsFollowTheirRules) {
   EXPECT_EQ(str(scene.value(tn("execute_library"), true)), type + "/run.so");
 }
 
+// The submit and display pairs of job.conf stand beside the GUI's programs, which they leave
+// alone; their libraries are made absolute like every other, so that an absent one gives the
+// type's folder and a separator.
+TEST_F(JobTypeTest, SubmitDisplayAndParentKeys) {
+  const std::string type = makeType("t", "scene",
+                                    "gui_submit_binding = gui_submit\n"
+                                    "gui_submit_library = gui_submit.so\n"
+                                    "submit_binding = submitter\n"
+                                    "submit_library = lib/submit.so\n"
+                                    "display_binding = viewer\n"
+                                    "display_library = /abs/display.so\n"
+                                    "parent_type = base\n");
+  const TnJobType scene(tn("scene"), tn(folder_.at("t")));
+  ASSERT_TRUE(scene.isUsable());
+  EXPECT_EQ(str(scene.submitKeyBinding()), "submitter");
+  EXPECT_EQ(str(scene.submitKeyLibrary()), type + "/lib/submit.so");
+  EXPECT_EQ(str(scene.displayBinding()), "viewer");
+  EXPECT_EQ(str(scene.displayLibrary()), "/abs/display.so");
+  EXPECT_EQ(str(scene.parentType()), "base");
+  EXPECT_EQ(str(scene.submitBinding()), "gui_submit");
+  EXPECT_EQ(str(scene.submitLibrary()), type + "/gui_submit.so");
+
+  const std::string bare = makeType("t", "bare", "detail = nothing else\n");
+  const TnJobType none(tn("bare"), tn(folder_.at("t")));
+  ASSERT_TRUE(none.isUsable());
+  EXPECT_EQ(str(none.submitKeyBinding()), "");
+  EXPECT_EQ(str(none.submitKeyLibrary()), bare + "/");
+  EXPECT_EQ(str(none.displayBinding()), "");
+  EXPECT_EQ(str(none.displayLibrary()), bare + "/");
+  EXPECT_EQ(str(none.parentType()), "");
+}
+
 TEST_F(JobTypeTest, JobConfigUsesTheDefaultSearchPath) {
   const std::string type = makeType("env", "comp", "detail = compositing\nicon = n.png\n");
   setenv("TNPATH", folder_.at("env").c_str(), 1);
@@ -205,7 +237,7 @@ TEST_F(JobTypeTest, CallbacksFromDefinitionSections) {
                                          "[start-job]\nlanguage = post\ncode = x\n");
   TnCallbackList callbacks;
   callbacks.append(new TnCallback());
-  readCallbackDefinitionFile(callbacks, tn(file));
+  callbacks.readDefinitionFile(tn(file));
   ASSERT_EQ(callbacks.count(), 3);
   // The sections come in the definition file's table order.
   std::map<std::string, const TnCallback*> byTrigger;
@@ -220,7 +252,7 @@ TEST_F(JobTypeTest, CallbacksFromDefinitionSections) {
   EXPECT_EQ(str(start->languageName()), "post");
   EXPECT_EQ(start->max(), -1);
 
-  readCallbackDefinitionFile(callbacks, tn(folder_.at("missing.def")));
+  callbacks.readDefinitionFile(tn(folder_.at("missing.def")));
   EXPECT_EQ(callbacks.count(), 3);
 }
 

@@ -148,9 +148,9 @@ TEST_F(ReplyChecksTest, ConfigurationAndAcknowledgements) {
   const TnMessage ok(TN_REPLY_OK), refusedTag(TN_REPLY_REFUSED), errorTag(TN_REPLY_ERROR);
   EXPECT_TRUE(acknowledgedOk(ok));
   EXPECT_FALSE(acknowledgedOk(errorTag));
-  EXPECT_FALSE(acknowledgedUnlessRefused(refusedTag));
-  EXPECT_TRUE(acknowledgedUnlessRefused(errorTag));
-  EXPECT_FALSE(acknowledgedUnlessError(errorTag));
+  EXPECT_TRUE(acknowledgedUnlessFailed(ok));
+  EXPECT_FALSE(acknowledgedUnlessFailed(refusedTag));
+  EXPECT_FALSE(acknowledgedUnlessFailed(errorTag));
 }
 
 }  // namespace

@@ -257,3 +257,22 @@ TEST(TnMediator, WithoutAnExpectedSupervisorNothingIsTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mediator is never serialised: it names its type, and its pack operations write nothing.
+TEST(TnMediator, NamesItsTypeAndPacksNothing) {
+  TnMediator mediator;
+  TnString name("previous");
+  EXPECT_EQ(&mediator.typeName(name), &name);
+  EXPECT_EQ(std::string(name.cStr()), "mediator");
+
+  TnBinaryWriter binary;
+  TnTextWriter text;
+  mediator.packBinary(binary);
+  mediator.packText(text);
+  EXPECT_EQ(binary.length(), 0);
+  EXPECT_EQ(text.length(), 0);
+}
+
+}  // namespace

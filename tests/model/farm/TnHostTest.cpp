@@ -13,10 +13,18 @@
 
 #include "config/TnFlags.h"
 #include "model/farm/TnResourceHash.h"
+#include "model/job/TnJob.h"
 #include "model/job/TnReservation.h"
 #include "support/TnFormTesting.h"
 
 namespace {
+
+// A job that asks for the reservations of the text.
+TnJob jobReserving(const TnString& reservations) {
+  TnJob job;
+  job.setReservations(reservations);
+  return job;
+}
 
 TEST(TnHost, BothFormsWriteEveryFieldInWireOrder) {
   TnHost host;
@@ -112,26 +120,28 @@ TEST(TnState, NamesAndCodes) {
 TEST(TnHost, ReservingAndReleasingAJob) {
   TnHost host;
   host.setResources("host.cpus=1/4");
-  host.reserveReservations("host.cpus=2");
+  host.reserveReservations(jobReserving("host.cpus=2"));
   EXPECT_EQ(str(host.resources()), "host.cpus=3/4");
-  host.releaseReservations("host.cpus=2");
+  host.releaseReservations(jobReserving("host.cpus=2"));
   EXPECT_EQ(str(host.resources()), "host.cpus=1/4");
 
   // A reservation that names no entry changes no count; the text is still the table's own.
   host.setResources(" host.cpus = 1 / 4 , host.mem=2/16");
-  host.reserveReservations("host.gpu=1");
+  host.reserveReservations(jobReserving("host.gpu=1"));
   EXPECT_EQ(str(host.resources()), "host.mem=2/16,host.cpus=1/4");
 
   // Kinds the host does not hold itself are neither booked nor given back.
   host.setResources("host.cpus=1/4,global.x=0/3,license.l=1/2,unlimited.u");
-  host.reserveReservations("global.x=1,license.l=1,unlimited.u,scoped.s=1,host.cpus=1");
+  host.reserveReservations(
+      jobReserving("global.x=1,license.l=1,unlimited.u,scoped.s=1,host.cpus=1"));
   TnResourceHash table;
   table.parseSpec(host.resources());
   EXPECT_EQ(table.find("global.x")->used(), 0);
   EXPECT_EQ(table.find("license.l")->used(), 1);
   EXPECT_EQ(table.find("unlimited.u")->used(), 0);
   EXPECT_EQ(table.find("host.cpus")->used(), 2);
-  host.releaseReservations("global.x=1,license.l=1,unlimited.u,scoped.s=1,host.cpus=1");
+  host.releaseReservations(
+      jobReserving("global.x=1,license.l=1,unlimited.u,scoped.s=1,host.cpus=1"));
   table.parseSpec(host.resources());
   EXPECT_EQ(table.count(), 4);
   EXPECT_EQ(table.find("host.cpus")->used(), 1);
@@ -142,11 +152,11 @@ TEST(TnHost, ReservingAndReleasingAJob) {
   // Booking is without a fit test. An entry with a rule keeps its rule, which the text writes
   // in place of the counts.
   host.setResources("host.cpus=3/4,host.idle=watchdog 30");
-  host.reserveReservations("host.cpus=2,host.idle=1");
+  host.reserveReservations(jobReserving("host.cpus=2,host.idle=1"));
   table.parseSpec(host.resources());
   EXPECT_EQ(table.find("host.cpus")->used(), 5);
   EXPECT_EQ(str(table.find("host.idle")->specText()), "host.idle=watchdog 30");
-  host.releaseReservations("host.cpus=2,host.idle=1");
+  host.releaseReservations(jobReserving("host.cpus=2,host.idle=1"));
   table.parseSpec(host.resources());
   EXPECT_EQ(table.find("host.cpus")->used(), 3);
   EXPECT_EQ(table.find("host.idle")->used(), 0);
@@ -155,9 +165,9 @@ TEST(TnHost, ReservingAndReleasingAJob) {
 TEST(TnHost, MaximumIsGivenBackByItsCount) {
   TnHost host;
   host.setResources("host.cpus=6/8");
-  host.reserveReservations("host.cpus=1-3");
+  host.reserveReservations(jobReserving("host.cpus=1-3"));
   EXPECT_EQ(str(host.resources()), "host.cpus=8/8");
-  host.releaseReservations("host.cpus=1-3");
+  host.releaseReservations(jobReserving("host.cpus=1-3"));
   EXPECT_EQ(str(host.resources()), "host.cpus=7/8");
 }
 
@@ -223,9 +233,10 @@ TEST(TnHost, ReserveThenReleaseLeavesTheResourcesAsTheyWere) {
     const std::string text = randomReservationText(random);
     TnHost host;
     host.setResources(start);
-    host.reserveReservations(TnString(text.c_str()));
+    const TnJob job = jobReserving(TnString(text.c_str()));
+    host.reserveReservations(job);
     const Resources reserved = resourcesOf(host.resources());
-    host.releaseReservations(TnString(text.c_str()));
+    host.releaseReservations(job);
     const Resources after = resourcesOf(host.resources());
     ASSERT_EQ(reserved.size(), before.size()) << text;
     for (const auto& [key, resource] : before) {

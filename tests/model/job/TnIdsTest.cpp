@@ -64,9 +64,9 @@ TEST(TnWorkId, Texts) {
     EXPECT_EQ(id.id(), c.id) << c.text;
     EXPECT_EQ(str(id.name()), c.name) << c.text;
     EXPECT_EQ(id.workId(), -1) << c.text;
-    EXPECT_EQ(str(id.text()), c.printed) << c.text;
+    EXPECT_EQ(str(id.toText()), c.printed) << c.text;
   }
-  EXPECT_EQ(str(TnWorkId(12, "render_01").text()), "12:render_01");
+  EXPECT_EQ(str(TnWorkId(12, "render_01").toText()), "12:render_01");
 }
 
 TEST(TnCallbackId, Texts) {
@@ -83,8 +83,9 @@ TEST(TnCallbackId, Texts) {
     const TnCallbackId id{TnString(c.text)};
     EXPECT_EQ(id.id(), c.id) << c.text;
     EXPECT_EQ(id.callid(), c.callid) << c.text;
-    EXPECT_EQ(str(id.text()), c.printed) << c.text;
+    EXPECT_EQ(str(id.toText()), c.printed) << c.text;
   }
+  EXPECT_EQ(str(TnCallbackId(12, 4).toText()), "12^4");
 }
 
 TEST(TnIds, DocumentsInTableOrder) {
