@@ -11,8 +11,9 @@
 // second call with the same command is sent once.
 //
 // Read from the database, a log file that is there but cannot be read fails the call with
-// "ERROR: unable to read log file " and its path; a log longer than one text holds comes back
-// up to that limit, with the note of a truncated log after it.
+// "ERROR: unable to read log file " and its path, whether a job id or a work id asks for it; a
+// log longer than one text holds comes back up to that limit, with the note of a truncated log
+// after it.
 //
 // None of these touches the last-error record; lines go to standard output.
 #pragma once

@@ -208,7 +208,7 @@ bool TnEnv::driveMapParts(const TnString& drive, TnString& user, TnString& passw
 void TnEnv::driveList(TnStringList& list) const {
   TnStringList drives;
   mounts_.keys(drives);
-  while (drives.count() > 0) list.append(drives.takeAt(0));
+  while (TnString* drive = drives.listNext()) list.append(drive);
 }
 
 void TnEnv::parseDriveMaps(const TnString& text) { parseDriveMapBytes(text.cStr(), text.length()); }
@@ -348,12 +348,6 @@ void TnEnv::packBinary(TnBinaryWriter& out) const {
   paired.TnRecord<TnEnv>::packBinary(out);
 }
 
-// Called once for every field read.
-void TnEnv::unpackBinary(TnBinaryReader& in) {
-  TnRecord<TnEnv>::unpackBinary(in);
-  secureMappings();
-}
-
 void TnEnv::packText(TnTextWriter& out) const {
   if (variablesPaired()) return TnRecord<TnEnv>::packText(out);
   TnEnv paired(*this);
@@ -361,20 +355,9 @@ void TnEnv::packText(TnTextWriter& out) const {
   paired.TnRecord<TnEnv>::packText(out);
 }
 
-void TnEnv::unpackText(TnTextReader& in) {
-  TnRecord<TnEnv>::unpackText(in);
-  secureMappings();
-}
-
 void TnEnv::pairVariables() const {
   while (values_.count() < keys_.count()) values_.append(new TnString());
   while (values_.count() > keys_.count()) delete values_.pop();
-}
-
-void TnEnv::secureMappings() {
-  TnStringList drives;
-  driveList(drives);
-  for (int i = 0; i < drives.count(); ++i) mounts_.find(*drives.at(i))->setSecure(true);
 }
 
 TnString processEnvironmentValue(const TnString& name) {

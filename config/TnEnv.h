@@ -95,11 +95,9 @@ class TnEnv : public TnRecord<TnEnv> {
 
   // Records from outside may bring names and values that do not pair up: they are paired on
   // first use, a name without a value getting an empty one and a value without a name dropped.
-  // Mappings read in are made secure.
+  // Mappings read in are secure before their bytes go in (TnSecureStringHash).
   void packBinary(TnBinaryWriter& out) const override;
-  void unpackBinary(TnBinaryReader& in) override;
   void packText(TnTextWriter& out) const override;
-  void unpackText(TnTextReader& in) override;
 
  private:
   void appendVariable(const TnString& name, const TnString& value);
@@ -113,14 +111,13 @@ class TnEnv : public TnRecord<TnEnv> {
   TnString lineForm(bool masked) const;
   bool variablesPaired() const { return keys_.count() == values_.count(); }
   void pairVariables() const;
-  void secureMappings();
 
   // Mutable so that pairing up outside data can wait until the lists are used.
   mutable TnStringList keys_;
   mutable TnStringList values_;
   int32_t umask_ = 0;
   TnString cwd_;
-  TnStringHash mounts_;
+  TnSecureStringHash mounts_;
 };
 
 // The value of the first entry of the running process's environment with exactly this name, ""

@@ -88,22 +88,25 @@ const char* treeRoot(const TnString& root) { return root.length() > 0 ? root.cSt
 
 }  // namespace
 
+// The bytes go straight into `out`, copied once from each block read; a read that fails cuts
+// `out` back to what it held.
 int32_t readOpenFileRange(PlatformFile& file, int32_t offset, int32_t limit, TnString& out) {
   if (!file.seek(offset)) return -1;
   const int64_t wanted = limit > 0 ? limit : kMaxFileBytes;
-  TnString taken;
+  const int32_t before = out.length();
   int64_t position = offset;
   char block[kReadBlock];
-  while (taken.length() < wanted) {
+  while (out.length() - before < wanted) {
     const int64_t got = file.read(block, kReadBlock);
-    if (got < 0) return -1;
     if (got == 0) break;
-    const int64_t consumed = takeUnskipped(block, got, wanted - taken.length(), taken);
-    if (consumed < 0) return -1;
+    const int64_t consumed =
+        got < 0 ? -1 : takeUnskipped(block, got, wanted - (out.length() - before), out);
     position += consumed;
-    if (position > INT32_MAX) return -1;
+    if (consumed < 0 || position > INT32_MAX) {
+      out.truncate(before);
+      return -1;
+    }
   }
-  if (!appendAll(out, taken.cStr(), taken.length())) return -1;
   return static_cast<int32_t>(position);
 }
 

@@ -45,6 +45,7 @@ class TnHash : public TnBaseHash<T>, public TnPack {
       in.skipUnread();
       in.nextField();
       Value value = Values::makeDefault();
+      prepareReadValue(Values::ref(value));
       in.readValue(kValueTag, Values::ref(value));
       keep(value, key);
       in.skipUnread();
@@ -70,10 +71,16 @@ class TnHash : public TnBaseHash<T>, public TnPack {
       auto* key = new TnString();
       in.readString(keyName, *key);
       Value value = Values::makeDefault();
+      prepareReadValue(Values::ref(value));
       in.readValue(in.numberedId(kElement, valueBase, n), Values::ref(value));
       keep(value, key);
     }
   }
+
+ protected:
+  // Called on each value before a document's bytes go into it; a table of secrets makes it
+  // secure here, so that each value costs its own work and is wiped from the start.
+  virtual void prepareReadValue(T&) const {}
 
  private:
   // Live entries whose value is present, in slot order.

@@ -332,6 +332,15 @@ bool TnString::allocate(int32_t size) {
   return true;
 }
 
+bool TnString::reserve(int32_t length) {
+  if (length < 0 || capacity_ >= int64_t{length} + 1) return true;
+  return makeRoom(int64_t{length} + 1);
+}
+
+void TnString::truncate(int32_t length) {
+  if (length >= 0 && length < length_) setLength(length);
+}
+
 bool TnString::equals(const TnString& other, int mode) const {
   if (length_ != other.length_) return false;
   if (length_ == 0) return true;

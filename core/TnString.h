@@ -81,6 +81,12 @@ class TnString : public TnBase {
   // enough) and leaves the string empty.
   // False, with nothing changed, when memory is exhausted.
   bool allocate(int32_t size);
+  // Room for a text of `length` bytes, so that appending up to it grows the buffer no more; the
+  // text stays. False, with nothing changed, when memory is exhausted.
+  bool reserve(int32_t length);
+  // Keeps the first `length` bytes; a length that is negative or not shorter than the text
+  // changes nothing.
+  void truncate(int32_t length);
 
   // Mode 0 compares bytes, mode 1 ignores the case of ASCII letters; other modes never match.
   bool equals(const TnString& other, int mode) const;

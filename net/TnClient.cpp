@@ -1,5 +1,7 @@
 #include "net/TnClient.h"
 
+#include <algorithm>
+
 #include "config/TnHostName.h"
 #include "core/TnErrorTable.h"
 #include "core/TnFiles.h"
@@ -7,6 +9,7 @@
 #include "net/TnConnection.h"
 #include "net/TnEncode.h"
 #include "net/TnNetLog.h"
+#include "platform/PlatformClock.h"
 #include "platform/PlatformRandom.h"
 
 namespace {
@@ -67,9 +70,10 @@ bool TnClient::failLogged(const TnConnection& connection, const TnString& what,
   return failWith(connection);
 }
 
-bool TnClient::failBroadcast(const TnConnection& connection) {
-  netLogUnmaskedLine("ERROR: ", messageOf(connection.error()), ".\n");
-  return failWith(connection);
+bool TnClient::failBroadcast(const TnErr& err) {
+  netLogUnmaskedLine("ERROR: ", messageOf(err), ".\n");
+  err_ = err;
+  return false;
 }
 
 bool TnClient::request(const TnString& host, int32_t port, TnMessage& message, TnMessage& reply) {
@@ -157,7 +161,7 @@ TnByteBlock TnClient::broadcastUntilAnswered(TnConnection& connection, TnMessage
   for (int i = 0; i < kBroadcastSends; ++i) {
     if (connection.send(bytes.data(), bytes.length()) <= 0) {
       sendFailed = true;
-      failBroadcast(connection);
+      failBroadcast(connection.error());
       return TnByteBlock();
     }
     TnByteBlock answer = connection.receive();
@@ -166,20 +170,47 @@ TnByteBlock TnClient::broadcastUntilAnswered(TnConnection& connection, TnMessage
   return TnByteBlock();
 }
 
+TnByteBlock TnClient::receiveBefore(TnConnection& connection, int64_t deadline,
+                                    bool& pastDeadline) {
+  const int64_t left = deadline - platformMonotonicMilliseconds();
+  pastDeadline = left <= 0;
+  if (pastDeadline) return TnByteBlock();
+  connection.setTimeout(static_cast<int32_t>(std::min<int64_t>(broadcastWait_, left)));
+  return connection.receive();
+}
+
 bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers) {
+  // A host that never stops answering holds the call no longer than silence would.
+  const int64_t deadline =
+      platformMonotonicMilliseconds() + int64_t{kBroadcastSends} * std::max(broadcastWait_, 0);
   TnConnection connection(TnString(), port, TN_TRANSPORT_UDP);
   bool sendFailed = false;
   TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
   if (sendFailed) return false;
-  // Once answers come, they are gathered until the wait passes with none.
-  for (; answer.isPresent(); answer = connection.receive()) {
+  // Once answers come, they are gathered until a wait passes with none or the deadline comes.
+  bool pastDeadline = false;
+  int kept = 0;
+  for (; answer.isPresent(); answer = receiveBefore(connection, deadline, pastDeadline)) {
+    if (kept == kBroadcastAnswers) {
+      netLogUnmaskedLine("WARNING: more than ", kBroadcastAnswers,
+                         " answers to a broadcast query: the first ", kBroadcastAnswers,
+                         " are kept, the rest dropped.\n");
+      break;
+    }
     auto* received = new TnMessage();
     // A datagram arrives uncompressed: its allowance is what its own size gives, and an answer
     // past it comes without its record.
     static_cast<void>(takeAnswer(*received, answer, connection));
-    if (isRefusalOrNone(received->tag()) || !answers.append(received)) delete received;
+    if (isRefusalOrNone(received->tag()) || !answers.append(received)) {
+      delete received;
+    } else {
+      ++kept;
+    }
   }
-  if (answers.count() == 0) return failBroadcast(connection);
+  if (answers.count() == 0) {
+    return pastDeadline ? failBroadcast(TnErr(TN_ERR_UDP_RECEIVE_TIMEOUT))
+                        : failBroadcast(connection.error());
+  }
   connection.close();
   return true;
 }
@@ -189,7 +220,7 @@ bool TnClient::broadcastRequest(int32_t port, TnMessage& message, TnMessage& rep
   bool sendFailed = false;
   TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
   if (sendFailed) return false;
-  if (!answer.isPresent()) return failBroadcast(connection);
+  if (!answer.isPresent()) return failBroadcast(connection.error());
   static_cast<void>(takeAnswer(reply, answer, connection));
   connection.close();
   if (reply.tag() == TN_REPLY_MAX_CONNECTIONS) {

@@ -52,6 +52,11 @@ class TnClient : public TnBase {
   // Each datagram of a broadcast waits this long for an answer, and is sent at most this often.
   static constexpr int32_t kBroadcastWait = 5000;
   static constexpr int kBroadcastSends = 6;
+  // The most answers one broadcast query keeps. A network segment holds a few supervisors, and
+  // discovery takes at most one answer in each of its 100 rounds; a query takes as many, so that
+  // a host answering without end holds the caller to 100 answers' records (each within what its
+  // datagram allows) rather than to all the memory there is.
+  static constexpr int kBroadcastAnswers = 100;
   // The back-off spans in seconds: after a refusal or an empty answer, and after an empty
   // answer to a broadcast request.
   static constexpr int kBackOffSpan = 10;
@@ -104,7 +109,10 @@ class TnClient : public TnBase {
   bool sendDatagram(const TnString& host, int32_t port, TnMessage& message);
   bool broadcastDatagram(int32_t port, TnMessage& message);
   // Broadcasts until answers come, then appends every answer (but those of tag 0 and 5) to the
-  // list; true when the list then holds at least one message.
+  // list until a wait passes with none; true when the list then holds at least one message. The
+  // call ends by a deadline fixed when it starts, the sends' waits together, however long
+  // answers keep coming; it keeps at most kBroadcastAnswers of them, and when more come it
+  // stops there with one "WARNING: " line.
   [[nodiscard]] bool broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers);
   // Broadcasts until one answer comes and decodes it into the reply.
   [[nodiscard]] bool broadcastRequest(int32_t port, TnMessage& request, TnMessage& reply);
@@ -155,8 +163,8 @@ class TnClient : public TnBase {
   bool failWith(const TnConnection& connection);
   // Writes "ERROR: unable to " what, host and the connection's error.
   bool failLogged(const TnConnection& connection, const TnString& what, const TnString& host);
-  // Writes "ERROR: " and the connection's error.
-  bool failBroadcast(const TnConnection& connection);
+  // Writes "ERROR: " and the error, which becomes the client's.
+  bool failBroadcast(const TnErr& err);
   // Error 43 with the answer's length, and its line.
   bool failOverBound(const TnByteBlock& answer, const TnString& host);
   // True for an answer the caller reads; false, after the back-off, for tags 0 and 5.
@@ -167,6 +175,9 @@ class TnClient : public TnBase {
   // (`sendFailed` tells a failed send, whose line is written, from silence).
   TnByteBlock broadcastUntilAnswered(TnConnection& connection, TnMessage& message,
                                      bool& sendFailed);
+  // The next datagram within a broadcast's wait and before the deadline (monotonic
+  // milliseconds); none, with `pastDeadline` set, once the deadline has come.
+  TnByteBlock receiveBefore(TnConnection& connection, int64_t deadline, bool& pastDeadline);
 
   // Supervisor selection (TnClientSupervisors.cpp).
   bool selectSupervisor(const Operation& operation, const TnString* first);

@@ -196,7 +196,7 @@ bool TnClient::sendDiscovery(TnConnection& connection, const TnString& host, con
   connection.setHost(host);
   // A datagram received last round made its sender's port the connection's.
   connection.setPort(config_.supervisorPort());
-  return connection.send(bytes, length) > 0 || failBroadcast(connection);
+  return connection.send(bytes, length) > 0 || failBroadcast(connection.error());
 }
 
 // One round: to the broadcast address and to each listed supervisor, then one answer at most;

@@ -43,6 +43,7 @@ bool TnFileLines::readBlock() {
     const int32_t reached = readRange(pending_);
     if (reached <= offset_) {
       ended_ = true;
+      unreadable_ = reached < 0 && offset_ == 0;
     } else {
       offset_ = reached;
     }

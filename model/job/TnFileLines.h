@@ -21,6 +21,9 @@ class TnFileLines {
   // The next line with its "\n" (the file's last line may have none); false at the end of the
   // file, at once when the file is missing or cannot be read.
   [[nodiscard]] bool next(TnString& line);
+  // True once the file could not be read from its start: missing, not a file, or reached through
+  // a link below the tree's root.
+  bool unreadable() const { return unreadable_; }
 
  private:
   // The next `length` pending bytes as the line.
@@ -38,4 +41,5 @@ class TnFileLines {
   int32_t start_ = 0;
   int32_t offset_ = 0;
   bool ended_ = false;
+  bool unreadable_ = false;
 };

@@ -64,12 +64,16 @@ class TnHistoryList : public TnTypedList<TnHistoryList, TnHistory> {
 // The readers append an entry per kept line of a history file of the file database
 // (model/job/TnFileDatabase.h); a missing file appends nothing, and so does a refused host name.
 // Empty lines are skipped; missing fields read as empty, and as 0 where a number is wanted.
+// The database is shared by the farm's users, so the entries one file makes are held to what a
+// document of its lines may make (readMemoryFor, core/TnPack.h: 16 bytes per byte, at least 1
+// MiB): past that, reading stops with the entries kept so far, an "ERROR: " line naming the file,
+// and false. True otherwise.
 // Every line of the host's history file.
-void readHostHistory(const TnString& root, const TnString& hostName, TnHistoryList& list);
+bool readHostHistory(const TnString& root, const TnString& hostName, TnHistoryList& list);
 // Every line of the job's history file.
-void readJobHistory(const TnString& root, int32_t jobId, TnHistoryList& list);
+bool readJobHistory(const TnString& root, int32_t jobId, TnHistoryList& list);
 // The job's "work" lines of that work item.
-void readWorkHistory(const TnString& root, int32_t jobId, const TnString& workName,
+bool readWorkHistory(const TnString& root, int32_t jobId, const TnString& workName,
                      TnHistoryList& list);
 // The job's "subjob" lines of that subjob.
-void readSubjobHistory(const TnString& root, int32_t jobId, int32_t subId, TnHistoryList& list);
+bool readSubjobHistory(const TnString& root, int32_t jobId, int32_t subId, TnHistoryList& list);

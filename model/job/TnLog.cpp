@@ -67,6 +67,12 @@ Range commandRange(const TnCommand& command) {
 // the byte count and its two line ends.
 constexpr int64_t kTruncationNoteRoom = 256;
 
+// Whether the file holds a byte at the position.
+bool bytesAt(PlatformFile& file, int64_t position) {
+  char byte;
+  return file.seek(position) && file.read(&byte, 1) > 0;
+}
+
 // Appends a line end, the note and a line end to the log's data.
 void appendNote(TnLog& log, const TnString& note) {
   TnString tail("\n");
@@ -75,30 +81,48 @@ void appendNote(TnLog& log, const TnString& note) {
   log.appendData(tail);
 }
 
-// The slice of the job's subjob file (a negative subjob counts as 0) as a new log of the list.
-// False when the file is there but could not be read, its path then in `unread` when given.
+// True when the log was read (`read` not negative) or its file is missing; otherwise the file is
+// there but could not be read, and its path goes to `unread` when given.
+bool readOrMissing(int32_t read, const TnString& path, TnString* unread) {
+  if (read >= 0 || !fileExists(path)) return true;
+  if (unread != nullptr) *unread = path;
+  return false;
+}
+
+// The slice of the job's subjob file (a negative subjob counts as 0) as a new log of the list;
+// false as readOrMissing gives it.
 bool appendSlice(TnLogList& list, const TnString& root, const TnJobId& job, int32_t kind,
                  Range range, TnString* unread) {
   auto* log = new TnLog();
   log->setJobId(job.id()).setSubId(std::max(job.subId(), 0)).setCls(kind);
   list.append(log);
   const TnString path = databaseFilePath(root, job.id(), log->subId(), kind);
-  if (log->readTreeFile(root, path, range.pos, range.len) >= 0 || !fileExists(path)) return true;
-  if (unread != nullptr) *unread = path;
-  return false;
+  return readOrMissing(log->readTreeFile(root, path, range.pos, range.len), path, unread);
+}
+
+// The work's lines as a new log of the list, with len as the line limit and at most `byteLimit`
+// bytes when that is positive; false as readOrMissing gives it.
+bool appendWork(TnLogList& list, const TnString& root, const TnWorkId& work, int32_t kind,
+                Range range, int32_t byteLimit, TnString* unread) {
+  auto* log = new TnLog();
+  list.append(log);
+  const int32_t read =
+      log->readWork(root, work.id(), work.name(), kind, range.pos, range.len, byteLimit);
+  return readOrMissing(read, databaseFilePath(root, work.id(), log->subId(), kind), unread);
 }
 
 // Appends the logs of the command's named work ids, then of its job ids; a work log stops at
-// `byteLimit` bytes when that is positive. False when a file that is there could not be read.
+// `byteLimit` bytes when that is positive. False when a file that is there could not be read;
+// the first such path goes to `unread`.
 bool appendCommandLogs(TnLogList& list, const TnString& root, const TnCommand& command,
                        int32_t kind, Range range, int32_t byteLimit, TnString* unread) {
+  bool read = true;
   const TnWorkIdList& works = command.workIdList();
   for (int i = 0; i < works.count(); ++i) {
     const TnWorkId& work = *works.at(i);
     if (work.name().length() == 0) continue;
-    list.append(new TnLog(root, work.id(), work.name(), kind, range.pos, range.len, byteLimit));
+    read = appendWork(list, root, work, kind, range, byteLimit, read ? unread : nullptr) && read;
   }
-  bool read = true;
   const TnJobIdList& jobs = command.jobIdList();
   for (int i = 0; i < jobs.count(); ++i) {
     read = appendSlice(list, root, *jobs.at(i), kind, range, read ? unread : nullptr) && read;
@@ -109,14 +133,6 @@ bool appendCommandLogs(TnLogList& list, const TnString& root, const TnCommand& c
 }  // namespace
 
 TnLog::TnLog(const TnString& path) { readFile(path, 0, 0); }
-
-TnLog::TnLog(const TnString& root, int32_t jobId, const TnString& workName, int32_t kind,
-             int32_t pos, int32_t lineLimit, int32_t byteLimit)
-    : jobId_(jobId), cls_(kind), workName_(workName) {
-  subId_ = mapFileLookup(root, jobId, workName);
-  TnFileLines lines(root, databaseFilePath(root, jobId, subId_, kind));
-  takeWorkLines(lines, workName, pos, lineLimit, byteLimit);
-}
 
 TnLog::TnLog(const TnString& root, int32_t jobId, int32_t subId, int32_t kind, int32_t pos,
              int32_t len)
@@ -141,9 +157,12 @@ int32_t TnLog::readOpened(PlatformFile& file, int32_t offset, int32_t len) {
   const int64_t room =
       std::min(int64_t{INT32_MAX} - offset, kMaxFileBytes - kTruncationNoteRoom - data_.length());
   if (room <= 0) return file.isOpen() ? offset : -1;
+  reserveForRest(file, offset, room);
+  const int32_t before = data_.length();
   const int32_t reached = readOpenFileRange(file, offset, static_cast<int32_t>(room), data_);
-  PlatformFileStatus status;
-  if (reached >= 0 && file.status(status) && status.size > reached) {
+  // Only a read that stopped at its limit with bytes after it was cut: a file that grew after
+  // the read reached its end was read whole.
+  if (reached >= 0 && data_.length() - before == room && bytesAt(file, reached)) {
     TnErr truncated(TN_ERR_LOG_TRUNCATED);
     truncated.setValue(TnString("SIZE"), TnString(reached - offset));
     TnString note;
@@ -152,9 +171,29 @@ int32_t TnLog::readOpened(PlatformFile& file, int32_t offset, int32_t len) {
   return reached;
 }
 
+// The data gets its room once, for the file's rest as its size tells it now (at most `room`)
+// and the note, rather than growing as the bytes come: a log of a gigabyte is held once, not
+// again in the larger buffer each growth makes.
+void TnLog::reserveForRest(const PlatformFile& file, int32_t offset, int64_t room) {
+  PlatformFileStatus status;
+  if (!file.status(status) || status.size <= offset) return;
+  const int64_t rest = std::min(status.size - offset, room);
+  data_.reserve(static_cast<int32_t>(data_.length() + rest + kTruncationNoteRoom));
+}
+
 int32_t TnLog::readWorkLines(const TnString& path, const TnString& workName, int32_t pos,
                              int32_t lineLimit, int32_t byteLimit) {
   TnFileLines lines(path);
+  return takeWorkLines(lines, workName, pos, lineLimit, byteLimit);
+}
+
+int32_t TnLog::readWork(const TnString& root, int32_t jobId, const TnString& workName, int32_t kind,
+                        int32_t pos, int32_t lineLimit, int32_t byteLimit) {
+  jobId_ = jobId;
+  cls_ = kind;
+  workName_ = workName;
+  subId_ = mapFileLookup(root, jobId, workName);
+  TnFileLines lines(root, databaseFilePath(root, jobId, subId_, kind));
   return takeWorkLines(lines, workName, pos, lineLimit, byteLimit);
 }
 
@@ -175,7 +214,7 @@ int32_t TnLog::takeWorkLines(TnFileLines& lines, const TnString& workName, int32
     if (lineLimit > 0 && ++taken >= lineLimit) break;
   }
   pos_ = pos;
-  return data_.length();
+  return lines.unreadable() ? -1 : data_.length();
 }
 
 TnString TnLog::toText() const {

@@ -45,7 +45,9 @@ class TnLog : public TnRecord<TnLog> {
   // work map (-1, and so no file, when the work is not there). At most `lineLimit` lines when it
   // is positive, and at most `byteLimit` bytes when that is positive.
   TnLog(const TnString& root, int32_t jobId, const TnString& workName, int32_t kind, int32_t pos,
-        int32_t lineLimit, int32_t byteLimit = 0);
+        int32_t lineLimit, int32_t byteLimit = 0) {
+    readWork(root, jobId, workName, kind, pos, lineLimit, byteLimit);
+  }
   // A slice of the subjob's file of the kind (a negative subjob counts as 0): from `pos` on, at
   // most `len` bytes when it is positive, else to the end.
   TnLog(const TnString& root, int32_t jobId, int32_t subId, int32_t kind, int32_t pos, int32_t len);
@@ -62,9 +64,14 @@ class TnLog : public TnRecord<TnLog> {
   // Appends the work's lines of the file: from a work line naming the work (included) up to the
   // next work line naming another, as often as the work comes back. Stops after `lineLimit`
   // lines, or with `byteLimit` bytes appended, when those are positive. Sets pos; returns the
-  // data's length.
+  // data's length, or -1 when the file cannot be read (a missing one too).
   int32_t readWorkLines(const TnString& path, const TnString& workName, int32_t pos,
                         int32_t lineLimit, int32_t byteLimit = 0);
+  // What the work-item constructor does: sets the kind, the ids and the work name, and appends
+  // the work's lines of the job's file of the kind in the tree `root` (no link below the root is
+  // followed); returns as readWorkLines.
+  int32_t readWork(const TnString& root, int32_t jobId, const TnString& workName, int32_t kind,
+                   int32_t pos, int32_t lineLimit, int32_t byteLimit);
 
   // "<work id>:<job id>:<subjob id>:<work name>".
   [[nodiscard]] TnString toText() const;
@@ -106,6 +113,9 @@ class TnLog : public TnRecord<TnLog> {
                         int32_t lineLimit, int32_t byteLimit);
   // readFile's reading, from a file opened by the caller.
   int32_t readOpened(PlatformFile& file, int32_t offset, int32_t len);
+  // Makes the data's room for the rest of the file from the offset, at most `room` bytes, and
+  // the note of a truncated log.
+  void reserveForRest(const PlatformFile& file, int32_t offset, int64_t room);
 
   int32_t jobId_ = -1;
   int32_t subId_ = -1;
@@ -132,9 +142,9 @@ class TnLogList : public TnTypedList<TnLogList, TnLog> {
   // The logs a command asks for, of the file kind: the range comes from its filters "pos" and
   // "len" (the first field of each, the last such filter winning; 0 and no limit without them).
   // First a work log for every named work id, with len as its line limit; then a slice for every
-  // job id. False when a slice's file is there but could not be read: its log stays in the list
-  // with what was read, and the first such path goes to `unread` when given. A missing file
-  // gives an empty log.
+  // job id. False when a log's file (a work's or a slice's) is there but could not be read: its
+  // log stays in the list with what was read, and the first such path goes to `unread` when
+  // given. A missing file gives an empty log.
   bool appendFromCommand(const TnString& root, const TnCommand& command, int32_t kind,
                          TnString* unread = nullptr);
   // The same, each log holding at most maximum + 1 bytes read (a maximum below 0 counts as 0):

@@ -175,7 +175,7 @@ TEST_F(JobLogsTest, TheClientsOwnViewOfTheDatabaseIsReadWithoutAsking) {
 
 // Logs past what a text's fourfold growth once reached (512 MiB) and past 32-bit positions,
 // read from sparse files: the first whole, the second up to the limit with the note of a
-// truncated log; a log file that cannot be read fails the call.
+// truncated log; a log file that cannot be read fails the call, by job id or by work id.
 TEST_F(JobLogsTest, LargeLogsAreReadOrCutWithANoteAndUnreadableOnesFail) {
   start(TN_REQUEST_JOB_STDOUT, {logsOf({})});
   const std::string root = makeFolder("db");
@@ -213,8 +213,16 @@ TEST_F(JobLogsTest, LargeLogsAreReadOrCutWithANoteAndUnreadableOnesFail) {
   TnCommand unreadable;
   unreadable.jobIdList().append(new TnJobId(12345, 2));
   TnLogList none;
-  EXPECT_EQ(captured([&] { EXPECT_FALSE(jobStdout(unreadable, none)); }),
-            "ERROR: unable to read log file " + folder_.at(job + "12345_2.out") + "\n");
+  const std::string unreadLine =
+      "ERROR: unable to read log file " + folder_.at(job + "12345_2.out") + "\n";
+  EXPECT_EQ(captured([&] { EXPECT_FALSE(jobStdout(unreadable, none)); }), unreadLine);
+  // The same file asked for by a work id of subjob 2 fails alike; the job id of a subjob
+  // without a file shows the database and reads as empty.
+  mapFileAppend(tn(root), 12345, 2, 1, "frame_2");
+  TnCommand byWork;
+  byWork.workIdList().append(new TnWorkId(12345, "frame_2"));
+  byWork.jobIdList().append(new TnJobId(12345, 3));
+  EXPECT_EQ(captured([&] { EXPECT_FALSE(jobStdout(byWork, none)); }), unreadLine);
   EXPECT_TRUE(supervisor_->journal().empty());
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -453,6 +455,59 @@ TEST(TnEnvRecord, BothFormsAndCopiesCarryEverything) {
     EXPECT_EQ(str(back->text()), "umask=18\ncwd=/shot\ndrivemap=Z:|ann:secret@s\nA=1\nB=two words");
     EXPECT_TRUE(back->driveMap("Z:").isSecure());
   }
+}
+
+// An environment of `maps` drive maps, then `fields` int fields of a tag it does not know, in
+// the binary form.
+std::string manyMapsThenUnknownFields(int maps, int fields) {
+  TnEnv env;
+  for (int i = 0; i < maps; ++i) {
+    env.setDriveMap(tn("D" + std::to_string(i)), tn("u:p" + std::to_string(i) + "@s"));
+  }
+  const TnBytes bytes = env.toBinary();
+  std::string document(bytes.data(), static_cast<size_t>(bytes.length()));
+  const char unknownInt[] = {0, 99, 0, kKindInt, 0, 0, 0, 7};
+  for (int i = 0; i < fields; ++i) document.append(unknownInt, sizeof unknownInt);
+  return document;
+}
+
+// The least processor time of a few readings of the document, which the machine's other work
+// can only lengthen.
+double leastReadingSeconds(const std::string& document, int expectedMaps) {
+  double least = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    timespec start{};
+    timespec end{};
+    TnEnv env;
+    bool metSecret = false;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const int read =
+        env.fromBinary(document.data(), static_cast<int64_t>(document.size()),
+                       readMemoryFor(static_cast<int64_t>(document.size())), metSecret);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    EXPECT_EQ(read, kReadOk);
+    EXPECT_EQ(env.driveMapCount(), expectedMaps);
+    // Each mapping is secure before its bytes go in, so the reader knows it met a secret.
+    EXPECT_TRUE(metSecret);
+    least = std::min(least, static_cast<double>(end.tv_sec - start.tv_sec) +
+                                static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9);
+  }
+  return least;
+}
+
+// Many drive maps followed by many fields of an unknown tag: each field costs its own work, not
+// another pass over the maps. Eight times the maps and fields take about eight times as long
+// (the maps-times-fields work of a pass per field would take 64 times).
+TEST(TnEnvRecord, ManyMapsAndUnknownFieldsReadInLinearWork) {
+  const double small = leastReadingSeconds(manyMapsThenUnknownFields(4000, 4000), 4000);
+  const double large = leastReadingSeconds(manyMapsThenUnknownFields(32000, 32000), 32000);
+  EXPECT_LT(large, 24 * std::max(small, 1e-4)) << small << " s, then " << large << " s";
+
+  TnEnv env;
+  const std::string document = manyMapsThenUnknownFields(2, 0);
+  ASSERT_EQ(env.fromBinary(document.data(), static_cast<int64_t>(document.size())), kReadOk);
+  EXPECT_EQ(str(env.driveMap("D1")), "u:p1@s");
+  EXPECT_TRUE(env.driveMap("D1").isSecure());
 }
 
 // A record with the tags of the variable lists, to write names and values that do not pair up.

@@ -3,20 +3,90 @@
 // supervisors take broadcasts on 0.0.0.0 with a shared port and answer from their own address;
 // inside the namespace a broadcast comes back over loopback.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "config/TnDomain.h"
 #include "core/TnErrorTable.h"
 #include "core/TnFiles.h"
 #include "net/TnClient.h"
+#include "net/TnFrame.h"
 #include "net/TnSupervisorCache.h"
 #include "support/TnClientWorld.h"
 #include "support/TnFormTesting.h"
+#include "support/TnLoopback.h"
 #include "support/TnNetworkNamespace.h"
 
 namespace {
+
+// A host of the network that answers a broadcast without end: once a datagram comes to its port
+// (on every address, so broadcasts too), it sends an answer of the tag to the sender every
+// `everyMs`, until it is destroyed or `forMs` have passed.
+class EndlessAnswerer {
+ public:
+  EndlessAnswerer(int32_t tag, int everyMs, int forMs)
+      : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)),
+        tag_(tag),
+        everyMs_(everyMs),
+        forMs_(forMs) {
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    ::bind(socket_.fd(), reinterpret_cast<const sockaddr*>(&any), sizeof any);
+    port_ = boundPort(socket_.fd());
+    thread_ = std::thread([this] { answer(); });
+  }
+  ~EndlessAnswerer() {
+    stop_ = true;
+    thread_.join();
+  }
+  EndlessAnswerer(const EndlessAnswerer&) = delete;
+  EndlessAnswerer& operator=(const EndlessAnswerer&) = delete;
+
+  int port() const { return port_; }
+  // True while it answers: it has started and neither its time nor the test has ended it.
+  bool answering() const { return answering_; }
+
+ private:
+  void answer() {
+    pollfd watched{socket_.fd(), POLLIN, 0};
+    if (::poll(&watched, 1, 5000) <= 0) return;
+    char buffer[65536];
+    sockaddr_in from{};
+    socklen_t size = sizeof from;
+    if (::recvfrom(socket_.fd(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from),
+                   &size) < 0) {
+      return;
+    }
+    const std::string envelope = encodedMessage(TnMessage(tag_));
+    const TnByteBlock datagram =
+        encodeDatagram(envelope.data(), static_cast<int64_t>(envelope.size()));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(forMs_);
+    answering_ = true;
+    while (!stop_ && std::chrono::steady_clock::now() < end) {
+      ::sendto(socket_.fd(), datagram.data(), static_cast<size_t>(datagram.size()), 0,
+               reinterpret_cast<const sockaddr*>(&from), sizeof from);
+      std::this_thread::sleep_for(std::chrono::milliseconds(everyMs_));
+    }
+    answering_ = false;
+  }
+
+  RawSocket socket_;
+  int32_t tag_;
+  int everyMs_;
+  int forMs_;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> answering_{false};
+  std::thread thread_;
+};
 
 class BroadcastTest : public ClientWorld {
  protected:
@@ -121,6 +191,54 @@ TEST_F(BroadcastTest, BroadcastQueryGathersEveryAnswer) {
     EXPECT_FALSE(lonely.broadcastQuery(port + 1, query, none));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n");
     EXPECT_EQ(none.count(), 0);
+  });
+}
+
+// A host that never stops answering holds the query only until its deadline, six waits from its
+// start (0.6 s here, against a minute of answers every 20 ms); one answering faster than the
+// query's bound of answers fills it, and the query stops there and says so once.
+TEST_F(BroadcastTest, BroadcastQueryEndsByItsDeadlineWithABoundedList) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    TnMessage query(510);
+    {
+      EndlessAnswerer chatty(1, 20, 60000);
+      TnClient client;
+      client.setBroadcastWait(100);
+      TnMessageList answers;
+      testing::internal::CaptureStdout();
+      EXPECT_TRUE(client.broadcastQuery(chatty.port(), query, answers));
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+      EXPECT_TRUE(chatty.answering()) << "the query returned by its own deadline";
+      EXPECT_GE(answers.count(), 1);
+      EXPECT_LE(answers.count(), TnClient::kBroadcastAnswers);
+    }
+    // Refusals keep nothing; the deadline ends their flood too, as a time-out.
+    {
+      EndlessAnswerer refusing(5, 20, 60000);
+      TnClient client;
+      client.setBroadcastWait(100);
+      TnMessageList none;
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(client.broadcastQuery(refusing.port(), query, none));
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n");
+      EXPECT_EQ(client.lastError().number(), TN_ERR_UDP_RECEIVE_TIMEOUT);
+      EXPECT_TRUE(refusing.answering());
+      EXPECT_EQ(none.count(), 0);
+    }
+    {
+      EndlessAnswerer flood(1, 1, 60000);
+      TnClient client;
+      client.setBroadcastWait(2000);
+      TnMessageList answers;
+      answers.append(new TnMessage(42));
+      testing::internal::CaptureStdout();
+      EXPECT_TRUE(client.broadcastQuery(flood.port(), query, answers));
+      EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                "WARNING: more than 100 answers to a broadcast query: the first 100 are kept, the "
+                "rest dropped.\n");
+      EXPECT_EQ(answers.count(), 1 + TnClient::kBroadcastAnswers);
+      EXPECT_TRUE(flood.answering());
+    }
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/TnPack.h"
 #include "core/TnStringList.h"
 #include "model/job/TnDataTable.h"
 #include "model/job/TnFileDatabase.h"
@@ -90,6 +91,43 @@ TEST_F(TnHistoryFiles, ReadersKeepTheirLines) {
   readJobHistory(root_, 13, none);
   readWorkHistory(root_, 12, "frame_2", none);
   EXPECT_EQ(none.count(), 0);
+}
+
+// The database is shared by the farm's users: a history file of a million one-letter lines would
+// make entries of a hundred times its bytes. Its entries stop at what a document of its lines may
+// make, with a line that names the file, and false; honest lines past that floor read whole.
+TEST_F(TnHistoryFiles, ManyShortLinesStopAtTheBound) {
+  makeJobFolders(root_, 14);
+  std::string shortLines;
+  for (int i = 0; i < 1000000; ++i) shortLines += "a\n";
+  const std::string path = folder_.write("job/0/14/14.hst", shortLines);
+  for (const bool byWork : {false, true}) {
+    TnHistoryList list;
+    testing::internal::CaptureStdout();
+    // Every line is a job line, so the work reader keeps none and makes nothing.
+    EXPECT_EQ(byWork ? readWorkHistory(root_, 14, "", list) : readJobHistory(root_, 14, list),
+              byWork);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (byWork) {
+      EXPECT_EQ(list.count(), 0);
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    EXPECT_GT(list.count(), 0);
+    const int64_t made = int64_t{list.count()} * static_cast<int64_t>(sizeof(TnHistory));
+    EXPECT_LE(made, readMemoryFor(static_cast<int64_t>(shortLines.size())));
+    EXPECT_EQ(said, "ERROR: history file " + path +
+                        " holds more entries than its size allows: reading stopped after " +
+                        std::to_string(list.count()) + " entries.\n");
+  }
+
+  std::string honest;
+  for (int i = 0; i < 40000; ++i) honest += str(formatJobHistoryLine(14, "", ""));
+  ASSERT_GT(honest.size(), size_t{1} << 20);
+  folder_.write("job/0/14/14.hst", honest);
+  TnHistoryList all;
+  EXPECT_TRUE(readJobHistory(root_, 14, all));
+  EXPECT_EQ(all.count(), 40000);
 }
 
 TEST_F(TnHistoryFiles, HostHistoryAndRefusedNames) {

@@ -3,13 +3,23 @@
 #include "model/job/TnLog.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/TnFiles.h"
 #include "model/job/TnCommand.h"
 #include "model/job/TnFileDatabase.h"
+#include "support/TnAddressSanitizer.h"
 #include "support/TnFormTesting.h"
 #include "support/TnTempFolder.h"
 
@@ -177,6 +187,114 @@ TEST_F(TnLogFiles, TheCappedBuilderHoldsAtMostItsCapAndSaysSo) {
     EXPECT_LE(static_cast<size_t>(logs.at(0)->data().length()), most + 1 + 7) << c.len;
   }
 }
+
+// A log file that is there but cannot be read (a folder, a link below the root) fails the
+// builder whether a work id or a job id asks for it, naming the first such file; a missing file
+// reads as an empty log.
+TEST_F(TnLogFiles, UnreadableFilesFailTheBuilderByWorkAsByJob) {
+  std::filesystem::create_directory(folder_.at("job/0/7/7_2.out"));
+  const std::string elsewhere = folder_.write("elsewhere.out", kWorkLog);
+  std::filesystem::create_symlink(elsewhere, folder_.at("job/0/7/7_0.out"));
+  struct Case {
+    const char* what;
+    int32_t job;
+    const char* work;  // null for the job id's slice
+    int32_t subId;
+    const char* unread;  // null when the call reads
+  } cases[] = {
+      {"a work's folder", 7, "frame_9", 2, "job/0/7/7_2.out"},
+      {"a work's link", 7, "frame_1", 0, "job/0/7/7_0.out"},
+      {"a slice's folder", 7, nullptr, 2, "job/0/7/7_2.out"},
+      {"a slice's link", 7, nullptr, 0, "job/0/7/7_0.out"},
+      {"a work not in the map", 7, "frame_3", -1, nullptr},
+      {"a missing slice", 7, nullptr, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    TnCommand command;
+    if (c.work != nullptr) {
+      command.workIdList().append(new TnWorkId(c.job, c.work));
+    } else {
+      command.jobIdList().append(new TnJobId(c.job, c.subId));
+    }
+    TnLogList logs;
+    TnString unread;
+    EXPECT_EQ(logs.appendFromCommand(root_, command, TN_DB_FILE_OUT, &unread), c.unread == nullptr)
+        << c.what;
+    EXPECT_EQ(str(unread), c.unread != nullptr ? folder_.at(c.unread) : "") << c.what;
+    ASSERT_EQ(logs.count(), 1) << c.what;
+    EXPECT_EQ(logs.at(0)->subId(), c.subId) << c.what;
+    EXPECT_EQ(str(logs.at(0)->data()), "") << c.what;
+  }
+}
+
+// A log read whole while lines are appended to it was read to its end, wherever the appends
+// fall: it never gets the note of a truncated log, which belongs to a read cut at its limit.
+TEST_F(TnLogFiles, ALogGrowingWhileItIsReadGetsNoNote) {
+  const std::string path = write("7_3.out", "first line\n");
+  std::atomic<bool> reading{true};
+  std::thread appender([&] {
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    while (reading) {
+      out << "another line\n" << std::flush;
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  });
+  int noted = 0;
+  int32_t longest = 0;
+  for (int i = 0; i < 400; ++i) {
+    const TnLog slice(root_, 7, 3, TN_DB_FILE_OUT, 0, 0);
+    const TnLog whole{TnString(path.c_str())};
+    for (const TnLog* log : {&slice, &whole}) {
+      noted += str(log->data()).find("truncated") != std::string::npos ? 1 : 0;
+      longest = std::max(longest, log->data().length());
+    }
+  }
+  reading = false;
+  appender.join();
+  EXPECT_EQ(noted, 0);
+  EXPECT_GT(longest, 11) << "the file grew while it was read";
+}
+
+#if !defined(TN_ADDRESS_SANITIZER)
+// The address space a process has mapped now, from the system's account of it.
+int64_t mappedBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmSize:") {
+      int64_t kib = 0;
+      status >> kib;
+      return kib * 1024;
+    }
+  }
+  return 0;
+}
+
+// A sparse log of 3 GiB read whole is cut at the longest text and noted. Its bytes are copied
+// once, into the log's own text, which gets its room once: the read fits in the address space
+// it had plus 2 GiB and a quarter, where a copy more (or a text grown fourfold past 512 MiB)
+// would need another 2 GiB. The read runs in a child held to that space.
+TEST_F(TnLogFiles, AWholeLogIsHeldOnce) {
+  const std::string path = write("7_5.out", "");
+  std::filesystem::resize_file(path, uintmax_t{3} << 30);
+  constexpr int64_t kRead = kMaxFileBytes - 256;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int64_t limit = mappedBytes() + (int64_t{9} << 28);
+    const rlimit space{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(2);
+    const TnLog log{TnString(path.c_str())};
+    const std::string tail(log.data().cStr() + std::min<int64_t>(kRead, log.data().length()));
+    const bool cut =
+        log.data().length() > kRead && tail.find("has been truncated") != std::string::npos;
+    ::_exit(cut ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the log was not read whole within the space";
+}
+#endif
 
 TEST_F(TnLogFiles, JobLogFilesListedByName) {
   for (const char* name : {"7_3.out", "7_3.err", "8_3.out", "7_12.out", "7-4.out", "7_.out",
