@@ -1,6 +1,7 @@
 #include "api/TnClientSettings.h"
 
 #include "config/TnClientConfig.h"
+#include "platform/PlatformLasting.h"
 
 namespace {
 
@@ -10,9 +11,10 @@ struct Settings {
   TnString dumpName;
 };
 
+// Never destroyed: a request on another thread may still read them while the process exits.
 Settings& settings() {
-  static Settings values;
-  return values;
+  static PlatformLasting<Settings> values;
+  return values.get();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "config/TnDefaults.h"
 #include "config/TnPath.h"
 #include "core/TnFiles.h"
+#include "platform/PlatformLasting.h"
 
 namespace {
 
@@ -10,9 +11,10 @@ constexpr const char* kVersionText = "5.3-0";
 
 }  // namespace
 
+// Never destroyed: a request on another thread may still set it while the process exits.
 TnErr& lastError() {
-  static TnErr record;
-  return record;
+  static PlatformLasting<TnErr> record;
+  return record.get();
 }
 
 void version(TnString& text) { text = kVersionText; }

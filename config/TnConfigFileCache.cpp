@@ -10,6 +10,7 @@
 #include "core/TnFiles.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformLasting.h"
 
 namespace {
 
@@ -68,6 +69,14 @@ class KeptFiles {
     if (kept != files_.end()) files_.erase(kept);
   }
 
+  // Lets go of every kept file, outside the lock: options that a reader still holds stay with
+  // it until it lets them go.
+  void releaseIdle() {
+    std::vector<KeptFile> kept;
+    const std::lock_guard<std::mutex> hold(lock_);
+    kept.swap(files_);
+  }
+
  private:
   std::vector<KeptFile>::iterator at(const TnString& path) {
     return std::find_if(files_.begin(), files_.end(),
@@ -87,9 +96,10 @@ class KeptFiles {
   uint64_t reads_ = 0;
 };
 
+// Never destroyed, so that a thread still reading configuration at exit keeps it.
 KeptFiles& keptFiles() {
-  static KeptFiles files;
-  return files;
+  static PlatformLasting<KeptFiles> files;
+  return files.get();
 }
 
 // A file whose drive maps name a password is read afresh each time, so that no copy of the

@@ -13,6 +13,8 @@
 //
 // Safe to call from several threads. A file whose drive maps name a password is never kept: it is
 // read afresh each time, so that no copy of the password outlives the request that needed it.
+// The cache itself lasts as long as the process, so that a thread still reading while the
+// process exits keeps it; at exit or unload it lets go of the files it keeps.
 #pragma once
 
 #include <memory>

@@ -7,6 +7,7 @@
 #include "config/TnPath.h"
 #include "core/TnLogger.h"
 #include "platform/PlatformFolders.h"
+#include "platform/PlatformLasting.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ constexpr const char kBuiltInKeyText[] =
 static_assert(sizeof kBuiltInKeyText == 65, "the key text is 64 hexadecimal digits");
 
 // The installation directory is read and written under its own lock, so that a program that
-// builds clients on several threads reads whole texts.
+// builds clients on several threads reads whole texts. Never destroyed: a thread may still read
+// configuration while the process exits.
 struct InstallState {
   std::mutex lock;
   TnString text{kBuiltInInstallDirectory};
@@ -23,8 +25,8 @@ struct InstallState {
 };
 
 InstallState& installState() {
-  static InstallState state;
-  return state;
+  static PlatformLasting<InstallState> state;
+  return state.get();
 }
 
 TnString fromStd(const std::string& text) {

@@ -7,6 +7,7 @@
 #include "core/TnFiles.h"
 #include "core/TnStringList.h"
 #include "platform/PlatformClock.h"
+#include "platform/PlatformLasting.h"
 #include "platform/PlatformNet.h"
 
 namespace {
@@ -127,16 +128,15 @@ void TnLogger::reportUnopened(const TnString& name, const PlatformFile& file) {
                name.cStr(), file.failure());
 }
 
+// Neither is ever destroyed: a thread may still write a line while the process exits.
 TnMutex& logMutex() {
-  static TnMutex mutex;
-  return mutex;
+  static PlatformLasting<TnMutex> mutex;
+  return mutex.get();
 }
 
 TnLogger& logger() {
-  // The lock is built before the logger, so it is destroyed after it.
-  logMutex();
-  static TnLogger instance;
-  return instance;
+  static PlatformLasting<TnLogger> instance;
+  return instance.get();
 }
 
 int logMask() { return logMaskValue.load(); }

@@ -71,7 +71,7 @@ class TnLogger {
   std::atomic<bool> unopened_{false};
 };
 
-// Built on first use, the lock before the logger, so the logger is destroyed first at exit.
+// Built on first use and never destroyed, so that a thread may still write a line at exit.
 TnMutex& logMutex();
 TnLogger& logger();
 

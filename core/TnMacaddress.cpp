@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/TnLogger.h"
+#include "platform/PlatformLasting.h"
 
 namespace {
 
@@ -103,6 +104,6 @@ bool isValidMacText(const TnString& text) {
 }
 
 const TnString& defaultMacText() {
-  static const TnString kText("00:00:00:00:00:00");
-  return kText;
+  static PlatformLasting<const TnString> text("00:00:00:00:00:00");
+  return text.get();
 }

@@ -4,13 +4,14 @@
 #include <cstdlib>
 
 #include "platform/PlatformExit.h"
+#include "platform/PlatformLasting.h"
 
 namespace {
 
 const TnString& argumentAt(const TnStringList& args, int index) {
-  static const TnString kMissing;
+  static PlatformLasting<const TnString> missing;
   const TnString* argument = args.at(index);
-  return argument != nullptr ? *argument : kMissing;
+  return argument != nullptr ? *argument : missing.get();
 }
 
 // "-5" and a lone "-" are values, not options.

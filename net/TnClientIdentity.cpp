@@ -6,11 +6,30 @@
 #include "core/TnAddress.h"
 #include "net/TnLocalAdapter.h"
 #include "platform/PlatformIdentity.h"
+#include "platform/PlatformLasting.h"
 #include "platform/PlatformNet.h"
 
 namespace {
 
 constexpr const char* kLocalAccountDomain = ".";
+
+// The MAC address found last, and the watch that tells when to find it again. Never destroyed,
+// so that a thread stamping an envelope at exit keeps it; at exit or unload the watch stops.
+struct KeptMacAddress {
+  std::mutex lock;
+  PlatformInterfaceWatch watch;
+  TnMacaddress address;
+
+  void releaseIdle() {
+    const std::lock_guard<std::mutex> hold(lock);
+    watch.stop();
+  }
+};
+
+KeptMacAddress& keptMacAddress() {
+  static PlatformLasting<KeptMacAddress> kept;
+  return kept.get();
+}
 
 }  // namespace
 
@@ -31,12 +50,10 @@ TnString domainNameFor(const TnClientConfig& config) {
 
 // The lookup asks the system about every interface; the watch tells when its answer may differ.
 TnMacaddress localMacAddress() {
-  static std::mutex lock;
-  static PlatformInterfaceWatch watch;
-  static TnMacaddress kept;
-  const std::lock_guard<std::mutex> hold(lock);
-  if (!watch.unchanged()) kept = findLocalMacAddress();
-  return kept;
+  KeptMacAddress& kept = keptMacAddress();
+  const std::lock_guard<std::mutex> hold(kept.lock);
+  if (!kept.watch.unchanged()) kept.address = findLocalMacAddress();
+  return kept.address;
 }
 
 TnTime supervisorNow() {

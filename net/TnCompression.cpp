@@ -3,14 +3,16 @@
 #include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
+#include <utility>
 
 #include "core/TnWipedMemory.h"
+#include "platform/PlatformLasting.h"
 
 namespace {
 
@@ -22,12 +24,11 @@ constexpr int64_t kMaxZlibLength = std::numeric_limits<uInt>::max();
 // asks for a block of about that size. A stream that met a secret is ended rather than pooled,
 // and the next stream takes its place; without the shelf their quarter of a megabyte would go
 // back to the system and come back as fresh pages, each faulted in again, on every such frame.
+// The shelf keeps its blocks in a fixed array, so that keeping one never allocates inside zlib's
+// call.
 class BlockShelf {
  public:
-  BlockShelf() { kept_.reserve(kMaxKept); }
-  ~BlockShelf() {
-    for (void* block : kept_) std::free(block);
-  }
+  BlockShelf() = default;
   BlockShelf(const BlockShelf&) = delete;
   BlockShelf& operator=(const BlockShelf&) = delete;
 
@@ -36,10 +37,10 @@ class BlockShelf {
   void* take(std::size_t size) {
     {
       const std::lock_guard<std::mutex> hold(lock_);
-      const auto fitting = smallestFitting(size);
-      if (fitting != kept_.end()) {
-        void* block = *fitting;
-        kept_.erase(fitting);
+      const std::size_t fitting = smallestFitting(size);
+      if (fitting < count_) {
+        void* block = kept_[fitting];
+        kept_[fitting] = kept_[--count_];
         return block;
       }
     }
@@ -52,25 +53,38 @@ class BlockShelf {
     zeroBytes(block, malloc_usable_size(block));
     {
       const std::lock_guard<std::mutex> hold(lock_);
-      if (kept_.size() < kMaxKept) {
-        kept_.push_back(block);
+      if (count_ < kMaxKept) {
+        kept_[count_++] = block;
         return;
       }
     }
     std::free(block);
   }
 
+  // Frees the kept blocks, zeroed already; blocks that streams still use are theirs.
+  void releaseIdle() {
+    void* idle[kMaxKept];
+    std::size_t count = 0;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      count = std::exchange(count_, 0);
+      std::copy(kept_, kept_ + count, idle);
+    }
+    for (std::size_t i = 0; i < count; ++i) std::free(idle[i]);
+  }
+
  private:
   // Enough for the large blocks of a few streams at once (four of 64 KiB each per deflate stream).
   static constexpr std::size_t kMaxKept = 16;
 
-  // The smallest kept block that holds `size` bytes without wasting more than as much again.
-  std::vector<void*>::iterator smallestFitting(std::size_t size) {
-    auto best = kept_.end();
+  // The place of the smallest kept block that holds `size` bytes without wasting more than as
+  // much again; count_ when there is none.
+  std::size_t smallestFitting(std::size_t size) const {
+    std::size_t best = count_;
     std::size_t bestSize = 0;
-    for (auto at = kept_.begin(); at != kept_.end(); ++at) {
-      const std::size_t room = malloc_usable_size(*at);
-      if (room < size || room > 2 * size || (best != kept_.end() && room >= bestSize)) continue;
+    for (std::size_t at = 0; at < count_; ++at) {
+      const std::size_t room = malloc_usable_size(kept_[at]);
+      if (room < size || room > 2 * size || (best != count_ && room >= bestSize)) continue;
       best = at;
       bestSize = room;
     }
@@ -78,7 +92,8 @@ class BlockShelf {
   }
 
   std::mutex lock_;
-  std::vector<void*> kept_;
+  void* kept_[kMaxKept] = {};
+  std::size_t count_ = 0;
 };
 
 voidpf allocateFromShelf(voidpf shelf, uInt items, uInt size) {
@@ -156,7 +171,8 @@ class InflateStream {
 // Streams set up once and reused by whichever thread needs one next. They are not thread_local:
 // a thread-local object with a destructor keeps the shared object that holds it loaded until the
 // thread ends (the loader must still run the destructor), so a plug-in that had compressed one
-// frame could never be unloaded. The pool goes with the static objects, at exit or unload.
+// frame could never be unloaded. The idle streams are kept in a fixed array, and end at exit or
+// unload; a stream in use goes on until its thread gives it back.
 template <class Stream>
 class StreamPool {
  public:
@@ -169,11 +185,7 @@ class StreamPool {
   std::unique_ptr<Stream> take() {
     {
       const std::lock_guard<std::mutex> hold(lock_);
-      if (!idle_.empty()) {
-        std::unique_ptr<Stream> stream = std::move(idle_.back());
-        idle_.pop_back();
-        return stream;
-      }
+      if (count_ > 0) return std::move(idle_[--count_]);
     }
     return std::unique_ptr<Stream>(new (std::nothrow) Stream(shelf_));
   }
@@ -181,15 +193,26 @@ class StreamPool {
   // Keeps the stream for the next caller, up to as many as have been in use at once.
   void giveBack(std::unique_ptr<Stream> stream) {
     const std::lock_guard<std::mutex> hold(lock_);
-    if (idle_.size() < kMaxIdle) idle_.push_back(std::move(stream));
+    if (count_ < kMaxIdle) idle_[count_++] = std::move(stream);
+  }
+
+  // Ends the idle streams, outside the lock; their memory goes back to the shelf.
+  void releaseIdle() {
+    std::unique_ptr<Stream> idle[kMaxIdle];
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      for (std::size_t i = 0; i < count_; ++i) idle[i] = std::move(idle_[i]);
+      count_ = 0;
+    }
   }
 
  private:
-  static constexpr size_t kMaxIdle = 16;
+  static constexpr std::size_t kMaxIdle = 16;
 
   BlockShelf& shelf_;
   std::mutex lock_;
-  std::vector<std::unique_ptr<Stream>> idle_;
+  std::unique_ptr<Stream> idle_[kMaxIdle];
+  std::size_t count_ = 0;
 };
 
 // A stream taken from its pool for one buffer and given back after, unless it is retired: then
@@ -213,17 +236,24 @@ class PooledStream {
   bool retired_ = false;
 };
 
-// The shelf is made first and goes last: the pooled streams give their memory back to it as
-// they end, at exit or unload.
+// Never destroyed, so that a thread still compressing at exit keeps its pools and its shelf. At
+// exit or unload the idle streams end first, giving their memory back to the shelf, and then the
+// shelf lets go of what it keeps.
 struct ZlibStreams {
   BlockShelf shelf;
   StreamPool<DeflateStream> deflates{shelf};
   StreamPool<InflateStream> inflates{shelf};
+
+  void releaseIdle() {
+    deflates.releaseIdle();
+    inflates.releaseIdle();
+    shelf.releaseIdle();
+  }
 };
 
 ZlibStreams& zlibStreams() {
-  static ZlibStreams streams;
-  return streams;
+  static PlatformLasting<ZlibStreams> streams;
+  return streams.get();
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 // inflating fills its window), goes back to no pool: it ends, and its memory is zeroed as it is
 // freed. Freed stream memory is kept, zeroed, for the streams made after (a few blocks at most),
 // so that such a frame does not fault fresh pages in every time.
+//
+// The pools and the kept memory last as long as the process, so that a thread still compressing
+// while the process exits keeps them; at exit or unload only the idle streams and the kept blocks
+// go. Safe to call from several threads.
 #pragma once
 
 #include <cstdint>

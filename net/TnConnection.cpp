@@ -106,18 +106,7 @@ void TnConnection::closeSocket() {
   open_ = false;
   pending_ = TnByteBlock();
   pendingAt_ = 0;
-  forgetArrived();
-  if (secret_) zeroBytes(ahead_, sizeof ahead_);
-}
-
-void TnConnection::forgetArrived() {
-  arrived_ = TnByteBlock();
   arrivedBytes_ = 0;
-}
-
-void TnConnection::holdSecret() {
-  secret_ = true;
-  arrived_.markSecret();
 }
 
 bool TnConnection::close() {
@@ -313,8 +302,8 @@ bool TnConnection::readFrameHeader(int64_t deadline, char* first, int64_t& got, 
 // The body starts with the `early` bytes that came with the header; bytes past its end belong
 // to the next message and wait for the next receive. Its memory grows with the bytes that
 // arrive, so a length that the peer does not back with bytes costs little. Whether the frame
-// carries a secret is known only once it is read, so a block the body outgrows is wiped: this
-// costs no more than copying it did.
+// carries a secret is known only once it decodes, which a damaged or cut frame never does, so
+// every block of the body is wiped as it goes: this costs no more than copying it did.
 bool TnConnection::readFrameBody(int64_t length, int64_t deadline, const char* early,
                                  int64_t earlyCount, TnByteBlock& body) {
   int64_t got = std::min(earlyCount, length);
@@ -322,6 +311,7 @@ bool TnConnection::readFrameBody(int64_t length, int64_t deadline, const char* e
   int64_t room = std::min(length, std::max(got, kFirstBodyRoom));
   body = TnByteBlock::allocate(room);
   if (!body.isPresent()) return fail(TN_ERR_NO_MEMORY);
+  body.markSecret();
   std::copy(early, early + got, body.data());
   for (;;) {
     const ReadEnd end = readFully(body.data(), room, deadline, got);
@@ -331,26 +321,35 @@ bool TnConnection::readFrameBody(int64_t length, int64_t deadline, const char* e
     room = std::min(length, room * 2);
     TnByteBlock larger = TnByteBlock::allocate(room);
     if (!larger.isPresent()) return fail(TN_ERR_NO_MEMORY);
+    larger.markSecret();
     std::copy(body.data(), body.data() + got, larger.data());
-    body.markSecret();
     body = std::move(larger);
   }
 }
 
+// The read-ahead holds the start of the frame, body bytes included, and is wiped once the frame
+// is read, whatever came of it: a connection held on the heap would otherwise leave them in its
+// memory when it goes.
 TnByteBlock TnConnection::receiveFramed() {
   if (!open_) return failedReceive(TN_ERR_INACTIVE);
-  forgetArrived();
-  const int64_t deadline = deadlineFromNow();
+  arrivedBytes_ = 0;
   int64_t got = 0;
+  TnByteBlock message = readFrame(got);
+  zeroBytes(ahead_, static_cast<size_t>(got));
+  return message;
+}
+
+TnByteBlock TnConnection::readFrame(int64_t& got) {
+  const int64_t deadline = deadlineFromNow();
   int32_t compressed = 0;
   int32_t raw = 0;
   if (!readFrameHeader(deadline, ahead_, got, compressed, raw)) return TnByteBlock();
+  TnByteBlock body;
   if (!readFrameBody(compressed, deadline, ahead_ + kFrameHeaderSize, got - kFrameHeaderSize,
-                     arrived_)) {
+                     body)) {
     return TnByteBlock();
   }
-  if (secret_) arrived_.markSecret();
-  TnByteBlock message = decodeFrameBody(arrived_.data(), compressed, raw, err_);
+  TnByteBlock message = decodeFrameBody(body.data(), compressed, raw, err_);
   if (!message.isPresent()) return message;
   if (secret_) message.markSecret();
   arrivedBytes_ = kFrameHeaderSize + compressed;
@@ -381,6 +380,7 @@ bool TnConnection::roomForChunk(TnByteBlock& buffer, int64_t stored) {
   }
   TnByteBlock larger = TnByteBlock::allocate(buffer.size() * 2);
   if (!larger.isPresent()) return fail(TN_ERR_NO_MEMORY);
+  larger.markSecret();
   std::copy(buffer.data(), buffer.data() + stored, larger.data());
   buffer = std::move(larger);
   return true;
@@ -388,11 +388,14 @@ bool TnConnection::roomForChunk(TnByteBlock& buffer, int64_t stored) {
 
 // The first wait takes the time-out; after that the message ends as soon as no byte is ready.
 // Bytes that keep coming past the deadline are a time-out, so a stream cannot hold it forever.
+// The message is the bytes as they arrived: its blocks, those it outgrew and those of a failed
+// receive, are wiped as they go.
 TnByteBlock TnConnection::receiveRaw() {
   if (!open_) return failedReceive(TN_ERR_INACTIVE);
-  forgetArrived();
+  arrivedBytes_ = 0;
   TnByteBlock buffer = TnByteBlock::allocate(kRawChunk);
   if (!buffer.isPresent()) return failedReceive(TN_ERR_NO_MEMORY);
+  buffer.markSecret();
   const int64_t deadline = deadlineFromNow();
   int64_t stored = 0;
   bool first = true;
@@ -483,12 +486,12 @@ int64_t TnConnection::sendDatagram(const char* bytes, int64_t length) {
   return length;
 }
 
+// Whether a datagram carries a secret is known only once its reader has it, and a damaged one
+// never gets there: the bytes that arrived are wiped as soon as the body is out of them.
 TnByteBlock TnConnection::receiveDatagram() {
-  forgetArrived();
-  arrived_ = TnByteBlock::allocate(kMaxDatagramSize);
-  TnByteBlock& buffer = arrived_;
+  arrivedBytes_ = 0;
+  TnByteBlock buffer = TnByteBlock::allocate(kMaxDatagramSize);
   if (!buffer.isPresent()) return failedReceive(TN_ERR_UDP_NO_MEMORY);
-  if (secret_) buffer.markSecret();
   if (socket_ < 0 && !openDatagramSocket()) return TnByteBlock();
   const int64_t deadline = deadlineFromNow();
   uint32_t from = 0;
@@ -505,6 +508,7 @@ TnByteBlock TnConnection::receiveDatagram() {
     return TnByteBlock();
   }
   TnByteBlock body = decodeDatagram(buffer.data(), got, err_);
+  zeroBytes(buffer.data(), static_cast<size_t>(got));
   if (!body.isPresent()) return body;
   if (secret_) body.markSecret();
   arrivedBytes_ = got;

@@ -8,11 +8,12 @@
 // sets one code in the connection's error record and returns the operation's failure value;
 // the connection prints nothing.
 //
-// A connection does not know whether a message it received carried a secret: it keeps the bytes
-// that arrived for the last one (the frame's header and compressed body, or the datagram) until
-// the next receive or the close, and the caller that read a secret from the message says so
-// (holdSecret). Then, and for a connection told before it sends, every buffer of its frames is
-// wiped before its memory is freed or used again.
+// A connection does not know whether a message it received carried a secret, and a frame that
+// fails to decode never tells: so the bytes as they arrived (a frame's read-ahead and compressed
+// body, a datagram, raw bytes) are always wiped before their memory is freed or used again,
+// whatever came of the receive. The message handed over is the caller's; the caller that read a
+// secret from it says so (holdSecret), and from then on, as for a connection told before it
+// sends, the frames it builds and the messages it receives are wiped too.
 #pragma once
 
 #include <cstdint>
@@ -103,9 +104,8 @@ class TnConnection : public TnBase {
   int32_t messageId() const { return messageId_; }
   void setMessageId(int32_t id) { messageId_ = id; }
   // The conversation carries a secret: the frames it builds from now on are compressed by a
-  // stream of their own and wiped, and what it keeps of the last message received is wiped when
-  // it goes.
-  void holdSecret();
+  // stream of their own and wiped, and so are the messages it receives.
+  void holdSecret() { secret_ = true; }
   bool holdsSecret() const { return secret_; }
   // The bytes that carried the last message received: a frame's header and compressed body, a
   // datagram or the raw bytes; 0 before the first or after a failed receive.
@@ -118,8 +118,6 @@ class TnConnection : public TnBase {
   static constexpr int64_t kReadAhead = 4096;
 
   void closeSocket();
-  // Lets go of the bytes that arrived for the last message.
-  void forgetArrived();
   bool fail(int32_t code);
   bool failWithSystemError(int32_t code);
   int64_t failedSend(int32_t code, int64_t result);
@@ -136,6 +134,8 @@ class TnConnection : public TnBase {
   int64_t receiveSome(char* at, int64_t count);
   // Keeps bytes that arrived past the end of a frame for the next receive.
   void keepForLater(const char* bytes, int64_t count);
+  // A frame's message; `got` counts the bytes read into the read-ahead.
+  TnByteBlock readFrame(int64_t& got);
   bool readFrameHeader(int64_t deadline, char* first, int64_t& got, int32_t& compressed,
                        int32_t& raw);
   bool readFrameBody(int64_t length, int64_t deadline, const char* early, int64_t earlyCount,
@@ -159,8 +159,7 @@ class TnConnection : public TnBase {
   TnByteBlock pending_;
   int64_t pendingAt_ = 0;
   bool secret_ = false;
-  // The last message as it arrived: its compressed body, or the datagram; and its whole size.
-  TnByteBlock arrived_;
+  // The size of the last message as it arrived.
   int64_t arrivedBytes_ = 0;
   // The start of the frame being received: its header and the first bytes of its body.
   char ahead_[kReadAhead];

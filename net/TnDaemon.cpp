@@ -178,7 +178,9 @@ bool TnDaemon::rejectOne(TnAddress& peer) {
   const int32_t transport = connection->transportType();
   if (transport == TN_TRANSPORT_UDP || isRawStream(transport)) return false;
   connection->setTimeout(connectionTimeout_);
-  const TnByteBlock received = connection->receive();
+  // The request is never read, so nothing tells whether it carried a secret: it is wiped.
+  TnByteBlock received = connection->receive();
+  received.markSecret();
   if (!received.isPresent() || received.size() == 0) return false;
   TnMessage refusal(kReplyMaxConnections);
   refusal.setVersion(kUnversionedPeer);

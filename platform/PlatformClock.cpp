@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/PlatformLasting.h"
+
 namespace {
 
 struct Sleeper {
@@ -11,9 +13,10 @@ struct Sleeper {
   std::function<void(int64_t)> replacement;
 };
 
+// Never destroyed: a thread may still wait while the process exits.
 Sleeper& sleeper() {
-  static Sleeper made;
-  return made;
+  static PlatformLasting<Sleeper> made;
+  return made.get();
 }
 
 // The replacement a test set, or an empty function.

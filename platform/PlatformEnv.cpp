@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/PlatformLasting.h"
+
 extern char** environ;
 
 namespace {
@@ -18,9 +20,10 @@ struct FedDrives {
   bool present[kPlatformDriveCount] = {};
 };
 
+// Never destroyed: a thread may still read the drives while the process exits.
 FedDrives& fedDrives() {
-  static FedDrives table;
-  return table;
+  static PlatformLasting<FedDrives> table;
+  return table.get();
 }
 
 const PlatformDriveEntry* fedDrive(int index) {

@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/PlatformLasting.h"
+
 namespace {
 
+// Never destroyed: another thread may end the process while it already exits.
 std::function<void(int)>& exitHandler() {
-  static std::function<void(int)> handler;
-  return handler;
+  static PlatformLasting<std::function<void(int)>> handler;
+  return handler.get();
 }
 
 }  // namespace

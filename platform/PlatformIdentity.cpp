@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/PlatformLasting.h"
 #include "platform/PlatformNet.h"
 
 namespace {
@@ -17,9 +18,10 @@ struct FedIdentity {
   std::optional<std::string> computerName;
 };
 
+// Never destroyed: a thread may still stamp an envelope while the process exits.
 FedIdentity& fedIdentity() {
-  static FedIdentity made;
-  return made;
+  static PlatformLasting<FedIdentity> made;
+  return made.get();
 }
 
 // True when a test fed the answers in; `answer` is then the fed one of the two.

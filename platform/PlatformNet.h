@@ -43,11 +43,12 @@ class PlatformInterfaceWatch {
   // the first call, after a notice (or a lost one), in a process forked since the watch began
   // (it watches anew there), and on every call while the system gives no watch.
   bool unchanged();
+  // Stops watching; the next call of unchanged() starts again.
+  void stop();
 
  private:
   // Starts watching; false when the system refuses.
   bool start();
-  void stop();
   // Reads every notice waiting; true when there were none and none were lost.
   bool drainedQuiet();
 

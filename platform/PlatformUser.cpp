@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include "platform/PlatformLasting.h"
+
 namespace {
 
 // Entries hold a handful of short texts; a database that asks for more than this is refused
@@ -31,17 +33,25 @@ namespace {
 
 // The name the user database gave for a user id, kept for the life of the process: a lookup
 // goes through the name service (several system calls) and every envelope a client sends asks
-// for it. Only a found name is kept; a failed lookup is tried again at the next call.
+// for it. Only a found name is kept; a failed lookup is tried again at the next call. Never
+// destroyed, so that a thread stamping an envelope at exit keeps it; at exit or unload the name
+// is forgotten.
 struct KnownUser {
   std::mutex lock;
   bool known = false;
   uid_t user = 0;
   std::string name;
+
+  void releaseIdle() {
+    const std::lock_guard<std::mutex> hold(lock);
+    known = false;
+    std::string().swap(name);
+  }
 };
 
 KnownUser& knownUser() {
-  static KnownUser known;
-  return known;
+  static PlatformLasting<KnownUser> known;
+  return known.get();
 }
 
 bool rememberedName(uid_t user, std::string& name) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "core/TnErrorTable.h"
+#include "model/job/TnJob.h"
+#include "support/TnFreedBytesWatch.h"
 #include "support/TnHandMadeFrames.h"
+#include "support/TnLiveBytesScan.h"
 #include "support/TnLoopback.h"
 
 namespace {
@@ -256,6 +261,91 @@ TEST(TnConnection, DatagramReceiveErrorsFromAHandMadePeer) {
     EXPECT_FALSE(ours.receive().isPresent()) << c.name;
     EXPECT_EQ(ours.error().number(), c.code) << c.name;
   }
+}
+
+// The binary form of an answer carrying one job with the password and the data.
+std::string replyCarrying(const char* password, const std::string& data) {
+  auto* job = new TnJob();
+  job->setPassword(password, static_cast<int32_t>(std::strlen(password)));
+  job->setData(data.data(), static_cast<int32_t>(data.size()));
+  auto* jobs = new TnJobList();
+  jobs->append(job);
+  TnMessage reply(1);
+  reply.setContent(jobs);
+  return encodedMessage(reply);
+}
+
+// An answer carrying a job's password that fails to decode: its checksum is wrong, or its frame
+// or datagram is cut short. The frames hold stored blocks, so the password lies in their bodies
+// as it is; the connections are held on the heap, as accepted ones are. No block freed on the
+// way, the connection's own memory included, holds the password, nor any the library keeps.
+TEST(TnConnection, AnAnswerThatFailsLeavesNoCopyOfItsPassword) {
+  if (!FreedBytesWatch::available() || !LiveBytesScan::available()) {
+    GTEST_SKIP() << "needs the address sanitizer's allocator hooks";
+  }
+  constexpr char kSecret[] = "failed-answer-secret-5821";
+  const std::string small = replyCarrying(kSecret, "");
+  // Past the read-ahead and the first block of a body.
+  const std::string large = replyCarrying(kSecret, std::string(150000, 'x'));
+  const auto damaged = [](const std::string& raw) {
+    std::string body = zlibStore(raw);
+    body.back() = static_cast<char>(body.back() ^ 1);
+    return frameOf(body, static_cast<uint32_t>(body.size()), static_cast<uint32_t>(raw.size()));
+  };
+  const auto cut = [](const std::string& raw) {
+    const std::string body = zlibStore(raw);
+    const std::string frame =
+        frameOf(body, static_cast<uint32_t>(body.size()), static_cast<uint32_t>(raw.size()));
+    return frame.substr(0, frame.size() - 8);
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t code;
+  } cases[] = {
+      {"wrong checksum", damaged(small), TN_ERR_UNCOMPRESS},
+      {"cut short", cut(small), TN_ERR_TCP_SHORT_READ},
+      {"large, wrong checksum", damaged(large), TN_ERR_UNCOMPRESS},
+      {"large, cut short", cut(large), TN_ERR_TCP_SHORT_READ},
+  };
+  const std::string cutDatagram = datagramOf(small, static_cast<uint32_t>(small.size() + 100));
+  const int blocksBefore = LiveBytesScan::blocksHolding(kSecret);
+
+  for (const auto& c : cases) {
+    ASSERT_NE(c.bytes.find(kSecret), std::string::npos) << c.name;
+    LoopbackListener listener;
+    FreedBytesWatch watch(kSecret);
+    {
+      auto ours = std::make_unique<TnConnection>(kLoopbackHost, listener.port(), TN_TRANSPORT_TCP);
+      ours->setTimeout(2000);
+      RawSocket peer = listener.accept();
+      std::thread sender([&] {
+        peer.sendAll(c.bytes);
+        peer.closeWrite();
+      });
+      EXPECT_FALSE(ours->receive().isPresent()) << c.name;
+      sender.join();
+      EXPECT_EQ(ours->error().number(), c.code) << c.name;
+    }
+    EXPECT_FALSE(watch.sawNeedle()) << c.name;
+  }
+
+  LoopbackDatagram peer;
+  {
+    FreedBytesWatch watch(kSecret);
+    {
+      auto ours = std::make_unique<TnConnection>(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
+      ours->setTimeout(1000);
+      ASSERT_EQ(ours->send("x", 1), 1);
+      int ourPort = 0;
+      peer.receive(1000, &ourPort);
+      peer.sendTo(ourPort, cutDatagram);
+      EXPECT_FALSE(ours->receive().isPresent());
+      EXPECT_EQ(ours->error().number(), TN_ERR_UDP_LENGTH);
+    }
+    EXPECT_FALSE(watch.sawNeedle());
+  }
+  EXPECT_EQ(LiveBytesScan::blocksHolding(kSecret), blocksBefore);
 }
 
 TEST(TnConnection, NamesIdsAndTheInertKinds) {

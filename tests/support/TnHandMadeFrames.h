@@ -24,6 +24,17 @@ inline std::string zlibCompress(const std::string& raw) {
   return out;
 }
 
+// What zlib's `compress2` makes of the bytes without compressing them: stored blocks, which hold
+// the bytes as they are.
+inline std::string zlibStore(const std::string& raw) {
+  uLongf size = compressBound(raw.size());
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+            raw.size(), Z_NO_COMPRESSION);
+  out.resize(size);
+  return out;
+}
+
 // A frame of the body with the lengths its header states.
 inline std::string frameOf(const std::string& body, uint32_t compressedLength, uint32_t rawLength) {
   return "\x02" + bigEndian(compressedLength) + bigEndian(rawLength) + body;

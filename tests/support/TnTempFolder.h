@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 class TempFolder {
@@ -27,6 +28,13 @@ class TempFolder {
     const std::string path = at(name);
     std::ofstream(path, std::ios::binary) << contents;
     return path;
+  }
+  // What the file holds; empty when it cannot be read.
+  std::string read(const std::string& name) const {
+    std::ifstream in(at(name), std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
   }
 
  private:
