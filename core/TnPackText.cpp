@@ -21,17 +21,6 @@ int parseResult(TnTextTree::Parse parse) {
   return kReadOk;
 }
 
-// The record from a parsed tree: nothing unless the version is this form's.
-int readParsed(TnTextTree& tree, TnPack& record) {
-  TnTextElement* root = tree.root();
-  const std::optional<std::string_view> version = root->findValue("version");
-  if (!version) return kReadTooShort;
-  if (textValueToInt(*version) != kFormVersion) return kReadWrongVersion;
-  TnTextReader in(tree);
-  in.readRecord(root->findObject(TnTextTree::kAfterScalar), record);
-  return tree.overMemoryBound() ? kReadOverMemoryBound : kReadOk;
-}
-
 }  // namespace
 
 // A list of records reads its elements ahead while the text is parsed. Where that would spend
@@ -43,13 +32,13 @@ int TnPack::fromText(const char* text, int64_t length) {
     const TnTextTree::Parse parse = tree.parseReadingItems(text, length, *this, itemCharge);
     if (parse != TnTextTree::Parse::kItemsSpent) {
       if (parse != TnTextTree::Parse::kParsed) return parseResult(parse);
-      if (tree.itemsFit(itemCharge)) return readParsed(tree, *this);
+      if (tree.itemsFit(itemCharge)) return readTextDocument(tree, *this);
     }
   }
   TnTextTree tree;
   const TnTextTree::Parse parse = tree.parse(text, length);
   if (parse != TnTextTree::Parse::kParsed) return parseResult(parse);
-  return readParsed(tree, *this);
+  return readTextDocument(tree, *this);
 }
 
 bool TnPack::readTextObject(const char* name, TnPack& record) {

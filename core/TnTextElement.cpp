@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/TnKeyedHash.h"
 #include "core/TnPack.h"
 #include "core/TnTextReader.h"
 
@@ -25,22 +26,24 @@ constexpr int kLookAhead = 2;
 // that a record asking a long list for many names it does not hold stays linear.
 constexpr uint32_t kScanLimit = 32;
 
+// Names come from the document, so they are hashed under the process's secret key: nobody can
+// choose names that pile up on one slot of the table.
 uint32_t hashName(const char* bytes, std::size_t length) {
-  uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i) {
-    hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
-  }
-  return hash;
+  return static_cast<uint32_t>(keyedHash(bytes, static_cast<int64_t>(length)));
 }
 
 uint32_t fieldKey(uint32_t name, bool object) { return name * 2 + (object ? 1 : 0); }
 
-uint32_t mixedHash(uint64_t value) {
+// For the addresses of the record types' tables of names, which no document chooses.
+uint32_t addressHash(const void* address) {
+  const auto value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address));
   return static_cast<uint32_t>((value * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
+// Which names an element holds, and so its keys, are the document's choice too.
 uint32_t placementHash(uint32_t element, uint32_t key) {
-  return mixedHash((uint64_t{element} << 32) | key);
+  const uint32_t both[2] = {element, key};
+  return static_cast<uint32_t>(keyedHash(reinterpret_cast<const char*>(both), sizeof both));
 }
 
 constexpr std::size_t kInitialResolvedSlots = 64;
@@ -186,18 +189,16 @@ void TnTextTree::reserveFor(int64_t textLength) {
   bytes_.reserve(static_cast<std::size_t>(length / 2));
 }
 
-// The text the element around has collected so far waits in suspended_ meanwhile. The record
-// element of the document is the object that will be stored under kAfterScalar in the root: the
-// root's current name is that one and the root holds no object of it yet (no other field of the
-// root can close while this one is open).
+// The text the element around has collected since it last set text aside is set aside too. The
+// record element of the document is the object that will be stored under kAfterScalar in the
+// root: the root's current name is that one and the root holds no object of it yet (no other
+// field of the root can close while this one is open).
 void TnTextTree::openObject() {
-  const std::size_t suspendedStart = suspended_.size();
   const auto id = static_cast<uint32_t>(elements_.size());
   uint32_t storedAs = emptyName_;
   if (!frames_.empty()) {
-    const Frame& outer = frames_.back();
-    suspended_.appendTail(bytes_, outer.textStart);
-    bytes_.truncate(outer.textStart);
+    Frame& outer = frames_.back();
+    setTextAside(outer);
     storedAs = outer.currentName;
     if (itemList_ != nullptr && itemsElement_ == kNone && frames_.size() == 1 &&
         storedAs == afterScalarName_ &&
@@ -206,16 +207,18 @@ void TnTextTree::openObject() {
     }
   }
   elements_.push_back(TnTextElement(this, id));
-  frames_.push_back(Frame{id, emptyName_, kNone, kNone, storedAs, bytes_.size(), suspendedStart,
+  frames_.push_back(Frame{id, emptyName_, kNone, kNone, storedAs, bytes_.size(), suspended_.size(),
                           undo_.size(), bytes_.size(), fields_.size()});
 }
 
 // The element gives back the names it held and becomes a field of the element around it, whose
-// text then goes on where it stopped. An element of the list read ahead becomes a record instead.
+// text then goes on behind the element's values. An element of the list read ahead becomes a
+// record instead.
 void TnTextTree::closeObject() {
   const Frame closed = frames_.back();
   frames_.pop_back();
   bytes_.truncate(closed.textStart);
+  suspended_.truncate(closed.asideStart);
   const Undo* const firstUndo = undo_.data() + closed.firstUndo;
   for (const Undo* undo = undo_.data() + undo_.size(); undo != firstUndo;) {
     --undo;
@@ -229,8 +232,20 @@ void TnTextTree::closeObject() {
     addField(outer, true, closed.element, 0);
   }
   outer.textStart = bytes_.size();
-  bytes_.appendTail(suspended_, closed.suspendedStart);
-  suspended_.truncate(closed.suspendedStart);
+}
+
+void TnTextTree::setTextAside(Frame& frame) {
+  work_ += bytes_.size() - frame.textStart;
+  suspended_.appendTail(bytes_, frame.textStart);
+  bytes_.truncate(frame.textStart);
+}
+
+// The text set aside, then the text collected since, once, at the end of bytes_.
+void TnTextTree::joinTextAside(Frame& frame) {
+  setTextAside(frame);
+  work_ += suspended_.size() - frame.asideStart;
+  bytes_.appendTail(suspended_, frame.asideStart);
+  suspended_.truncate(frame.asideStart);
 }
 
 bool TnTextTree::holdsItems(const Frame& frame) const {
@@ -251,7 +266,7 @@ std::size_t TnTextTree::readAhead(const Frame& closed) {
   elements_.erase(elements_.begin() + closed.element, elements_.end());
   fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(closed.firstField), fields_.end());
   bytes_.truncate(closed.firstByte);
-  dropPlacementsFrom(closed.element);
+  dropPlacements();
   items_.push_back(item);
   return items_.size() - 1;
 }
@@ -265,11 +280,13 @@ bool TnTextTree::itemsFit(int64_t itemCharge) const {
 void TnTextTree::openField(const char* name) {
   Frame& top = frames_.back();
   bytes_.truncate(top.textStart);
+  suspended_.truncate(top.asideStart);
   top.currentName = openedName(top, name);
 }
 
 void TnTextTree::closeField() {
   Frame& top = frames_.back();
+  if (suspended_.size() != top.asideStart) joinTextAside(top);
   const std::size_t length = bytes_.size() - top.textStart;
   bytes_.push('\0');
   addField(top, false, top.textStart,
@@ -289,6 +306,7 @@ void TnTextTree::addField(Frame& frame, bool object, std::size_t value, uint32_t
   } else {
     key = numberedKey(frame.element, key);
   }
+  names_[key >> 1].held = true;
   const auto index = static_cast<uint32_t>(fields_.size());
   fields_.push_back(Field{value, length, key, kNone});
   TnTextElement& element = elements_[frame.element];
@@ -365,19 +383,19 @@ uint32_t TnTextTree::internName(const char* bytes, std::size_t length, uint32_t 
     const std::size_t mask = grown.size() - 1;
     for (uint32_t id = 0; id < names_.size(); ++id) {
       std::size_t slot = names_[id].hash & mask;
-      while (grown[slot] != 0) slot = (slot + 1) & mask;
+      for (; grown[slot] != 0; slot = (slot + 1) & mask) ++work_;
       grown[slot] = id + 1;
     }
     nameSlots_.swap(grown);
   }
   const auto id = static_cast<uint32_t>(names_.size());
   names_.push_back(
-      Name{nameBytes_.size(), length, hash, {{kNone, 0}, {kNone, 0}}, kNone, kNone, kNone});
+      Name{nameBytes_.size(), length, hash, {{kNone, 0}, {kNone, 0}}, kNone, kNone, kNone, false});
   nameBytes_.append(bytes, length);
   nameBytes_.push('\0');
   const std::size_t mask = nameSlots_.size() - 1;
   std::size_t slot = hash & mask;
-  while (nameSlots_[slot] != 0) slot = (slot + 1) & mask;
+  for (; nameSlots_[slot] != 0; slot = (slot + 1) & mask) ++work_;
   nameSlots_[slot] = id + 1;
   return id;
 }
@@ -386,6 +404,7 @@ std::optional<uint32_t> TnTextTree::findName(const char* bytes, std::size_t leng
                                              uint32_t hash) const {
   const std::size_t mask = nameSlots_.size() - 1;
   for (std::size_t slot = hash & mask; nameSlots_[slot] != 0; slot = (slot + 1) & mask) {
+    ++work_;
     const Name& name = names_[nameSlots_[slot] - 1];
     if (name.hash == hash && name.length == length &&
         std::memcmp(nameBytes_.data() + name.offset, bytes, length) == 0) {
@@ -414,11 +433,13 @@ uint32_t TnTextTree::numberedId(std::string_view name, uint32_t id, uint32_t num
 }
 
 // A record type reads its names from one static table, so the table's address finds the ids it
-// was given before.
+// was given before. Every name of the table gets an id, used in the document so far or not: a
+// record read while the text is still parsed (a list's element read ahead) must not keep an
+// answer for the records after it, whose fields may use names that came later.
 const uint32_t* TnTextTree::resolve(const TnTextNames& names) {
   const std::size_t mask = resolvedSlots_.size() - 1;
-  for (std::size_t slot = mixedHash(reinterpret_cast<uintptr_t>(&names)) & mask;
-       resolvedSlots_[slot].names != nullptr; slot = (slot + 1) & mask) {
+  for (std::size_t slot = addressHash(&names) & mask; resolvedSlots_[slot].names != nullptr;
+       slot = (slot + 1) & mask) {
     if (resolvedSlots_[slot].names == &names) return resolvedSlots_[slot].ids;
   }
   return resolveAnew(names);
@@ -431,15 +452,18 @@ const uint32_t* TnTextTree::resolveAnew(const TnTextNames& names) {
     for (const Resolved& kept : old) {
       if (kept.names == nullptr) continue;
       const std::size_t mask = resolvedSlots_.size() - 1;
-      std::size_t slot = mixedHash(reinterpret_cast<uintptr_t>(kept.names)) & mask;
+      std::size_t slot = addressHash(kept.names) & mask;
       while (resolvedSlots_[slot].names != nullptr) slot = (slot + 1) & mask;
       resolvedSlots_[slot] = kept;
     }
   }
   auto ids = std::make_unique<uint32_t[]>(names.count);
-  for (std::size_t i = 0; i < names.count; ++i) ids[i] = nameId(names.names[i]);
+  for (std::size_t i = 0; i < names.count; ++i) {
+    const std::string_view name = names.names[i];
+    ids[i] = internName(name.data(), name.size(), hashName(name.data(), name.size()));
+  }
   const std::size_t mask = resolvedSlots_.size() - 1;
-  std::size_t slot = mixedHash(reinterpret_cast<uintptr_t>(&names)) & mask;
+  std::size_t slot = addressHash(&names) & mask;
   while (resolvedSlots_[slot].names != nullptr) slot = (slot + 1) & mask;
   resolvedSlots_[slot] = Resolved{&names, ids.get()};
   resolvedIds_.push_back(std::move(ids));
@@ -495,7 +519,7 @@ bool TnTextTree::chargeReading(int64_t bytes) {
 // (is it there, then read it): the fields after the last one found are tried first, then that
 // one, and only then is the element searched.
 uint32_t TnTextElement::findFurther(uint32_t name, uint32_t kinds) {
-  if (name == TnTextTree::kNoName) return kNoField;
+  if (name == TnTextTree::kNoName || !tree_->names_[name].held) return kNoField;
   const std::vector<TnTextTree::Field>& fields = tree_->fields_;
   uint32_t field = lastFound_ == kNoField ? firstField_ : fields[lastFound_].next;
   for (int tried = 0; tried < kLookAhead && field != kNoField; ++tried) {
@@ -528,15 +552,14 @@ uint32_t TnTextTree::search(TnTextElement& element, uint32_t name, uint32_t kind
 
 // ---- Placements ----
 
-// Placements of the elements from `element` on go; the others are placed again.
-void TnTextTree::dropPlacementsFrom(uint32_t element) {
+// While the text is parsed, only elements read ahead are read, one at a time, so every placement
+// is of the element just read or of one inside it, and all of them go. A table grown for a large
+// element goes back to its first size, so that a small element after it is not charged for it.
+void TnTextTree::dropPlacements() {
   if (placementCount_ == 0) return;
-  std::vector<Placement> old(placements_.size(), Placement{kNone, 0, 0});
-  old.swap(placements_);
+  work_ += kInitialPlacements;
+  std::vector<Placement>(kInitialPlacements, Placement{kNone, 0, 0}).swap(placements_);
   placementCount_ = 0;
-  for (const Placement& kept : old) {
-    if (kept.element != kNone && kept.element < element) addPlacement(kept);
-  }
 }
 
 void TnTextTree::placeFields(const TnTextElement& element) {
@@ -550,6 +573,7 @@ std::optional<uint32_t> TnTextTree::findPlacement(uint32_t element, uint32_t key
   const std::size_t mask = placements_.size() - 1;
   for (std::size_t slot = placementHash(element, key) & mask; placements_[slot].element != kNone;
        slot = (slot + 1) & mask) {
+    ++work_;
     if (placements_[slot].element == element && placements_[slot].key == key) {
       return static_cast<uint32_t>(slot);
     }
@@ -568,7 +592,7 @@ void TnTextTree::addPlacement(const Placement& placement) {
   }
   const std::size_t mask = placements_.size() - 1;
   std::size_t slot = placementHash(placement.element, placement.key) & mask;
-  while (placements_[slot].element != kNone) slot = (slot + 1) & mask;
+  for (; placements_[slot].element != kNone; slot = (slot + 1) & mask) ++work_;
   placements_[slot] = placement;
   ++placementCount_;
 }

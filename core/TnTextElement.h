@@ -6,9 +6,10 @@
 // The tree keeps everything in a few flat arrays that it owns: every distinct name once, every
 // value in one byte store, every field in one array, chained element by element in the order the
 // fields closed. So a document costs a handful of allocations however many fields it holds.
-// Names are numbered as the document first uses them; a reader asks by that number, which it
-// learns once per document for each record type (resolve), so that a record that reads its
-// fields in the order they were written finds each one next to the last by comparing numbers.
+// Names are numbered as the document or a reader first uses them; a reader asks by that number,
+// which it learns once per document for each record type (resolve), so that a record that reads
+// its fields in the order they were written finds each one next to the last by comparing
+// numbers.
 //
 // A document that holds a list of records (a record file of jobs) may have the list's elements
 // read ahead: each element is read into a new record of the list's type as soon as its text
@@ -56,7 +57,7 @@ class TnTextElement : public TnBase {
   bool holds(const char* name);
 
   // The same by the tree's id of the name (TnTextTree::nameId); TnTextTree::kNoName, a name the
-  // document never uses, is never held.
+  // tree has no id for, is never held.
   std::optional<std::string_view> findValue(uint32_t name);
   TnTextElement* findObject(uint32_t name);
   bool holds(uint32_t name);
@@ -105,7 +106,7 @@ class TnTextTree {
   // Records nest a few levels deep; a text nesting objects deeper than this is refused as
   // malformed rather than risking the stack when the tree is read.
   static constexpr std::size_t kMaxObjectDepth = 1000;
-  // The id of a name the document never uses.
+  // The id of a name that neither the document so far nor a reader has used.
   static constexpr uint32_t kNoName = UINT32_MAX;
 
   TnTextTree();
@@ -136,14 +137,19 @@ class TnTextTree {
   [[nodiscard]] bool chargeReading(int64_t bytes);
   // Whether records reading the tree tried to make more than the document may take.
   bool overMemoryBound() const { return readMemory_.spent; }
+  // The steps taken so far where what the document holds, not only its length, could make the
+  // work grow: slots looked at in the tables of names and of placements, and bytes of text set
+  // aside and joined around nested elements. However the document is made, they stay within a
+  // small multiple of its length.
+  uint64_t work() const { return work_; }
 
-  // The id of a name, kNoName when the document never uses it.
+  // The id of a name, kNoName when the tree has none for it yet.
   uint32_t nameId(std::string_view name) const;
-  // The id of the name made of a name and a number (item, 3: item3), kNoName when the document
-  // never uses it; `id` is the name's own id (or kNoName), the name itself for number 0.
+  // The id of the name made of a name and a number (item, 3: item3), kNoName when the tree has
+  // none for it yet; `id` is the name's own id (or kNoName), the name itself for number 0.
   uint32_t numberedId(std::string_view name, uint32_t id, uint32_t number);
-  // The ids of the names, in their order; the same names give the same ids until the tree goes.
-  // REQUIRES: `names` is static.
+  // The ids of the names, in their order, whether the document has used them yet or not; the
+  // same names give the same ids until the tree goes. REQUIRES: `names` is static.
   const uint32_t* resolve(const TnTextNames& names);
 
  private:
@@ -178,6 +184,7 @@ class TnTextTree {
     uint32_t next;      // the name opened after this one in one element last time, or none
     uint32_t first;     // the first name opened in an element stored under this one, or none
     uint32_t numbered;  // its entry in numbered_ once it has repeated, or none
+    bool held;          // whether a field has taken it: no element holds a name that none has
   };
 
   // What a name's holder was before an open element took the name; put back when it closes.
@@ -186,8 +193,10 @@ class TnTextTree {
     Holder previous;
   };
 
-  // An open element. The innermost one collects its text at the end of bytes_; the others keep
-  // theirs in suspended_ until the elements inside them close.
+  // An open element. The innermost one collects the text of its current field at the end of
+  // bytes_. What a field collected before an element inside it opened is set aside in suspended_
+  // and stays there, joined with the rest when the field closes: each byte moves at most twice,
+  // however many elements the field holds.
   struct Frame {
     uint32_t element;
     uint32_t currentName;
@@ -195,7 +204,7 @@ class TnTextTree {
     uint32_t lastOpened;  // the last name opened in it, or none
     uint32_t storedAs;    // the name it is opened under in the element around it
     std::size_t textStart;
-    std::size_t suspendedStart;
+    std::size_t asideStart;  // where its text set aside begins in suspended_
     std::size_t firstUndo;
     // Where its values and fields (and those of the elements inside it) begin.
     std::size_t firstByte;
@@ -220,6 +229,8 @@ class TnTextTree {
   // The parser's events, for the innermost open element.
   void openObject();
   void closeObject();
+  void setTextAside(Frame& frame);
+  void joinTextAside(Frame& frame);
   void openField(const char* name);
   void appendText(const char* bytes, int count) { bytes_.append(bytes, std::size_t(count)); }
   void closeField();
@@ -227,7 +238,7 @@ class TnTextTree {
   void addField(Frame& frame, bool object, std::size_t value, uint32_t length);
   bool holdsItems(const Frame& frame) const;
   std::size_t readAhead(const Frame& closed);
-  void dropPlacementsFrom(uint32_t element);
+  void dropPlacements();
   [[gnu::noinline]] uint32_t numberedKey(uint32_t element, uint32_t key);
   Holder& holderOf(uint32_t key) { return names_[key >> 1].holders[key & 1]; }
   uint32_t numberedName(uint32_t name, uint32_t suffix);
@@ -259,6 +270,7 @@ class TnTextTree {
   std::vector<std::vector<uint32_t>> numbered_;
   std::vector<Placement> placements_;
   std::size_t placementCount_ = 0;
+  mutable uint64_t work_ = 0;
   // The tables of names resolved so far, by the address of their table; each table's ids stay
   // where they are while records read them and resolve more tables.
   std::vector<Resolved> resolvedSlots_;

@@ -126,3 +126,13 @@ bool TnTextReader::readObject(uint32_t name, TnPack& record) {
 bool TnTextReader::readObject(const char* name, TnPack& record) {
   return readObject(nameId(name), record);
 }
+
+int readTextDocument(TnTextTree& tree, TnPack& record) {
+  TnTextElement* root = tree.root();
+  const std::optional<std::string_view> version = root->findValue("version");
+  if (!version) return kReadTooShort;
+  if (textValueToInt(*version) != kFormVersion) return kReadWrongVersion;
+  TnTextReader in(tree);
+  in.readRecord(root->findObject(TnTextTree::kAfterScalar), record);
+  return tree.overMemoryBound() ? kReadOverMemoryBound : kReadOk;
+}

@@ -18,6 +18,12 @@ struct TnTextNames;
 // What a value reads as an int: what atoi reads, saturated instead of overflowing.
 int textValueToInt(std::string_view text);
 
+// The document's record from its parsed tree, read after the parse: nothing unless the version
+// is this form's (kReadTooShort without one, kReadWrongVersion for another); kReadOverMemoryBound
+// when reading spent what the document may make. TnPack::fromText reads so, unless it keeps the
+// elements of a list that it read ahead while parsing. REQUIRES: the tree parsed.
+int readTextDocument(TnTextTree& tree, TnPack& record);
+
 class TnTextReader {
  public:
   // REQUIRES: the tree parsed, and stays while the reader reads it.

@@ -14,6 +14,8 @@
 #include "core/TnKeyedHash.h"
 #include "core/TnObjectFactory.h"
 #include "core/TnStringHash.h"
+#include "core/TnTextElement.h"
+#include "core/TnTextReader.h"
 #include "model/farm/TnAccess.h"
 #include "model/farm/TnResult.h"
 #include "model/farm/TnSync.h"
@@ -266,6 +268,19 @@ void checkTextRoundTrip(TnPack& first, TnPack& second, const uint8_t* data, size
   const std::string written = "<pack>\n" + stringOf(first.toText()) + "\n</pack>";
   FUZZ_CHECK(second.fromText(written.data(), static_cast<int64_t>(written.size())) == kReadOk);
   checkSame(canonicalRecord(first, FloatForm::text), canonicalRecord(second, FloatForm::text));
+}
+
+void checkTextPathsAgree(TnPack& streamed, TnPack& whole, const uint8_t* data, size_t size) {
+  if (streamed.textItemCharge() == 0) return;
+  const auto* text = reinterpret_cast<const char*>(data);
+  const int result = streamed.fromText(text, static_cast<int64_t>(size));
+  TnTextTree tree;
+  if (tree.parse(text, static_cast<int64_t>(size)) != TnTextTree::Parse::kParsed) {
+    FUZZ_CHECK(result != kReadOk);
+    return;
+  }
+  FUZZ_CHECK(readTextDocument(tree, whole) == result);
+  checkSame(canonicalRecord(streamed, FloatForm::text), canonicalRecord(whole, FloatForm::text));
 }
 
 const std::string& fuzzFolder() {

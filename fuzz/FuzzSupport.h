@@ -55,6 +55,11 @@ void checkBinaryRoundTrip(TnPack& first, TnPack& second, const uint8_t* data, si
 // The same through the text form. Floats are compared as the text form writes them.
 void checkTextRoundTrip(TnPack& first, TnPack& second, const uint8_t* data, size_t size);
 
+// For a list of records, which may read its elements while the text is parsed: reading the text
+// into `streamed` must give what reading its tree, parsed first, gives `whole` (an empty record
+// of the same type), the result included, whatever path the reading took.
+void checkTextPathsAgree(TnPack& streamed, TnPack& whole, const uint8_t* data, size_t size);
+
 // The input as a string of the library, bytes as they are.
 TnString fuzzString(const uint8_t* data, size_t size);
 

@@ -259,6 +259,18 @@ void jobRecords() {
   jobs->append(new TnJob(job));
   jobs->append(new TnJob());
   writeRecord("job_list", jobs);
+  // Jobs that leave out fields, nested ones among them, before jobs that hold them.
+  const std::string listCode(1, static_cast<char>(TnJobList::kTypeCode));
+  writeSeed("text_record", "job_list_later_name",
+            listCode +
+                "<pack><version>1</version><object><item><object/></item>"
+                "<item><object><name>b</name></object></item></object></pack>");
+  writeSeed("text_record", "job_list_later_tally",
+            listCode +
+                "<pack><version>1</version><object><item><object><cpus_tally><object>"
+                "<blocked>1</blocked></object></cpus_tally></object></item><item><object>"
+                "<cpus_tally><object><running>5</running></object></cpus_tally></object></item>"
+                "</object></pack>");
 
   auto* query = new TnQuery();
   query->filterList().append(new TnFilter(TnString("status"), TnString("running")));

@@ -241,20 +241,6 @@ TEST(TnListText, AGapInTheNumberingEndsTheList) {
 
 // A list of records reads its elements while the text is parsed. It must read what reading the
 // whole tree afterwards reads: the same elements, results and allowance, whatever the document.
-template <class List>
-int readAfterwards(List& list, const std::string& text) {
-  TnTextTree tree;
-  if (tree.parse(text.data(), static_cast<int64_t>(text.size())) != TnTextTree::Parse::kParsed) {
-    return kReadMalformedText;
-  }
-  const std::optional<std::string_view> version = tree.root()->findValue("version");
-  if (!version) return kReadTooShort;
-  if (textValueToInt(*version) != kFormVersion) return kReadWrongVersion;
-  TnTextReader in(tree);
-  in.readRecord(tree.root()->findObject(TnTextTree::kAfterScalar), list);
-  return tree.overMemoryBound() ? kReadOverMemoryBound : kReadOk;
-}
-
 template <class List, class Element>
 void expectReadAheadAsAfterwards(const std::string& text, int result, int count) {
   List ahead;
@@ -262,7 +248,7 @@ void expectReadAheadAsAfterwards(const std::string& text, int result, int count)
   ahead.append(new Element());
   afterwards.append(new Element());
   EXPECT_EQ(readText(ahead, text), result) << text.substr(0, 120);
-  EXPECT_EQ(readAfterwards(afterwards, text), result) << text.substr(0, 120);
+  EXPECT_EQ(readTextFromWholeTree(afterwards, text), result) << text.substr(0, 120);
   EXPECT_EQ(ahead.count(), count) << text.substr(0, 120);
   EXPECT_EQ(packed(ahead), packed(afterwards)) << text.substr(0, 120);
 }
@@ -289,6 +275,9 @@ TEST(TnListText, ElementsReadAheadAreTheElementsReadAfterwards) {
       {head + "<item1><object><label>b</label></object></item1>" + tagItems(2) + tail, kReadOk, 4},
       {head + tagItems(2) + "<item3><object><label>d</label></object></item3>" + tail, kReadOk, 3},
       {head + tagItems(1) + "<item>v</item>" + tagItems(1) + tail, kReadOk, 4},
+      // A field the first element leaves out is read in the elements after it.
+      {head + "<item><object/></item><item><object><label>b</label></object></item>" + tail,
+       kReadOk, 3},
       // Objects under other names, nested fields and objects inside an element.
       {head + tagItems(1, "other") + "<item><a><object><label>x</label></object></a></item>" +
            "<item><object><label>y<b>z</b></label><object/></object></item>" + tail,
@@ -320,6 +309,33 @@ TEST(TnListText, ElementsReadAheadAreTheElementsReadAfterwards) {
   expectReadAheadAsAfterwards<TnBulkyList, TnBulky>(bulky(100), kReadOk, 101);
   expectReadAheadAsAfterwards<TnBulkyList, TnBulky>(bulky(230), kReadOk, 231);
   expectReadAheadAsAfterwards<TnBulkyList, TnBulky>(bulky(300), kReadOverMemoryBound, fitting + 1);
+}
+
+// Reading an element ahead may index its fields for lookups, and drops the index with the
+// element. Dropping once copied the whole index, grown for the largest element so far, for every
+// element after it: one large element followed by many small ones cost their product.
+TEST(TnListText, ElementsReadAheadAfterALargeOneCostTheirOwnSize) {
+  const auto fields = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "<f" + std::to_string(i) + "/>";
+    return text;
+  };
+  std::string text = "<pack><version>1</version><object type='tag_list'><item><object>" +
+                     fields(100000) + "<label>large</label></object></item>";
+  const std::string small = "<item><object>" + fields(40) + "</object></item>";
+  for (int i = 0; i < 2000; ++i) text += small;
+  text += "</object></pack>";
+
+  TnTagList list;
+  TnTextTree tree;
+  ASSERT_EQ(tree.parseReadingItems(text.data(), static_cast<int64_t>(text.size()), list,
+                                   list.textItemCharge()),
+            TnTextTree::Parse::kParsed);
+  EXPECT_LT(tree.work(), 4 * text.size());
+  ASSERT_EQ(readText(list, text), kReadOk);
+  ASSERT_EQ(list.count(), 2001);
+  EXPECT_STREQ(list.at(0)->label.cStr(), "large");
+  EXPECT_STREQ(list.at(2000)->label.cStr(), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -134,6 +135,79 @@ TEST(TnTextTree, RefusesADocumentTypeBeforeExpandingAnything) {
     TnTextTree tree;
     EXPECT_EQ(parse(tree, text), TnTextTree::Parse::kDocumentType) << text.substr(0, 60);
   }
+}
+
+// FNV-1a over 32 bits, the hash the tree once gave names. The low bits of each step follow from
+// the low bits before it alone, so two pieces that lead from one state to states that agree in
+// the low bits can be swapped for each other: n such pairs, found one after the other, make 2^n
+// names whose hashes all agree in the low 22 bits, which picked their slot in any table of up to
+// four million.
+uint32_t fnvStep(uint32_t state, const std::string& bytes) {
+  for (const char c : bytes) state = (state ^ static_cast<unsigned char>(c)) * 16777619u;
+  return state;
+}
+
+std::vector<std::string> namesCollidingUnderFnv(int pairs) {
+  constexpr uint32_t kLowBits = (1u << 22) - 1;
+  std::vector<std::string> names{""};
+  uint32_t state = 2166136261u;
+  for (int pair = 0; pair < pairs; ++pair) {
+    std::unordered_map<uint32_t, std::string> seen;
+    std::string piece;
+    for (int n = 0;; ++n) {
+      piece.clear();
+      for (int digit = 0, rest = n; digit < 4; ++digit, rest /= 26) piece += char('a' + rest % 26);
+      const auto [found, fresh] = seen.emplace(fnvStep(state, piece) & kLowBits, piece);
+      if (!fresh) break;
+    }
+    const std::string other = seen[fnvStep(state, piece) & kLowBits];
+    std::vector<std::string> longer;
+    for (const std::string& name : names) {
+      longer.push_back(name + piece);
+      longer.push_back(name + other);
+    }
+    names.swap(longer);
+    state = fnvStep(state, piece);
+  }
+  return names;
+}
+
+// Element names come from the document: names built to share one slot under the old hash once
+// made parsing quadratic (100,000 of them took 16 s). Under the keyed hash they cost a few
+// slots each, like any other names.
+TEST(TnTextTree, NamesBuiltToCollideCostAFewSlotsEach) {
+  const std::vector<std::string> names = namesCollidingUnderFnv(14);
+  ASSERT_EQ(names.size(), 16384u);
+  const uint32_t slot = fnvStep(2166136261u, names.front()) & ((1u << 22) - 1);
+  for (const std::string& name : names) {
+    ASSERT_EQ(fnvStep(2166136261u, name) & ((1u << 22) - 1), slot) << name;
+  }
+  std::string text = "<pack><version>1</version><object>";
+  for (const std::string& name : names) text += "<" + name + ">v</" + name + ">";
+  text += "</object></pack>";
+  TnTextTree tree;
+  ASSERT_EQ(parse(tree, text), TnTextTree::Parse::kParsed);
+  EXPECT_LT(tree.work(), 8 * names.size());
+  TnTextElement* record = tree.root()->findObject(TnTextTree::kAfterScalar);
+  ASSERT_NE(record, nullptr);
+  for (const std::string& name : names) ASSERT_EQ(valueOf(record, name.c_str()), "v") << name;
+}
+
+// The text of a field around the objects inside it is its value. Each object used to move what
+// the field had collected so far aside and back: a long text followed by many small objects
+// cost their product.
+TEST(TnTextTree, TextAroundManyObjectsMovesOnce) {
+  const std::string before(100000, 'a');
+  std::string text = "<pack><version>1</version><object><x>" + before;
+  for (int i = 0; i < 2000; ++i) text += "<object/>b";
+  text += "</x></object></pack>";
+  TnTextTree tree;
+  ASSERT_EQ(parse(tree, text), TnTextTree::Parse::kParsed);
+  EXPECT_LT(tree.work(), 4 * text.size());
+  TnTextElement* record = tree.root()->findObject(TnTextTree::kAfterScalar);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(valueOf(record, "x"), before + std::string(2000, 'b'));
+  EXPECT_NE(record->findObject("x1999"), nullptr);
 }
 
 }  // namespace

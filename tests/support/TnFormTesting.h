@@ -1,5 +1,5 @@
 // Helpers for tests of the binary and text forms: bytes from hexadecimal text, a record's
-// bytes, and whole-document reads.
+// bytes, and whole-document reads, the text form's by either of its paths.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +10,8 @@
 
 #include "core/TnPack.h"
 #include "core/TnString.h"
+#include "core/TnTextElement.h"
+#include "core/TnTextReader.h"
 
 // Bytes from hexadecimal text such as "00 01 ff"; blanks separate nothing but are skipped.
 inline std::vector<unsigned char> hex(const std::string& text) {
@@ -55,6 +57,27 @@ inline int readBinary(TnPack& record, const std::string& hexText) {
 // A text document as it stands.
 inline int readText(TnPack& record, const std::string& text) {
   return record.fromText(text.data(), static_cast<int64_t>(text.size()));
+}
+
+// A text document read from its whole tree, parsed first: what fromText gives, by the path that
+// reads no list element before the text has been parsed.
+inline int readTextFromWholeTree(TnPack& record, const std::string& text) {
+  TnTextTree tree;
+  if (tree.parse(text.data(), static_cast<int64_t>(text.size())) != TnTextTree::Parse::kParsed) {
+    return kReadMalformedText;
+  }
+  return readTextDocument(tree, record);
+}
+
+// Whether fromText of the text into the list keeps the elements it read ahead while parsing;
+// otherwise it reads the text again, from the whole tree.
+inline bool keepsElementsReadAhead(const TnPack& list, const std::string& text) {
+  TnTextTree tree;
+  const int64_t charge = list.textItemCharge();
+  return charge > 0 &&
+         tree.parseReadingItems(text.data(), static_cast<int64_t>(text.size()), list, charge) ==
+             TnTextTree::Parse::kParsed &&
+         tree.itemsFit(charge);
 }
 
 // A text as record files hold it: the version and the record under one parent.

@@ -353,6 +353,81 @@ TEST(TnJob, ReadingListsReplacesThemAndNeverDuplicates) {
   EXPECT_EQ(job.subjobs().count(), 0);
 }
 
+// A job list reads each job as the text is parsed. The first job once learnt the names of the
+// job's fields, and of each record nested in it, before the jobs after it were parsed: a name it
+// did not use stayed unknown to every job after it, which then read without that field.
+TEST(TnJobList, EachJobOfATextReadsEveryFieldItHolds) {
+  const std::string head = "<pack><version>1</version><object>";
+  const std::string tail = "</object></pack>";
+  TnJobList named;
+  ASSERT_EQ(readText(named, head + "<item><object/></item>" +
+                                "<item><object><name>b</name></object></item>" + tail),
+            kReadOk);
+  ASSERT_EQ(named.count(), 2);
+  EXPECT_EQ(str(named.at(1)->name()), "b");
+
+  TnJobList tallied;
+  ASSERT_EQ(readText(tallied, head +
+                                  "<item><object><cpus_tally><object><blocked>1</blocked>"
+                                  "</object></cpus_tally></object></item>"
+                                  "<item><object><cpus_tally><object><running>5</running>"
+                                  "</object></cpus_tally></object></item>" +
+                                  tail),
+            kReadOk);
+  ASSERT_EQ(tallied.count(), 2);
+  EXPECT_EQ(tallied.at(0)->cpusTally().blocked(), 1);
+  EXPECT_EQ(tallied.at(1)->cpusTally().running(), 5);
+}
+
+// What the text of a job list reads never depends on the path it is read by: jobs read ahead as
+// the text is parsed; the whole text read again, from its tree, once reading ahead would spend
+// the document's allowance (the same jobs followed by enough empty ones); or the tree parsed
+// first and read afterwards. Jobs that leave fields out, nested records and lists among them,
+// come before and after one with every field, which reads back whole.
+TEST(TnJobList, EveryPathOfReadingATextReadsTheSameJobs) {
+  const std::string full = textOf(everyField());
+  const std::string jobs =
+      "<item><object/></item>"
+      "<item><object><cpus_tally><object><blocked>1</blocked></object></cpus_tally>"
+      "<env><object/></env><subjobs><object><item><object/></item></object></subjobs>"
+      "</object></item>"
+      "<item>" +
+      full.substr(full.find('\n') + 1) +
+      "</item>"
+      "<item><object><name>b</name><subjobs><object><item><object><host>h</host></object>"
+      "</item></object></subjobs><cpus_tally><object><running>5</running></object>"
+      "</cpus_tally></object></item>";
+  const std::string head = "<pack><version>1</version><object>";
+  const std::string tail = "</object></pack>";
+  const std::string text = head + jobs + tail;
+  const int padding = static_cast<int>(kReadMemoryFloor / (2 * TnJobList::kElementMemory));
+  std::string padded = head + jobs;
+  for (int i = 0; i < padding; ++i) padded += "<item><object/></item>";
+  padded += tail;
+
+  TnJobList ahead;
+  TnJobList again;
+  TnJobList afterwards;
+  ASSERT_TRUE(keepsElementsReadAhead(ahead, text));
+  ASSERT_EQ(readText(ahead, text), kReadOk);
+  ASSERT_FALSE(keepsElementsReadAhead(again, padded));
+  ASSERT_EQ(readText(again, padded), kReadOk);
+  ASSERT_EQ(readTextFromWholeTree(afterwards, text), kReadOk);
+  ASSERT_EQ(ahead.count(), 4);
+  ASSERT_EQ(again.count(), 4 + padding);
+  ASSERT_EQ(afterwards.count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(packed(*again.at(i)), packed(*ahead.at(i))) << i;
+    EXPECT_EQ(packed(*afterwards.at(i)), packed(*ahead.at(i))) << i;
+  }
+  EXPECT_EQ(ahead.at(1)->cpusTally().blocked(), 1);
+  EXPECT_EQ(packed(*ahead.at(2)), packed(everyField()));
+  EXPECT_EQ(str(ahead.at(3)->name()), "b");
+  EXPECT_EQ(ahead.at(3)->cpusTally().running(), 5);
+  ASSERT_EQ(ahead.at(3)->subjobs().count(), 1);
+  EXPECT_EQ(str(ahead.at(3)->subjobs().at(0)->host()), "h");
+}
+
 TEST(TnJob, ObjectsNestedBeyondTheBoundAreNotRead) {
   // Notes long enough that the memory the document may make is not what stops the reading.
   std::vector<unsigned char> document = hex("00000001 0039 0003 00080000");
