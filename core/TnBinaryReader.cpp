@@ -29,14 +29,14 @@ TnBinaryReader* TnBinaryReader::readingOf(const TnPack& record) {
 
 void TnBinaryReader::readFields(TnPack& record) {
   const TnPack* outer = std::exchange(record_, &record);
-  while (nextField()) {
+  while (nextBinaryField()) {
     record.unpackBinary(*this);
-    skipUnread();
+    skipUnreadField();
   }
   record_ = outer;
 }
 
-bool TnBinaryReader::nextField() {
+bool TnBinaryReader::nextBinaryField() {
   if (remaining_ < 4 || allowance_.spent) return false;
   tag_ = readNetShort(cursor_);
   kind_ = readNetShort(cursor_ + 2);
@@ -76,21 +76,21 @@ bool TnBinaryReader::charge(int64_t bytes) {
   return false;
 }
 
-void TnBinaryReader::readInt(int tag, int32_t& value) {
+void TnBinaryReader::readBinaryInt(int tag, int32_t& value) {
   uint32_t raw;
   if (!startField(tag, kKindInt) || !takeNet32(raw)) return;
   value = static_cast<int32_t>(raw);
   consumed_ = true;
 }
 
-void TnBinaryReader::readFloat(int tag, float& value) {
+void TnBinaryReader::readBinaryFloat(int tag, float& value) {
   uint32_t raw;
   if (!startField(tag, kKindFloat) || !takeNet32(raw)) return;
   std::memcpy(&value, &raw, sizeof value);
   consumed_ = true;
 }
 
-void TnBinaryReader::readChar(int tag, char& value) {
+void TnBinaryReader::readBinaryChar(int tag, char& value) {
   if (!startField(tag, kKindChar)) return;
   if (remaining_ < 1) return dropRest();
   value = static_cast<char>(*cursor_);
@@ -98,7 +98,7 @@ void TnBinaryReader::readChar(int tag, char& value) {
   consumed_ = true;
 }
 
-void TnBinaryReader::readBool(int tag, bool& value) {
+void TnBinaryReader::readBinaryBool(int tag, bool& value) {
   if (!startField(tag, kKindBool)) return;
   if (remaining_ < 1) return dropRest();
   value = *cursor_ != 0;
@@ -106,7 +106,7 @@ void TnBinaryReader::readBool(int tag, bool& value) {
   consumed_ = true;
 }
 
-void TnBinaryReader::readString(int tag, TnString& value) {
+void TnBinaryReader::readBinaryString(int tag, TnString& value) {
   uint32_t raw;
   if (!startField(tag, kKindString) || !takeNet32(raw)) return;
   const auto n = static_cast<int32_t>(raw);
@@ -170,7 +170,7 @@ void TnBinaryReader::readObject(int tag, TnPack& record) {
   readObjectBody(record);
 }
 
-void TnBinaryReader::skipObject(int tag) {
+void TnBinaryReader::skipBinaryObject(int tag) {
   uint32_t type;
   uint32_t raw;
   if (!startField(tag, kKindObject) || !takeNet32(type) || !takeNet32(raw)) return;
@@ -180,7 +180,7 @@ void TnBinaryReader::skipObject(int tag) {
   consumed_ = true;
 }
 
-void TnBinaryReader::skipUnread() {
+void TnBinaryReader::skipUnreadField() {
   if (consumed_) return;
   int32_t scratchInt = 0;
   char scratchChar = 0;
@@ -188,9 +188,9 @@ void TnBinaryReader::skipUnread() {
   float scratchFloat = 0;
   switch (kind_) {
     case kKindInt:
-      return readInt(tag_, scratchInt);
+      return readBinaryInt(tag_, scratchInt);
     case kKindObject:
-      return skipObject(tag_);
+      return skipBinaryObject(tag_);
     case kKindString: {
       uint32_t raw;
       if (!takeNet32(raw)) return;
@@ -201,11 +201,11 @@ void TnBinaryReader::skipUnread() {
       return;
     }
     case kKindChar:
-      return readChar(tag_, scratchChar);
+      return readBinaryChar(tag_, scratchChar);
     case kKindBool:
-      return readBool(tag_, scratchBool);
+      return readBinaryBool(tag_, scratchBool);
     case kKindFloat:
-      return readFloat(tag_, scratchFloat);
+      return readBinaryFloat(tag_, scratchFloat);
     default:
       remaining_ = 0;
   }

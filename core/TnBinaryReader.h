@@ -31,21 +31,21 @@ class TnBinaryReader {
 
   // The field loop: the next field's header, false at the end of the record (or once the
   // allowance is spent).
-  bool nextField();
+  bool nextBinaryField();
   int tag() const { return tag_; }
   int kind() const { return kind_; }
   bool consumed() const { return consumed_; }
 
-  void readInt(int tag, int32_t& value);
-  void readChar(int tag, char& value);
-  void readBool(int tag, bool& value);
-  void readFloat(int tag, float& value);
-  void readString(int tag, TnString& value);
+  void readBinaryInt(int tag, int32_t& value);
+  void readBinaryChar(int tag, char& value);
+  void readBinaryBool(int tag, bool& value);
+  void readBinaryFloat(int tag, float& value);
+  void readBinaryString(int tag, TnString& value);
   void readObject(int tag, TnPack& record);
-  void skipObject(int tag);
+  void skipBinaryObject(int tag);
   // Passes over the current field by its kind, unless a reader took it; a field of no known kind
   // ends the record.
-  void skipUnread();
+  void skipUnreadField();
   // The two halves of reading an object field, for readers that choose the record by its code:
   // the header check and the type code, then the length and the record's own bytes.
   bool takeObjectCode(int tag, int32_t& typeCode);
@@ -60,18 +60,18 @@ class TnBinaryReader {
   [[nodiscard]] bool charge(int64_t bytes);
 
   // Overloads by member type, so that shared code can walk a field table.
-  void readValue(int tag, int32_t& v) { readInt(tag, v); }
-  void readValue(int tag, char& v) { readChar(tag, v); }
-  void readValue(int tag, bool& v) { readBool(tag, v); }
-  void readValue(int tag, float& v) { readFloat(tag, v); }
-  void readValue(int tag, TnString& v) { readString(tag, v); }
+  void readValue(int tag, int32_t& v) { readBinaryInt(tag, v); }
+  void readValue(int tag, char& v) { readBinaryChar(tag, v); }
+  void readValue(int tag, bool& v) { readBinaryBool(tag, v); }
+  void readValue(int tag, float& v) { readBinaryFloat(tag, v); }
+  void readValue(int tag, TnString& v) { readBinaryString(tag, v); }
   void readValue(int tag, TnPack& v) { readObject(tag, v); }
   // Enumerations travel as int fields.
   template <class E>
   requires std::is_enum_v<E>
   void readValue(int tag, E& v) {
     int32_t raw = static_cast<int32_t>(v);
-    readInt(tag, raw);
+    readBinaryInt(tag, raw);
     v = static_cast<E>(raw);
   }
 

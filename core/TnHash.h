@@ -38,17 +38,17 @@ class TnHash : public TnBaseHash<T>, public TnPack {
   // more memory than the document may.
   void unpackBinary(TnBinaryReader& in) override {
     int32_t expected = 0;
-    in.readInt(kCountTag, expected);
-    while (expected > 0 && in.nextField() && in.charge(kEntryMemory)) {
+    in.readBinaryInt(kCountTag, expected);
+    while (expected > 0 && in.nextBinaryField() && in.charge(kEntryMemory)) {
       auto* key = new TnString();
-      in.readString(kKeyTag, *key);
-      in.skipUnread();
-      in.nextField();
+      in.readBinaryString(kKeyTag, *key);
+      in.skipUnreadField();
+      in.nextBinaryField();
       Value value = Values::makeDefault();
       prepareReadValue(Values::ref(value));
       in.readValue(kValueTag, Values::ref(value));
       keep(value, key);
-      in.skipUnread();
+      in.skipUnreadField();
     }
   }
 
@@ -69,7 +69,7 @@ class TnHash : public TnBaseHash<T>, public TnPack {
     for (uint32_t n = 0, keyName = keyBase; in.has(keyName) && in.charge(kEntryMemory);
          keyName = in.numberedId(kKey, keyBase, ++n)) {
       auto* key = new TnString();
-      in.readString(keyName, *key);
+      in.readTextString(keyName, *key);
       Value value = Values::makeDefault();
       prepareReadValue(Values::ref(value));
       in.readValue(in.numberedId(kElement, valueBase, n), Values::ref(value));

@@ -30,12 +30,12 @@ class TnList : public TnBaseList<T>, public TnPack {
   // elements together no more memory than the document may take.
   void unpackBinary(TnBinaryReader& in) override {
     int32_t expected = 0;
-    in.readInt(kCountTag, expected);
-    while (expected > 0 && in.nextField() && in.charge(kElementMemory)) {
+    in.readBinaryInt(kCountTag, expected);
+    while (expected > 0 && in.nextBinaryField() && in.charge(kElementMemory)) {
       T* element = new T();
       in.readValue(kItemTag, *element);
       this->append(element);
-      in.skipUnread();
+      in.skipUnreadField();
     }
   }
 

@@ -260,7 +260,7 @@ std::size_t TnTextTree::readAhead(const Frame& closed) {
   if (chargeReading(itemCharge_)) {
     item = itemList_->newTextItem();
     TnTextReader in(*this);
-    in.readRecord(&elements_[closed.element], *item);
+    in.unpackTextElement(&elements_[closed.element], *item);
   }
   itemsSpent_ = readMemory_.spent;
   elements_.erase(elements_.begin() + closed.element, elements_.end());

@@ -53,7 +53,7 @@ TnTextReader* TnTextReader::readingOf(const TnPack& record) {
   return reader != nullptr && reader->record_ == &record ? reader : nullptr;
 }
 
-void TnTextReader::readRecord(TnTextElement* element, TnPack& record) {
+void TnTextReader::unpackTextElement(TnTextElement* element, TnPack& record) {
   if (element == nullptr) return;
   TnTextElement* const outerElement = std::exchange(element_, element);
   const TnPack* const outerRecord = std::exchange(record_, &record);
@@ -86,31 +86,31 @@ bool TnTextReader::charge(int64_t bytes) { return tree_.chargeReading(bytes); }
 // As assigning a string would: the old text goes as a secret would if it was one. As the binary
 // reader does, the field keeps its secure flag: a secret read from a text is still wiped when it
 // is given up.
-void TnTextReader::readString(uint32_t name, TnString& value) {
+void TnTextReader::readTextString(uint32_t name, TnString& value) {
   const std::optional<std::string_view> found = this->value(name);
   if (!found) return;
   value.assign(found->data(),
                static_cast<int32_t>(std::min<std::size_t>(found->size(), INT32_MAX)));
 }
 
-void TnTextReader::readInt(uint32_t name, int32_t& value) {
+void TnTextReader::readTextInt(uint32_t name, int32_t& value) {
   if (const std::optional<std::string_view> found = this->value(name))
     value = textValueToInt(*found);
 }
 
-void TnTextReader::readChar(uint32_t name, char& value) {
+void TnTextReader::readTextChar(uint32_t name, char& value) {
   const std::optional<std::string_view> found = this->value(name);
   if (found && !found->empty()) value = static_cast<char>(textValueToInt(*found));
 }
 
-void TnTextReader::readBool(uint32_t name, bool& value) {
+void TnTextReader::readTextBool(uint32_t name, bool& value) {
   if (const std::optional<std::string_view> found = this->value(name)) {
     value = textValueToInt(*found) != 0;
   }
 }
 
 // Every value is followed by a NUL, where strtod stops at the latest.
-void TnTextReader::readFloat(uint32_t name, float& value) {
+void TnTextReader::readTextFloat(uint32_t name, float& value) {
   if (const std::optional<std::string_view> found = this->value(name)) {
     value = static_cast<float>(std::strtod(found->data(), nullptr));
   }
@@ -119,7 +119,7 @@ void TnTextReader::readFloat(uint32_t name, float& value) {
 bool TnTextReader::readObject(uint32_t name, TnPack& record) {
   if (element_ == nullptr || &record == record_) return false;
   TnTextElement* found = element_->findObject(name);
-  readRecord(found, record);
+  unpackTextElement(found, record);
   return found != nullptr;
 }
 
@@ -133,6 +133,6 @@ int readTextDocument(TnTextTree& tree, TnPack& record) {
   if (!version) return kReadTooShort;
   if (textValueToInt(*version) != kFormVersion) return kReadWrongVersion;
   TnTextReader in(tree);
-  in.readRecord(root->findObject(TnTextTree::kAfterScalar), record);
+  in.unpackTextElement(root->findObject(TnTextTree::kAfterScalar), record);
   return tree.overMemoryBound() ? kReadOverMemoryBound : kReadOk;
 }

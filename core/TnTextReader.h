@@ -33,7 +33,7 @@ class TnTextReader {
   TnTextReader& operator=(const TnTextReader&) = delete;
 
   // Reads the element's fields into the record through its unpackText; nothing without one.
-  void readRecord(TnTextElement* element, TnPack& record);
+  void unpackTextElement(TnTextElement* element, TnPack& record);
 
   // Names are asked for by the document's ids of them: a record type learns the ids of its
   // table of names once per document.
@@ -43,11 +43,11 @@ class TnTextReader {
   // number 0.
   uint32_t numberedId(std::string_view name, uint32_t id, uint32_t number);
 
-  void readString(uint32_t name, TnString& value);
-  void readInt(uint32_t name, int32_t& value);
-  void readChar(uint32_t name, char& value);
-  void readBool(uint32_t name, bool& value);
-  void readFloat(uint32_t name, float& value);
+  void readTextString(uint32_t name, TnString& value);
+  void readTextInt(uint32_t name, int32_t& value);
+  void readTextChar(uint32_t name, char& value);
+  void readTextBool(uint32_t name, bool& value);
+  void readTextFloat(uint32_t name, float& value);
   // True when the element held the field as a nested record, which the record then read.
   bool readObject(uint32_t name, TnPack& record);
   bool readObject(const char* name, TnPack& record);
@@ -62,17 +62,17 @@ class TnTextReader {
   [[nodiscard]] bool charge(int64_t bytes);
 
   // Overloads by member type, so that shared code can walk a field table.
-  void readValue(uint32_t name, int32_t& v) { readInt(name, v); }
-  void readValue(uint32_t name, char& v) { readChar(name, v); }
-  void readValue(uint32_t name, bool& v) { readBool(name, v); }
-  void readValue(uint32_t name, float& v) { readFloat(name, v); }
-  void readValue(uint32_t name, TnString& v) { readString(name, v); }
+  void readValue(uint32_t name, int32_t& v) { readTextInt(name, v); }
+  void readValue(uint32_t name, char& v) { readTextChar(name, v); }
+  void readValue(uint32_t name, bool& v) { readTextBool(name, v); }
+  void readValue(uint32_t name, float& v) { readTextFloat(name, v); }
+  void readValue(uint32_t name, TnString& v) { readTextString(name, v); }
   void readValue(uint32_t name, TnPack& v) { readObject(name, v); }
   template <class E>
   requires std::is_enum_v<E>
   void readValue(uint32_t name, E& v) {
     int32_t raw = static_cast<int32_t>(v);
-    readInt(name, raw);
+    readTextInt(name, raw);
     v = static_cast<E>(raw);
   }
 
