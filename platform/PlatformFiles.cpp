@@ -44,7 +44,8 @@ void fillStatus(const struct stat& raw, PlatformFileStatus& status) {
   status.changedNanoseconds = nanosecondsOf(raw.st_ctim);
 }
 
-// Refusals of this file's own, told apart from the system's error numbers (all positive).
+// Refusals of this file's own, told apart from the system's error numbers (all positive). A
+// replacement refuses another user's file for a secret; an open never does.
 constexpr int kNotRegular = -1;
 constexpr int kNotPrivate = -2;
 constexpr int kOthersFile = -3;
@@ -396,8 +397,6 @@ const char* PlatformFile::failure() const {
       return "not a regular file";
     case kNotPrivate:
       return "not the user's own, or writable by others";
-    case kOthersFile:
-      return "owned by another user";
     case ELOOP:
       return "a symbolic link";
     default:

@@ -153,15 +153,17 @@ TEST_F(ClientSettingsTest, SavingADriveMapPasswordLeavesNoCopy) {
     GTEST_SKIP() << "needs the address sanitizer's allocator hooks";
   }
   constexpr char kSecret[] = "drive-map-secret-6174";
-  const std::string mapping = std::string("Z:|ann:") + kSecret + "@//files/share";
-  writeConfig("# the farm\nclient_drive_map = " + mapping + "\nlegacy_map = {Y:|bob:" + kSecret +
+  // Not a string of the test's own: no block the test holds may keep the password.
+  constexpr char kMapping[] = "Z:|ann:drive-map-secret-6174@//files/share";
+  writeConfig(std::string("# the farm\nclient_drive_map = ") + kMapping +
+              "\nlegacy_map = {Y:|bob:" + kSecret +
               "@//old/share\nX:|eve@//x}\n#client_mail = ann:" + kSecret + "@mail\n");
   {
     FreedBytesWatch watch(kSecret);
     {
       TnConfig config;
       config.setValue(tn("client_drive_map"),
-                      TnSecureString(mapping.c_str(), static_cast<int32_t>(mapping.size())));
+                      TnSecureString(kMapping, static_cast<int32_t>(sizeof kMapping - 1)));
       config.setValue(tn("client_account"), tn("renders"));
       ASSERT_TRUE(saveClientConfigFile(config));
     }
@@ -169,7 +171,7 @@ TEST_F(ClientSettingsTest, SavingADriveMapPasswordLeavesNoCopy) {
   }
   EXPECT_EQ(LiveBytesScan::blocksHolding(kSecret), 0);
   const std::string saved = str(readFile(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE)));
-  EXPECT_NE(saved.find("client_drive_map = " + mapping + "\n"), std::string::npos);
+  EXPECT_NE(saved.find(std::string("client_drive_map = ") + kMapping + "\n"), std::string::npos);
   EXPECT_NE(saved.find("#legacy_map = {Y:|bob:"), std::string::npos);
 }
 
