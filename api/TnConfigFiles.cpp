@@ -2,6 +2,7 @@
 
 #include "config/TnDefaults.h"
 #include "config/TnEnv.h"
+#include "core/TnFiles.h"
 #include "platform/PlatformFiles.h"
 
 namespace {
@@ -21,11 +22,11 @@ bool loadWorkerConfigFile(TnConfig& config) {
 
 bool saveClientConfigFile(const TnConfig& config) {
   const TnString path = configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE);
-  TnString text = config.mergeIntoTemplateFile(path);
-  text.setSecure(true);
-  const bool secret =
-      driveMapTextNamesPassword(config.value("client_drive_map")) || isPrivateFile(path);
-  PlatformFile file(path.cStr(),
-                    secret ? PlatformFile::Mode::kWriteSecret : PlatformFile::Mode::kWrite);
-  return file.isOpen() && file.writeAll(text.cStr(), text.length());
+  const TnString text = config.mergeIntoTemplateFile(path);
+  // The mode follows what the file will hold: a drive map that names a password, the new one or
+  // one on a line kept from the old file (commented out or not), makes it the owner's alone.
+  const bool secret = configTextHasSetting(text, "client_drive_map", driveMapTextNamesPassword) ||
+                      isPrivateFile(path);
+  return replaceFile(path, text,
+                     secret ? PlatformReplaceKind::kSecret : PlatformReplaceKind::kShared);
 }

@@ -1,6 +1,7 @@
 #include "config/TnConfig.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "config/TnEscapedText.h"
 #include "core/TnFiles.h"
@@ -24,11 +25,22 @@ void writeOut(const TnString& text) {
   std::fwrite(text.cStr(), 1, static_cast<size_t>(text.length()), stdout);
 }
 
+void appendConfigValue(TnString& out, const TnString& value);
+
+// The value is formatted straight into `out`, so that no other buffer holds it.
 void appendOptionLine(TnString& out, const TnString& name, const TnString& value) {
   out += formatConfigKey(name);
   out += " = ";
-  out += formatConfigValue(value);
+  appendConfigValue(out, value);
   out += "\n";
+}
+
+// A line of a template, which may hold a password: wiped when freed.
+void appendSecureLine(TnStringList& lines, const char* bytes, int32_t count) {
+  auto* line = new TnString();
+  line->setSecure(true);
+  line->assign(bytes, count);
+  lines.append(line);
 }
 
 // The template's lines: an LF ends a line unless more '{' than '}' came before it on that line.
@@ -42,12 +54,57 @@ void cutTemplateLines(const TnString& text, TnStringList& lines) {
     } else if (bytes[i] == '}') {
       --depth;
     } else if (bytes[i] == '\n' && depth <= 0) {
-      lines.append(new TnString(bytes + start, i - start));
+      appendSecureLine(lines, bytes + start, i - start);
       start = i + 1;
       depth = 0;
     }
   }
-  if (start < text.length()) lines.append(new TnString(bytes + start, text.length() - start));
+  if (start < text.length()) appendSecureLine(lines, bytes + start, text.length() - start);
+}
+
+// The next setting that the merge finds in a template's line from `at` on: a lower-case letter
+// starts a name, which runs to '.', '=' or the end of the line with SP and TAB dropped. True
+// with the name in `name` and `at` just past its '='; false when the line holds no further
+// setting (a name that ends at '.' or at the end of the line ends the scan).
+bool nextSettingName(const TnString& line, int32_t& at, TnString& name) {
+  const char* bytes = line.cStr();
+  const int32_t length = line.length();
+  while (at < length && !isLowerLetter(bytes[at])) ++at;
+  name.clear();
+  while (at < length && bytes[at] != '.' && bytes[at] != '=') {
+    if (bytes[at] != ' ' && bytes[at] != '\t') name.appendChar(bytes[at]);
+    ++at;
+  }
+  if (at >= length || bytes[at] == '.') return false;
+  ++at;
+  return true;
+}
+
+// Where the value of the next setting `name` in the line begins, from `at` on: just past the '='
+// that follows the name (blanks between them allowed), whatever comes before the name; -1 when
+// the line names no further such setting.
+int32_t settingAfter(const TnString& line, int32_t at, const TnString& name) {
+  const std::string_view bytes(line.cStr(), static_cast<size_t>(line.length()));
+  const std::string_view wanted(name.cStr(), static_cast<size_t>(name.length()));
+  for (size_t found = bytes.find(wanted, static_cast<size_t>(at)); found != std::string_view::npos;
+       found = bytes.find(wanted, found + 1)) {
+    size_t after = found + wanted.size();
+    while (after < bytes.size() && isBlank(bytes[after])) ++after;
+    if (after < bytes.size() && bytes[after] == '=') return static_cast<int32_t>(after + 1);
+  }
+  return -1;
+}
+
+// The value that a reader gives the setting `name` whose '=' ends just before `at` in the line.
+TnString settingValueAt(const TnString& line, int32_t at, const TnString& name) {
+  TnString entry;
+  entry.setSecure(true);
+  entry += name;
+  entry += "=";
+  entry.append(line.cStr() + at, line.length() - at);
+  TnConfig reader;
+  reader.parseText(entry);
+  return reader.value(name);
 }
 
 // Which of the reader's forms gives the value back as it stands.
@@ -143,12 +200,20 @@ bool readConfigText(const TnString& path, TnString& text,
 
 }  // namespace
 
+namespace {
+
+void appendConfigValue(TnString& out, const TnString& value) {
+  if (!appendUsualForm(out, value) && !appendOtherPlainForm(out, value)) {
+    appendEscapedText(out, value);
+  }
+}
+
+}  // namespace
+
 TnString formatConfigValue(const TnString& value) {
   TnString text;
   text.setSecure(value.isSecure());
-  if (!appendUsualForm(text, value) && !appendOtherPlainForm(text, value)) {
-    appendEscapedText(text, value);
-  }
+  appendConfigValue(text, value);
   return text;
 }
 
@@ -385,11 +450,14 @@ TnString TnConfig::text() const {
   return out;
 }
 
+// The template and the options may hold passwords (drive maps), so every line and the text
+// built from them are wiped when freed.
 TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
   TnStringList lines;
   cutTemplateLines(templateText, lines);
   TnStringHash written;
   TnString out;
+  out.setSecure(true);
   for (int i = 0; i < lines.count(); ++i) {
     const TnString& line = *lines.at(i);
     if (line.length() == 0) {
@@ -419,23 +487,13 @@ TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
 
 // Writes what the line becomes when it names settings; false when it is to stay as it is.
 bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& out) const {
-  const char* bytes = line.cStr();
-  const int32_t length = line.length();
-  const bool commented = bytes[0] == '#';
+  const bool commented = line.charAt(0) == '#';
   bool handled = false;
   int32_t at = 0;
-  while (at < length) {
-    if (!isLowerLetter(bytes[at])) {
-      ++at;
-      continue;
-    }
-    TnString candidate;
-    while (at < length && bytes[at] != '.' && bytes[at] != '=') {
-      if (bytes[at] != ' ' && bytes[at] != '\t') candidate.appendChar(bytes[at]);
-      ++at;
-    }
-    if (at >= length || bytes[at] == '.') break;
-    ++at;
+  // A candidate may take in a part of a value (a drive map's "ann:secret@share").
+  TnString candidate;
+  candidate.setSecure(true);
+  while (nextSettingName(line, at, candidate)) {
     if (has(candidate)) {
       handled = true;
       if (written.find(candidate) != nullptr) continue;
@@ -456,8 +514,22 @@ bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& 
 
 TnString TnConfig::mergeIntoTemplateFile(const TnString& templatePath) const {
   TnString templateText;
+  templateText.setSecure(true);
   readConfigTextFile(templatePath, templateText);
   return mergeIntoTemplate(templateText);
+}
+
+bool configTextHasSetting(const TnString& text, const TnString& name,
+                          bool (*test)(const TnString& value)) {
+  TnStringList lines;
+  cutTemplateLines(text, lines);
+  for (int i = 0; i < lines.count(); ++i) {
+    const TnString& line = *lines.at(i);
+    for (int32_t at = 0; (at = settingAfter(line, at, name)) >= 0;) {
+      if (test(settingValueAt(line, at, name))) return true;
+    }
+  }
+  return false;
 }
 
 void TnConfig::print() const {

@@ -112,6 +112,13 @@ class TnConfig : public TnRecord<TnConfig> {
 // that form gives it back; else in single quotes, double quotes or braces, whichever does (for a
 // value whose braces close in order); else escaped.
 TnString formatConfigValue(const TnString& value);
+// True when a setting `name` in the text has a value that passes `test`, wherever the text
+// names it: the name and '=' (blanks between them allowed) at the start of a line or after other
+// text, commented out or not. Each value is the one a reader gives from that place to the end of
+// the line (a braced value spanning lines included). For judging a file by everything it holds,
+// not only by the setting a reader would take from it.
+bool configTextHasSetting(const TnString& text, const TnString& name,
+                          bool (*test)(const TnString& value));
 // A name as the configuration text writes it: as it stands, unless it holds a blank, a line
 // break, '#' or '=', or starts as a section header or an escaped text would; then escaped.
 TnString formatConfigKey(const TnString& key);

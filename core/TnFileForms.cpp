@@ -11,9 +11,9 @@ constexpr char kTextClosing[] = "\n</pack>";
 
 // A record may carry a password, so its file is for its owner's eyes only.
 int32_t writeBytes(const TnBytes& bytes, const TnString& path) {
-  PlatformFile file(systemPath(path), PlatformFile::Mode::kWriteSecret);
-  if (!file.isOpen() || !file.writeAll(bytes.data(), bytes.length())) return 0;
-  return bytes.length();
+  return replaceFile(path, bytes.data(), bytes.length(), PlatformReplaceKind::kSecret)
+             ? bytes.length()
+             : 0;
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 #include "core/TnPack.h"
 #include "core/TnString.h"
 
-// A record may carry a password, so both forms are written as PlatformFile::Mode::kWriteSecret
-// does: mode 0600 whatever the umask, into a regular file of the user's own, never through a
-// link. The number of bytes written; 0 when the file cannot be opened.
+// A record may carry a password, so both forms replace the file as PlatformReplaceKind::kSecret
+// makes it: mode 0600 whatever the umask, only over a regular file of the user's own, never
+// through a link, and the old file whole when the write fails. The number of bytes written; 0
+// when the file was not replaced.
 int32_t toBinaryFile(const TnPack& record, const TnString& path);
 // The file's length when the record read it; 0 when the file is missing, cannot be read, is too
 // long for a string, or does not read.

@@ -67,11 +67,6 @@ int64_t takeUnskipped(const char* block, int64_t count, int64_t room, TnString& 
   return consumed;
 }
 
-void writeWhole(const TnString& path, const TnString& text, PlatformFile::Mode mode) {
-  PlatformFile file(systemPath(path), mode);
-  file.writeAll(text.cStr(), text.length());
-}
-
 // The part of `path` below `root`, or null when the path is not built on the root.
 const char* belowRoot(const TnString& root, const TnString& path) {
   const int32_t length = root.length();
@@ -211,16 +206,27 @@ int32_t readFileRange(const TnString& path, int32_t offset, int32_t limit, TnStr
   return readOpenFileRange(file, offset, limit, out);
 }
 
+bool replaceFile(const TnString& path, const char* bytes, int64_t count, PlatformReplaceKind kind) {
+  return platformReplaceFile(systemPath(path), bytes, count, kind);
+}
+
+bool replaceFile(const TnString& path, const TnString& text, PlatformReplaceKind kind) {
+  return replaceFile(path, text.cStr(), text.length(), kind);
+}
+
 void writeFile(const TnString& path, const TnString& text) {
-  writeWhole(path, text, PlatformFile::Mode::kWrite);
+  static_cast<void>(replaceFile(path, text, PlatformReplaceKind::kShared));
 }
 
 void appendFile(const TnString& path, const TnString& text) {
-  writeWhole(path, text, PlatformFile::Mode::kAppend);
+  PlatformFile file(systemPath(path), PlatformFile::Mode::kAppend);
+  file.writeAll(text.cStr(), text.length());
 }
 
+// Opened for appending, which creates a missing file and never empties one that appeared since
+// it was looked for.
 bool touchFile(const TnString& path) {
-  if (!fileExists(path)) PlatformFile created(systemPath(path), PlatformFile::Mode::kWrite);
+  if (!fileExists(path)) PlatformFile created(systemPath(path), PlatformFile::Mode::kAppend);
   return true;
 }
 

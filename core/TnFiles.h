@@ -54,12 +54,19 @@ int32_t readFileFrom(const TnString& path, int32_t offset, TnString& out);
 int32_t readFileRange(const TnString& path, int32_t offset, int32_t limit, TnString& out);
 // As readFileRange, from a file the caller opened (-1 when it is not open).
 int32_t readOpenFileRange(PlatformFile& file, int32_t offset, int32_t limit, TnString& out);
-// Writes the text's bytes (its length, NULs included); nothing when the file cannot be opened.
-// Like every write here, it goes only to a regular file, never through a link in the file's own
-// place, and never waits on the open (PlatformFile's write modes).
+// Replaces the whole file with the bytes as platformReplaceFile does: a new file beside it,
+// flushed and renamed over the old one, which stays whole when anything fails. Only a regular
+// file is replaced, never a link; false when the file was not replaced (a path holding a NUL
+// byte among the reasons).
+bool replaceFile(const TnString& path, const char* bytes, int64_t count, PlatformReplaceKind kind);
+bool replaceFile(const TnString& path, const TnString& text, PlatformReplaceKind kind);
+// Replaces the file with the text's bytes (its length, NULs included), a shared file as
+// PlatformReplaceKind::kShared makes it; nothing when it cannot.
 void writeFile(const TnString& path, const TnString& text);
+// Appends to a regular file, never through a link in the file's own place, and never waits on
+// the open.
 void appendFile(const TnString& path, const TnString& text);
-// Creates an empty file when none exists; always true.
+// Creates an empty file when none exists (an existing one is left as it is); always true.
 bool touchFile(const TnString& path);
 // Opens for appending (creating the file when missing) and closes at once.
 bool canAppendFile(const TnString& path);

@@ -338,10 +338,9 @@ TnTextNode* textNodeReadFile(const char* path) {
 
 int textNodeWriteFile(const TnTextNode* node, const char* path) {
   if (node == nullptr) return 0;
-  PlatformFile file(path, PlatformFile::Mode::kWrite);
-  if (!file.isOpen()) return 0;
   const TnString text = textNodeToParenText(node);
-  return file.writeAll(text.cStr(), text.length()) ? 1 : 0;
+  return platformReplaceFile(path, text.cStr(), text.length(), PlatformReplaceKind::kShared) ? 1
+                                                                                             : 0;
 }
 
 void parenEscape(TnString& out, const char* bytes, int32_t count) {

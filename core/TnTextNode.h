@@ -47,7 +47,7 @@ TnTextNode* textNodeFromParenText(const char* text);
 TnTextNode* textNodeFromTagText(const char* text);
 
 // The paren form in a file. Reading gives none when the file cannot be opened or is empty;
-// writing creates or truncates the file and answers 1 only when all of it was written.
+// writing replaces the file whole (platformReplaceFile) and answers 1 only when it did.
 TnTextNode* textNodeReadFile(const char* path);
 int textNodeWriteFile(const TnTextNode* node, const char* path);
 

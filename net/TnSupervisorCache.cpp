@@ -52,10 +52,7 @@ TnString TnSupervisorCache::freshAddress(const TnString& configPath, int64_t now
 }
 
 bool TnSupervisorCache::write(const TnString& address) const {
-  const char* path = systemPath(path_);
-  if (path_.length() == 0 || path == nullptr) return false;
-  PlatformFile file(path, PlatformFile::Mode::kWritePrivate);
-  return file.isOpen() && file.writeAll(address.cStr(), address.length());
+  return path_.length() > 0 && replaceFile(path_, address, PlatformReplaceKind::kPrivate);
 }
 
 bool isSupervisorCacheFresh(int64_t configModified, int64_t cacheModified, int64_t now) {

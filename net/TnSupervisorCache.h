@@ -29,8 +29,8 @@ class TnSupervisorCache {
   // configuration file `configPath` last changed and less than kMaxAgeSeconds before `now`.
   // Empty when it is not fresh, not trusted or holds no address.
   [[nodiscard]] TnString freshAddress(const TnString& configPath, int64_t now) const;
-  // Makes the address the whole content of the file, readable and writable by the user alone;
-  // false when the file cannot be written as the user's own.
+  // Replaces the file with one that holds the address alone, readable and writable by the user
+  // alone (a reader sees the old file or the new one, whole); false when it cannot.
   bool write(const TnString& address) const;
 
  private:

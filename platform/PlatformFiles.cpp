@@ -44,41 +44,30 @@ void fillStatus(const struct stat& raw, PlatformFileStatus& status) {
   status.changedNanoseconds = nanosecondsOf(raw.st_ctim);
 }
 
-// Refusals of this file's own, told apart from the system's error numbers (all positive).
+// Refusals of this file's own, told apart from the system's error numbers (all positive). A
+// replacement refuses another user's file for a secret; an open never does.
 constexpr int kNotRegular = -1;
 constexpr int kNotPrivate = -2;
 constexpr int kOthersFile = -3;
 
+// Tries at a free name for the new file of a replacement before giving up.
+constexpr int kMaxReplacementNames = 64;
+
+std::atomic<PlatformReplaceStep> failingStep{PlatformReplaceStep::kNone};
+std::atomic<uint64_t> replacementCount{0};
+
 // Every mode opens without blocking, since a FIFO with no peer would hold the open for good; a
-// FIFO with a peer opens and is refused after it. The write modes empty the file only once it is
-// known to be a regular file, so nothing else is ever truncated.
+// FIFO with a peer opens and is refused after it.
 int openFlags(PlatformFile::Mode mode) {
-  constexpr int kWriting = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK;
   switch (mode) {
     case PlatformFile::Mode::kRead:
       return O_RDONLY | O_NONBLOCK;
     case PlatformFile::Mode::kReadPrivate:
       return O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
     case PlatformFile::Mode::kAppend:
-      return kWriting | O_APPEND;
-    case PlatformFile::Mode::kWrite:
-    case PlatformFile::Mode::kWriteSecret:
-    case PlatformFile::Mode::kWritePrivate:
-      return kWriting;
+      return O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_APPEND;
   }
   return O_RDONLY | O_NONBLOCK;
-}
-
-bool isPrivateMode(PlatformFile::Mode mode) {
-  return mode == PlatformFile::Mode::kReadPrivate || mode == PlatformFile::Mode::kWritePrivate;
-}
-
-bool isOwnerOnlyMode(PlatformFile::Mode mode) {
-  return mode == PlatformFile::Mode::kWriteSecret || mode == PlatformFile::Mode::kWritePrivate;
-}
-
-bool emptiesTheFile(PlatformFile::Mode mode) {
-  return mode == PlatformFile::Mode::kWrite || isOwnerOnlyMode(mode);
 }
 
 int openAtRetrying(int folder, const char* name, int flags, mode_t created = 0666) {
@@ -197,38 +186,30 @@ void removeEntryAt(int parent, const char* name, int depth) {
   ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-// What the checks of the mode find wrong with an opened file; 0 when nothing. A private file
-// must be the effective user's own and writable by nobody else; a file for a secret must be the
-// effective user's own, or its owner could read what goes in.
-int refusalOf(const struct stat& raw, PlatformFile::Mode mode) {
+// What the checks find wrong with a file; 0 when nothing. A private file must be the effective
+// user's own and writable by nobody else; an own file must be the effective user's.
+int refusalOf(const struct stat& raw, bool mustBePrivate, bool mustBeOwn) {
   if (!S_ISREG(raw.st_mode)) return kNotRegular;
   const bool own = raw.st_uid == ::geteuid();
-  if (isPrivateMode(mode) && (!own || (raw.st_mode & (S_IWGRP | S_IWOTH)) != 0)) return kNotPrivate;
-  if (mode == PlatformFile::Mode::kWriteSecret && !own) return kOthersFile;
+  if (mustBePrivate && (!own || (raw.st_mode & (S_IWGRP | S_IWOTH)) != 0)) return kNotPrivate;
+  if (mustBeOwn && !own) return kOthersFile;
   return 0;
 }
 
-// Checks the opened file against its mode, then gives it mode 0600 and empties it as the mode
-// asks; false, with the reason in `error`, when a check or a step fails.
+// Checks the opened file against its mode; false, with the reason in `error`, when it fails.
 bool acceptOpened(int fd, PlatformFile::Mode mode, int& error) {
   struct stat raw {};
   if (::fstat(fd, &raw) != 0) {
     error = errno;
     return false;
   }
-  error = refusalOf(raw, mode);
-  if (error != 0) return false;
-  if ((isOwnerOnlyMode(mode) && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) ||
-      (emptiesTheFile(mode) && ::ftruncate(fd, 0) != 0)) {
-    error = errno;
-    return false;
-  }
-  return true;
+  error = refusalOf(raw, mode == PlatformFile::Mode::kReadPrivate, false);
+  return error == 0;
 }
 
 int openFileAt(int folder, const char* name, PlatformFile::Mode mode, int extraFlags, int& error) {
   const int flags = openFlags(mode) | extraFlags;
-  const int fd = openAtRetrying(folder, name, flags, isOwnerOnlyMode(mode) ? 0600 : 0666);
+  const int fd = openAtRetrying(folder, name, flags);
   if (fd < 0) {
     error = errno;
     return -1;
@@ -260,6 +241,112 @@ int openFileBelow(const char* root, const char* below, PlatformFile::Mode mode, 
   const Descriptor folder(openParentBelow(root, components, error));
   if (folder.get() < 0) return -1;
   return openFileAt(folder.get(), components.back().c_str(), mode, O_NOFOLLOW, error);
+}
+
+// Every byte to the descriptor, or false when the system takes fewer.
+bool writeAllTo(int fd, const void* bytes, int64_t count) {
+  if (count < 0) return false;
+  const auto* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const auto piece = static_cast<size_t>(count < kMaxTransfer ? count : kMaxTransfer);
+    const ssize_t put = ::write(fd, next, piece);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    next += put;
+    count -= put;
+  }
+  return true;
+}
+
+bool failsAt(PlatformReplaceStep step) {
+  return failingStep.load(std::memory_order_relaxed) == step;
+}
+
+// The folder that holds the path's last component and that component: "a/b" gives "a" and "b",
+// "b" gives "." and "b", "/b" gives "/" and "b". False when the last component is empty, "." or
+// "..", which name no file.
+bool splitFolderAndName(const char* path, std::string& folder, std::string& name) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    folder = ".";
+    name = path;
+  } else {
+    folder = slash == path ? std::string("/") : std::string(path, slash);
+    name = slash + 1;
+  }
+  return !name.empty() && !isDotOrDotDot(name.c_str());
+}
+
+// The file a replacement would take the place of: false when it may not be replaced; `found`
+// tells whether there is one, and `old` holds what it is.
+bool mayReplace(int folder, const char* name, PlatformReplaceKind kind, struct stat& old,
+                bool& found) {
+  found = ::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!found) return errno == ENOENT;
+  return refusalOf(old, kind == PlatformReplaceKind::kPrivate,
+                   kind == PlatformReplaceKind::kSecret) == 0;
+}
+
+// A new file in the folder, under a name of its own that no other process or thread picks,
+// created exclusively with `mode` (less the umask) and never through a link; -1 when none can be.
+int createReplacement(int folder, mode_t mode, std::string& made) {
+  for (int attempt = 0; attempt < kMaxReplacementNames; ++attempt) {
+    made = ".tn-replace-" + std::to_string(::getpid()) + "-" +
+           std::to_string(replacementCount.fetch_add(1, std::memory_order_relaxed));
+    const int fd =
+        openAtRetrying(folder, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The mode the new file ends with: a shared file keeps the old file's, and takes over its owner
+// and group where the process may give them (the owner needs the privilege to give files away;
+// a group the process belongs to is allowed without it). The mode is set after the owner, since
+// a change of owner may clear bits.
+bool settleModeAndOwner(int fd, PlatformReplaceKind kind, const struct stat* old) {
+  if (kind != PlatformReplaceKind::kShared) return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  if (old == nullptr) return true;
+  if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old->st_gid));
+  }
+  return ::fchmod(fd, old->st_mode & 0777) == 0;
+}
+
+// Every byte into the new file; half of them, and a full disk's failure, when a test makes the
+// write fail.
+bool writeReplacement(int fd, const void* bytes, int64_t count) {
+  if (!failsAt(PlatformReplaceStep::kWrite)) return writeAllTo(fd, bytes, count);
+  static_cast<void>(writeAllTo(fd, bytes, count / 2));
+  errno = ENOSPC;
+  return false;
+}
+
+// Writes the new file, flushes it to the disk and closes it: a failure to close is a failure to
+// write on some file systems.
+bool fillReplacement(Descriptor& file, const void* bytes, int64_t count) {
+  const bool flushed = writeReplacement(file.get(), bytes, count) &&
+                       !failsAt(PlatformReplaceStep::kFlush) && ::fsync(file.get()) == 0;
+  return ::close(file.release()) == 0 && flushed;
+}
+
+bool replaceIn(int folder, const char* name, const void* bytes, int64_t count,
+               PlatformReplaceKind kind) {
+  struct stat old {};
+  bool found = false;
+  if (!mayReplace(folder, name, kind, old, found)) return false;
+  const mode_t created = kind != PlatformReplaceKind::kShared ? 0600
+                         : found                              ? (old.st_mode & 0777)
+                                                              : 0666;
+  std::string made;
+  Descriptor file(createReplacement(folder, created, made));
+  if (file.get() < 0) return false;
+  const bool replaced = settleModeAndOwner(file.get(), kind, found ? &old : nullptr) &&
+                        fillReplacement(file, bytes, count) &&
+                        !failsAt(PlatformReplaceStep::kRename) &&
+                        ::renameat(folder, made.c_str(), folder, name) == 0;
+  if (!replaced) ::unlinkat(folder, made.c_str(), 0);
+  return replaced;
 }
 
 }  // namespace
@@ -310,8 +397,6 @@ const char* PlatformFile::failure() const {
       return "not a regular file";
     case kNotPrivate:
       return "not the user's own, or writable by others";
-    case kOthersFile:
-      return "owned by another user";
     case ELOOP:
       return "a symbolic link";
     default:
@@ -330,17 +415,7 @@ int64_t PlatformFile::read(void* bytes, int64_t count) {
 }
 
 bool PlatformFile::writeAll(const void* bytes, int64_t count) {
-  if (fd_ < 0 || count < 0) return false;
-  const auto* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const auto piece = static_cast<size_t>(count < kMaxTransfer ? count : kMaxTransfer);
-    const ssize_t put = ::write(fd_, next, piece);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    next += put;
-    count -= put;
-  }
-  return true;
+  return fd_ >= 0 && writeAllTo(fd_, bytes, count);
 }
 
 bool PlatformFile::seek(int64_t offset) {
@@ -410,3 +485,16 @@ bool platformMakeFolderOwnerUsable(const char* path) {
 }
 
 bool platformChangeDirectory(const char* path) { return path != nullptr && ::chdir(path) == 0; }
+
+bool platformReplaceFile(const char* path, const void* bytes, int64_t count,
+                         PlatformReplaceKind kind) {
+  std::string folderPath;
+  std::string name;
+  if (path == nullptr || count < 0 || !splitFolderAndName(path, folderPath, name)) return false;
+  const Descriptor folder(openRoot(folderPath.c_str()));
+  return folder.get() >= 0 && replaceIn(folder.get(), name.c_str(), bytes, count, kind);
+}
+
+void setPlatformReplaceFailureForTest(PlatformReplaceStep step) {
+  failingStep.store(step, std::memory_order_relaxed);
+}

@@ -44,24 +44,18 @@ PlatformFileQueries platformFileQueries();
 
 // One open file, closed when the object goes. Reads and writes are raw bytes: no line-end
 // translation happens on this platform. Every mode opens only a regular file and never waits on
-// the open: a FIFO, a device, a socket or a folder is refused at once. Every mode that writes
-// refuses a link in the file's own place, so a link planted where the file goes cannot send the
-// bytes elsewhere.
+// the open: a FIFO, a device, a socket or a folder is refused at once. No mode ever empties a
+// file; a whole file is written anew with platformReplaceFile.
 class PlatformFile {
  public:
   enum class Mode {
-    kRead,    // an existing file
-    kWrite,   // created or emptied
-    kAppend,  // created when missing; every write goes to the end
-    // A file that may hold a secret (a password): created with mode 0600 whatever the umask,
-    // or an existing file of the effective user's own given mode 0600, then emptied.
-    kWriteSecret,
+    kRead,  // an existing file
+    // Created when missing; every write goes to the end. A link in the file's own place is
+    // refused, so a link planted where the file goes cannot send the bytes elsewhere.
+    kAppend,
     // A file of the effective user's own whose contents are trusted: opened only when it is not
     // a link, owned by the effective user and writable by nobody else.
     kReadPrivate,
-    // The same kind of file written: created with mode 0600 when missing, and emptied only after
-    // the checks of kReadPrivate have passed; an existing file gets mode 0600 too.
-    kWritePrivate,
   };
 
   PlatformFile(const char* path, Mode mode);
@@ -91,6 +85,37 @@ class PlatformFile {
   int fd_ = -1;
   int error_ = 0;  // the system's error number, or a refusal of this class's own
 };
+
+// How platformReplaceFile makes the new file, and what it may replace.
+enum class PlatformReplaceKind {
+  // A file others may share: it takes over the mode of the file it replaces, and its owner and
+  // group as far as the process may give them away; a new file gets what the umask leaves of
+  // mode 0666.
+  kShared,
+  // A file that may hold a secret (a password): mode 0600 whatever the umask. A file already
+  // there must be the effective user's own: another user's file is not taken over.
+  kSecret,
+  // A file of the effective user's own whose contents are trusted (what kReadPrivate opens):
+  // mode 0600, and a file already there must pass the checks of kReadPrivate.
+  kPrivate,
+};
+
+// Writes a whole file anew, so that no failure midway loses what it held: the bytes go into a
+// new file beside it in the same folder, created exclusively and never through a link, with its
+// final mode from the start; that file is flushed to the disk and renamed over the old one,
+// which is never emptied or written. A reader sees the old file or the new one, whole. On any
+// failure the old file stays as it was and the new one is removed. Whatever the path names must
+// be a regular file (a link, a FIFO, a device or a folder is refused and left alone); the
+// folders leading to it are taken as given. False when the file was not replaced.
+bool platformReplaceFile(const char* path, const void* bytes, int64_t count,
+                         PlatformReplaceKind kind);
+
+// The steps of platformReplaceFile that a test may make fail.
+enum class PlatformReplaceStep { kNone, kWrite, kFlush, kRename };
+// From now on every replacement of the process fails at `step`, as a full disk or a failing
+// device would make it fail (a failed write has put half of the bytes into the new file); kNone
+// brings the real steps back. For tests.
+void setPlatformReplaceFailureForTest(PlatformReplaceStep step);
 
 // Calls `visit` with every entry name of the folder, "." and ".." included, in the order in
 // which the system gives them. False when the folder cannot be opened.

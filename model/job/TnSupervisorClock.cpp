@@ -7,6 +7,7 @@
 
 #include "config/TnDefaults.h"
 #include "config/TnHostName.h"
+#include "core/TnFiles.h"
 #include "model/job/TnTime.h"
 #include "platform/PlatformFiles.h"
 
@@ -118,7 +119,7 @@ TnString clockCacheFilePath() {
 bool writeClockCacheFile(int32_t offset) {
   const TnString path = clockCacheFilePath();
   if (path.length() == 0) return false;
-  PlatformFile file(path.cStr(), PlatformFile::Mode::kWritePrivate);
-  const TnString text(offset);
-  return file.isOpen() && file.writeAll(text.cStr(), text.length());
+  // Replaced whole, so that another process reads the old offset or the new one, never a mix or
+  // an empty file.
+  return replaceFile(path, TnString(offset), PlatformReplaceKind::kPrivate);
 }

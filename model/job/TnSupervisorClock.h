@@ -38,5 +38,6 @@ TnString clockCacheFilePath();
 // The offset that a cache file's whole contents state, when they are a plain decimal within 32
 // bits.
 [[nodiscard]] std::optional<int32_t> clockCacheOffset(const char* bytes, int64_t size);
-// Writes the offset in decimal to the cache file (mode 0600); false when it cannot.
+// Replaces the cache file with the offset in decimal (mode 0600, the file whole at every moment);
+// false when it cannot.
 bool writeClockCacheFile(int32_t offset);

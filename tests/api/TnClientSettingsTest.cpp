@@ -15,11 +15,14 @@
 #include "config/TnDefaults.h"
 #include "config/TnHostName.h"
 #include "core/TnFiles.h"
+#include "core/TnSecureString.h"
 #include "net/TnClientIdentity.h"
 #include "platform/PlatformConsole.h"
 #include "platform/PlatformExit.h"
 #include "support/TnApiWorld.h"
 #include "support/TnFileModes.h"
+#include "support/TnFreedBytesWatch.h"
+#include "support/TnLiveBytesScan.h"
 
 namespace {
 
@@ -140,6 +143,62 @@ TEST_F(ClientSettingsTest, ConfigurationFilesReadAndRewritten) {
   EXPECT_TRUE(loadWorkerConfigFile(none));
   EXPECT_FALSE(none.isLoaded());
   EXPECT_FALSE(saveClientConfigFile(changed));
+}
+
+// The merge built tn.conf's text in plain strings and left the drive map's password in a freed
+// block and in one still held. Every buffer of the merge is wiped now: the new setting's, and
+// those of the old lines kept or commented out.
+TEST_F(ClientSettingsTest, SavingADriveMapPasswordLeavesNoCopy) {
+  if (!FreedBytesWatch::available() || !LiveBytesScan::available()) {
+    GTEST_SKIP() << "needs the address sanitizer's allocator hooks";
+  }
+  constexpr char kSecret[] = "drive-map-secret-6174";
+  // Not a string of the test's own: no block the test holds may keep the password.
+  constexpr char kMapping[] = "Z:|ann:drive-map-secret-6174@//files/share";
+  writeConfig(std::string("# the farm\nclient_drive_map = ") + kMapping +
+              "\nlegacy_map = {Y:|bob:" + kSecret +
+              "@//old/share\nX:|eve@//x}\n#client_mail = ann:" + kSecret + "@mail\n");
+  {
+    FreedBytesWatch watch(kSecret);
+    {
+      TnConfig config;
+      config.setValue(tn("client_drive_map"),
+                      TnSecureString(kMapping, static_cast<int32_t>(sizeof kMapping - 1)));
+      config.setValue(tn("client_account"), tn("renders"));
+      ASSERT_TRUE(saveClientConfigFile(config));
+    }
+    EXPECT_FALSE(watch.sawNeedle());
+  }
+  EXPECT_EQ(LiveBytesScan::blocksHolding(kSecret), 0);
+  const std::string saved = str(readFile(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE)));
+  EXPECT_NE(saved.find(std::string("client_drive_map = ") + kMapping + "\n"), std::string::npos);
+  EXPECT_NE(saved.find("#legacy_map = {Y:|bob:"), std::string::npos);
+}
+
+// The mode followed the new settings, not the text written: a shared tn.conf whose kept lines
+// named a drive-map password stayed readable by all after a save without a drive map.
+TEST_F(ClientSettingsTest, AKeptLineNamingAPasswordMakesTheFilePrivate) {
+  const struct {
+    const char* lines;
+    unsigned mode;
+  } cases[] = {
+      {"client_drive_map = Z:|ann:pw@//files/share\n", 0600},
+      {"# client_drive_map = Z:|ann:pw@//files/share\n", 0600},
+      {"#client_drive_map = {Y:|bob@//t\nZ:|ann:pw@//files/share}\n", 0600},
+      {"client_cluster = /a # client_drive_map = \"Z:|ann:pw@//s\"\n", 0600},
+      {"client_drive_map = Z:|ann@//files/share\n", 0644},
+      {"client_mail_address = ann:pw@mail\n", 0644},
+  };
+  TnConfig changed;
+  changed.setValue(tn("client_account"), tn("renders"));
+  const std::string path = str(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
+  for (const auto& c : cases) {
+    writeConfig(std::string("# the farm\n") + c.lines);
+    chmod(path.c_str(), 0644);
+    const ScopedUmask mask(022);
+    ASSERT_TRUE(saveClientConfigFile(changed)) << c.lines;
+    EXPECT_EQ(permissionsOf(path), c.mode) << c.lines;
+  }
 }
 
 TEST_F(ClientSettingsTest, NamesVersionAndInstallDirectory) {

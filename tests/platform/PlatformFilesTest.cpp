@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -29,6 +33,13 @@ class PlatformFilesTest : public testing::Test {
   void TearDown() override { fs::remove_all(root_); }
   std::string at(const std::string& name) const { return root_ + "/" + name; }
   static void put(const std::string& file) { std::ofstream(file) << "keep"; }
+  static std::set<std::string> entriesOf(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
   static std::string contentsOf(const std::string& file) {
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
@@ -40,7 +51,7 @@ class PlatformFilesTest : public testing::Test {
 
 TEST_F(PlatformFilesTest, FileReadsWritesAndSeeks) {
   {
-    PlatformFile out(at("f").c_str(), PlatformFile::Mode::kWrite);
+    PlatformFile out(at("f").c_str(), PlatformFile::Mode::kAppend);
     ASSERT_TRUE(out.isOpen());
     EXPECT_TRUE(out.writeAll("0123456789", 10));
     PlatformFile moved(std::move(out));
@@ -63,16 +74,16 @@ TEST_F(PlatformFilesTest, FileReadsWritesAndSeeks) {
   PlatformFile missing(at("missing").c_str(), PlatformFile::Mode::kRead);
   EXPECT_FALSE(missing.isOpen());
   EXPECT_EQ(missing.read(bytes, 1), -1);
-  EXPECT_FALSE(PlatformFile(nullptr, PlatformFile::Mode::kWrite).isOpen());
+  EXPECT_FALSE(PlatformFile(nullptr, PlatformFile::Mode::kAppend).isOpen());
 }
 
-constexpr PlatformFile::Mode kWriteModes[] = {
-    PlatformFile::Mode::kWrite, PlatformFile::Mode::kAppend, PlatformFile::Mode::kWriteSecret,
-    PlatformFile::Mode::kWritePrivate};
+constexpr PlatformReplaceKind kReplaceKinds[] = {
+    PlatformReplaceKind::kShared, PlatformReplaceKind::kSecret, PlatformReplaceKind::kPrivate};
 
 // A FIFO held the writer's open for good, and a link in the file's place sent the bytes wherever
-// it pointed. Every write mode now refuses at once whatever is not a regular file of its own.
-TEST_F(PlatformFilesTest, WriteModesOpenOnlyARegularFileInTheFilesPlace) {
+// it pointed. Appending and replacing now refuse at once whatever is not a regular file, and a
+// refused replacement leaves nothing behind in the folder.
+TEST_F(PlatformFilesTest, WritersTakeOnlyARegularFileInTheFilesPlace) {
   const std::string fifo = at("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   put(at("target"));
@@ -88,50 +99,129 @@ TEST_F(PlatformFilesTest, WriteModesOpenOnlyARegularFileInTheFilesPlace) {
       {at("folder"), false, "Is a directory"},
   };
   for (const auto& place : places) {
-    for (const PlatformFile::Mode mode : kWriteModes) {
-      const int reader = place.fifoReader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-      std::string failure;
-      EXPECT_TRUE(finishesWithoutWaiting(fifo, [&] {
-        const PlatformFile file(place.path.c_str(), mode);
-        failure = file.failure();
-        return !file.isOpen();
-      })) << place.path;
-      EXPECT_EQ(failure, place.failure) << place.path << " " << static_cast<int>(mode);
-      if (reader >= 0) {
-        char byte = 0;
-        EXPECT_LE(read(reader, &byte, 1), 0);
-        close(reader);
+    const int reader = place.fifoReader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    std::string failure;
+    EXPECT_TRUE(finishesWithoutWaiting(fifo, [&] {
+      const PlatformFile file(place.path.c_str(), PlatformFile::Mode::kAppend);
+      failure = file.failure();
+      for (const PlatformReplaceKind kind : kReplaceKinds) {
+        if (platformReplaceFile(place.path.c_str(), "w", 1, kind)) return false;
       }
+      return !file.isOpen();
+    })) << place.path;
+    EXPECT_EQ(failure, place.failure) << place.path;
+    if (reader >= 0) {
+      char byte = 0;
+      EXPECT_LE(read(reader, &byte, 1), 0);
+      close(reader);
     }
   }
   EXPECT_EQ(contentsOf(at("target")), "keep");
+  EXPECT_TRUE(fs::is_symlink(at("link")));
+  EXPECT_EQ(entriesOf(root_), (std::set<std::string>{"fifo", "folder", "link", "target"}));
   EXPECT_STREQ(PlatformFile(at("target").c_str(), PlatformFile::Mode::kAppend).failure(), "");
+  for (const char* path : std::initializer_list<const char*>{"", "/", ".", "..", "x/", nullptr}) {
+    EXPECT_FALSE(platformReplaceFile(path, "w", 1, PlatformReplaceKind::kShared));
+  }
 }
 
-TEST_F(PlatformFilesTest, SecretFilesAreTheOwnersAloneWhateverTheUmask) {
+// The modes a replacement leaves: a secret or private file is its owner's alone whatever the
+// umask, a shared file keeps the mode of the file it replaces (or takes what the umask leaves).
+TEST_F(PlatformFilesTest, ReplacementsTakeTheirModeFromTheStart) {
   const ScopedUmask mask(022);
-  {
-    PlatformFile made(at("new").c_str(), PlatformFile::Mode::kWriteSecret);
-    ASSERT_TRUE(made.isOpen());
-    EXPECT_TRUE(made.writeAll("secret", 6));
+  const struct {
+    const char* name;
+    unsigned oldMode;  // 0: no file before
+    PlatformReplaceKind kind;
+    unsigned mode;
+  } cases[] = {
+      {"secret-new", 0, PlatformReplaceKind::kSecret, 0600},
+      {"secret-old", 0664, PlatformReplaceKind::kSecret, 0600},
+      {"private-new", 0, PlatformReplaceKind::kPrivate, 0600},
+      {"private-old", 0644, PlatformReplaceKind::kPrivate, 0600},
+      {"shared-new", 0, PlatformReplaceKind::kShared, 0644},
+      {"shared-old", 0664, PlatformReplaceKind::kShared, 0664},
+      {"shared-private", 0600, PlatformReplaceKind::kShared, 0600},
+  };
+  for (const auto& c : cases) {
+    if (c.oldMode != 0) {
+      put(at(c.name));
+      chmod(at(c.name).c_str(), c.oldMode);
+    }
+    ASSERT_TRUE(platformReplaceFile(at(c.name).c_str(), "new", 3, c.kind)) << c.name;
+    EXPECT_EQ(contentsOf(at(c.name)), "new") << c.name;
+    EXPECT_EQ(permissionsOf(at(c.name)), c.mode) << c.name;
   }
-  EXPECT_EQ(permissionsOf(at("new")), 0600u);
-  put(at("old"));
-  chmod(at("old").c_str(), 0664);
-  EXPECT_TRUE(PlatformFile(at("old").c_str(), PlatformFile::Mode::kWriteSecret).isOpen());
-  EXPECT_EQ(permissionsOf(at("old")), 0600u);
-  EXPECT_EQ(contentsOf(at("old")), "");
-  // A plain write keeps what the umask leaves.
-  EXPECT_TRUE(PlatformFile(at("plain").c_str(), PlatformFile::Mode::kWrite).isOpen());
-  EXPECT_EQ(permissionsOf(at("plain")), 0644u);
-  // Another user's file would stay readable by that user.
-  if (geteuid() == 0) {
+  // A private file must not be one that others could have written.
+  put(at("writable"));
+  chmod(at("writable").c_str(), 0620);
+  EXPECT_FALSE(
+      platformReplaceFile(at("writable").c_str(), "new", 3, PlatformReplaceKind::kPrivate));
+  EXPECT_EQ(contentsOf(at("writable")), "keep");
+  // The umask narrows no mode a shared file already had.
+  {
+    const ScopedUmask narrow(077);
+    EXPECT_TRUE(
+        platformReplaceFile(at("shared-old").c_str(), "x", 1, PlatformReplaceKind::kShared));
+  }
+  EXPECT_EQ(permissionsOf(at("shared-old")), 0664u);
+  if (geteuid() != 0) return;
+  // Another user's file is not taken over by a secret; a shared one keeps its owner.
+  for (const PlatformReplaceKind kind :
+       {PlatformReplaceKind::kSecret, PlatformReplaceKind::kShared}) {
     put(at("theirs"));
     ASSERT_EQ(chown(at("theirs").c_str(), 65534, 65534), 0);
-    const PlatformFile theirs(at("theirs").c_str(), PlatformFile::Mode::kWriteSecret);
-    EXPECT_STREQ(theirs.failure(), "owned by another user");
-    EXPECT_EQ(contentsOf(at("theirs")), "keep");
+    const bool replaced = platformReplaceFile(at("theirs").c_str(), "new", 3, kind);
+    EXPECT_EQ(replaced, kind == PlatformReplaceKind::kShared);
+    struct stat raw {};
+    ASSERT_EQ(stat(at("theirs").c_str(), &raw), 0);
+    EXPECT_EQ(raw.st_uid, 65534u);
+    EXPECT_EQ(raw.st_gid, 65534u);
+    EXPECT_EQ(contentsOf(at("theirs")), replaced ? "new" : "keep");
   }
+}
+
+// A disk that fills, a flush or a rename that fails: the old file stays whole, the same file, and
+// the new one is gone.
+TEST_F(PlatformFilesTest, AFailedReplacementLeavesTheOldFileWhole) {
+  const std::string old(9735, 'o');
+  std::ofstream(at("f")) << old;
+  struct stat before {};
+  ASSERT_EQ(stat(at("f").c_str(), &before), 0);
+  const std::string fresh(10000, 'n');
+  for (const PlatformReplaceStep step :
+       {PlatformReplaceStep::kWrite, PlatformReplaceStep::kFlush, PlatformReplaceStep::kRename}) {
+    for (const PlatformReplaceKind kind : kReplaceKinds) {
+      setPlatformReplaceFailureForTest(step);
+      const bool replaced = platformReplaceFile(at("f").c_str(), fresh.data(), 10000, kind);
+      setPlatformReplaceFailureForTest(PlatformReplaceStep::kNone);
+      EXPECT_FALSE(replaced);
+      struct stat after {};
+      ASSERT_EQ(stat(at("f").c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(contentsOf(at("f")), old);
+      EXPECT_EQ(entriesOf(root_), std::set<std::string>{"f"});
+    }
+  }
+  // Under a file-size limit, as a full disk acts, in a child of its own.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(platformReplaceFile(at("f").c_str(), fresh.data(), 10000, PlatformReplaceKind::kShared)
+              ? 1
+              : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(contentsOf(at("f")), old);
+  EXPECT_EQ(entriesOf(root_), std::set<std::string>{"f"});
+  ASSERT_TRUE(
+      platformReplaceFile(at("f").c_str(), fresh.data(), 10000, PlatformReplaceKind::kShared));
+  EXPECT_EQ(contentsOf(at("f")), fresh);
 }
 
 // A tree shared by several users: its root is used as configured, but nothing below it is

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "config/TnHostName.h"
 #include "core/TnStringList.h"
@@ -264,6 +267,47 @@ TEST_F(TnSupervisorClockTest, WritingTheCacheFile) {
   std::filesystem::create_symlink(target, cache_);
   EXPECT_FALSE(writeClockCacheFile(9));
   EXPECT_EQ(readWhole(target), "kept");
+}
+
+// Two processes rewrote the cache at once, the second emptying the file while the first wrote:
+// a load could find a mix of both ("12600" from "-3600" and "12") or an empty file, and kept
+// offset 0 for the process's life. Every load now finds one of the two offsets whole.
+TEST_F(TnSupervisorClockTest, TwoWritersAtOnceNeverLeaveAMix) {
+  constexpr int kWrites = 400;
+  ASSERT_TRUE(writeClockCacheFile(-3600));
+  std::vector<pid_t> writers;
+  for (const int32_t offset : {-3600, 12}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool written = true;
+      for (int i = 0; i < kWrites; ++i) written = writeClockCacheFile(offset) && written;
+      _exit(written ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  std::set<int32_t> loaded;
+  int loads = 0;
+  for (size_t running = writers.size(); running > 0; ++loads) {
+    resetSupervisorClock();
+    loaded.insert(loadSupervisorClockOffset());
+    for (pid_t& writer : writers) {
+      int status = 0;
+      if (writer <= 0 || waitpid(writer, &status, WNOHANG) != writer) continue;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      writer = 0;
+      --running;
+    }
+  }
+  EXPECT_GT(loads, 0);
+  for (const int32_t offset : loaded) EXPECT_TRUE(offset == -3600 || offset == 12) << offset;
+  // Nothing but the cache file is left in its folder.
+  std::vector<std::string> entries;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(cache_).parent_path())) {
+    entries.push_back(entry.path().string());
+  }
+  EXPECT_EQ(entries, std::vector<std::string>{cache_});
 }
 
 TEST_F(TnSupervisorClockTest, SettingAndDisabling) {
