@@ -1,13 +1,54 @@
 #include "maxscript/TnPackageValues.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "maxscript/TnHostValues.h"
+
 namespace {
 
-void addChildFrom(const Value* value, TnTextNode& parent, const char* name, TnValueWalk walk) {
-  TnTextNode* child = textNodeCreate();
-  if (child == nullptr) return;
-  if (name != nullptr) textNodeSetName(child, name);
-  valueToPackTree(value, *child, walk);
-  if (textNodeAddChild(&parent, child) == 0) textNodeFree(child);
+void appendContent(TnString& out, const Array& array, TnValueWalk walk);
+
+// Appends the node of the value under the name: "(", the name, "=", then a value's text or the
+// nodes of an array's elements, then ")".
+void appendNode(TnString& out, const char* name, const Value* value, TnValueWalk walk) {
+  const Array* array = asArray(value);
+  const char* text = array == nullptr && value != nullptr ? value->toText() : "";
+  const auto nameLength = static_cast<int32_t>(std::strlen(name));
+  const auto textLength = static_cast<int32_t>(std::strlen(text));
+  if (!walk.charge(int64_t{nameLength} + textLength + 3)) return;
+  out += '(';
+  parenEscape(out, name, nameLength);
+  out += '=';
+  parenEscape(out, text, textLength);
+  if (array != nullptr) appendContent(out, *array, walk);
+  out += ')';
+}
+
+void appendElements(TnString& out, const Array& array, TnValueWalk walk) {
+  const int count = walk.enter(array);
+  if (count == 0) return;
+  const Value* tag = array.element(0);
+  if (textIs(tag, kArrayTag)) {
+    for (int i = 1; i < count; ++i) appendNode(out, "", array.element(i), walk.deeper());
+  } else if (textIs(tag, kHashTag)) {
+    for (int i = 1; i + 1 < count; i += 2) {
+      const TnString key = textOf(array.element(i));
+      appendNode(out, key.cStr(), array.element(i + 1), walk.deeper());
+    }
+  }
+}
+
+// The nodes of the array's elements; a shared array's are written once and copied after.
+void appendContent(TnString& out, const Array& array, TnValueWalk walk) {
+  const TnString* made = walk.convertShared<TnString>(
+      array, TnValueKind::kPackage,
+      [&array](TnString& text, TnValueWalk at) { appendElements(text, array, at); });
+  if (made != nullptr) {
+    out += *made;
+  } else {
+    appendElements(out, array, walk);
+  }
 }
 
 // The tree is freed when the holder goes, whatever path the conversion takes.
@@ -23,6 +64,10 @@ class OwnedTree {
  private:
   TnTextNode* root_;
 };
+
+// Every node of a tree opens with "(" and makes at most three values: its key, its own value, and
+// an array's tag.
+constexpr int64_t kValuesPerNode = 3;
 
 }  // namespace
 
@@ -47,45 +92,16 @@ Value* packTreeToValue(const TnTextNode* node) {
   return array;
 }
 
-void valueToPackTree(const Value* value, TnTextNode& node) {
-  TnValueBudget budget(value);
-  valueToPackTree(value, node, budget.walk());
-}
-
-void valueToPackTree(const Value* value, TnTextNode& node, TnValueWalk walk) {
-  const Array* array = asArray(value);
-  if (array == nullptr) {
-    textNodeSetValue(&node, value != nullptr ? value->toText() : "");
-    return;
-  }
-  const int count = walk.enter(*array);
-  if (count == 0) return;
-  const Value* tag = array->element(0);
-  if (textIs(tag, kArrayTag)) {
-    for (int i = 1; i < count; ++i) addChildFrom(array->element(i), node, nullptr, walk.deeper());
-  } else if (textIs(tag, kHashTag)) {
-    for (int i = 1; i + 1 < count; i += 2) {
-      const TnString key = textOf(array->element(i));
-      addChildFrom(array->element(i + 1), node, key.cStr(), walk.deeper());
-    }
-  }
-}
-
-TnString valueToPackageText(const Value* value) {
-  TnValueBudget budget(value);
-  return valueToPackageText(value, budget.walk());
-}
-
 TnString valueToPackageText(const Value* value, TnValueWalk walk) {
-  const OwnedTree tree(textNodeCreate());
-  if (tree.get() == nullptr) return TnString();
-  valueToPackTree(value, *tree.get(), walk);
-  // The writer hands over a text of its own, so every package keeps its own copy.
-  return textNodeToParenText(tree.get());
+  TnString text;
+  appendNode(text, "", value, walk);
+  return walk.refused() ? TnString() : text;
 }
 
-Value* packageTextToValue(const TnString& text) {
+Value* packageTextToValue(const TnString& text, TnResultAllowance& allowance) {
   if (text.length() == 0 || text.charAt(0) != '(') return &undefined;
+  const int64_t nodes = std::count(text.cStr(), text.cStr() + text.length(), '(');
+  if (!allowance.charge(kValuesPerNode * nodes, text.length())) return &undefined;
   const OwnedTree tree(textNodeFromParenText(text.cStr()));
   return packTreeToValue(tree.get());
 }

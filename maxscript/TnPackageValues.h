@@ -6,23 +6,21 @@
 
 #include "core/TnString.h"
 #include "core/TnTextNode.h"
-#include "maxscript/TnHostValues.h"
+#include "maxscript/TnResultAllowance.h"
+#include "maxscript/TnValueConversion.h"
 
 // None gives `undefined`; a leaf gives its value text as a String (`undefined` when empty); a
 // node whose first child is named gives a Hash array (a later child without a name gets the key
 // ""), any other node with children a tagged array. The node's own name and value are dropped.
 [[nodiscard]] Value* packTreeToValue(const TnTextNode* node);
 
-// Fills the empty node from the value: a tagged array's later elements become unnamed children,
-// a Hash array's pairs named children (a trailing key without a value is ignored), any other
-// array, and an empty one, leaves the node empty; any other value sets the node's value text.
-// Arrays nested deeper than the walk allows are read as empty.
-void valueToPackTree(const Value* value, TnTextNode& node);
-void valueToPackTree(const Value* value, TnTextNode& node, TnValueWalk walk);
-
-// The value as a package text: the paren form of its tree. The String abc gives (=abc).
-[[nodiscard]] TnString valueToPackageText(const Value* value);
+// The value as a package text, the paren form of the tree it stands for: a tagged array's later
+// elements become unnamed children, a Hash array's pairs named children (a trailing key without
+// a value is ignored), any other array, and an empty one, an empty node; any other value a leaf
+// of its text. The String abc gives (=abc). A shared array is written once and copied wherever
+// it stands; the text is empty when the walk's conversion refuses the value.
 [[nodiscard]] TnString valueToPackageText(const Value* value, TnValueWalk walk);
 // The package text as a value; an empty text, and one that does not begin with "(", give
-// `undefined`.
-[[nodiscard]] Value* packageTextToValue(const TnString& text);
+// `undefined`. The values the text can make are charged to the allowance before any is made:
+// `undefined` when they would pass it.
+[[nodiscard]] Value* packageTextToValue(const TnString& text, TnResultAllowance& allowance);

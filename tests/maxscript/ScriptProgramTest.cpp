@@ -74,6 +74,29 @@ TEST(ScriptProgramTest, TooManyJobsAreRefusedBeforeAnyIsBuilt) {
   EXPECT_LT(refused.peakKilobytes, 2 * held.peakKilobytes);
 }
 
+// One job whose children are a million small jobs: its children count against the same limit, and
+// the call is refused before any job is built, the host holding little more than the value.
+TEST(ScriptProgramTest, ChildrenCountAgainstTheJobLimit) {
+  const TempFolder folder;
+  const StoreSupervisorWorld world(folder);
+  ASSERT_TRUE(world.started());
+  std::string job = "#(\"Hash\", \"name\", \"parent\", \"children\", #(\"Array\"";
+  for (int i = 0; i < 1000000; ++i) job += ", #(\"Hash\", \"name\", \"c\")";
+  job += "))";
+  const ProgramRun held =
+      runProgram({kBuild, folder.write("held.script", "tnversion " + job + "\n")}, folder);
+  const ProgramRun refused =
+      runProgram({kBuild, folder.write("parent.script", "tnsubmit " + job + "\n")}, folder);
+  EXPECT_EQ(refused.exitStatus, 0);
+  const std::string report =
+      "-- Runtime error: unable to submit 1000001 jobs at once: one request carries at most " +
+      std::to_string(submissionJobLimit()) + "\nundefined\n";
+  ASSERT_GE(refused.out.size(), report.size());
+  EXPECT_EQ(refused.out.substr(refused.out.size() - report.size()), report);
+  EXPECT_EQ(held.exitStatus, 0);
+  EXPECT_LT(refused.peakKilobytes, 2 * held.peakKilobytes);
+}
+
 TEST(ScriptProgramTest, RefusesWhatItCannotRun) {
   const TempFolder folder;
   const std::string script = folder.write("calls.script", "tnversion\n");
