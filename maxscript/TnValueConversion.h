@@ -21,9 +21,9 @@
 // Arrays nested deeper than this inside a value that a conversion starts from refuse the value: a
 // script's records nest a few levels, and an array that holds itself would nest without end.
 inline constexpr int kValueDepthLimit = 64;
-// The bytes the records of one conversion may take in a request, counting each text by its
-// length and each record by the least it takes in a list: what one request carries. A value past
-// it could never be sent.
+// The bytes the records of one conversion, with the one copy it keeps of each shared array, may
+// take in a request, counting each text by its length and each record by the least it takes in a
+// list: what one request carries. Records past it could never be sent.
 inline constexpr int64_t kValueConversionLimit = kMaxRawLength;
 
 // Why a conversion refused its value.
