@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "maxscript/TnHostValues.h"
 #include "maxscript/TnJobValues.h"
 #include "maxscript/TnPackageValues.h"
 #include "maxscript/TnWorkValues.h"
