@@ -7,53 +7,11 @@
 
 namespace {
 
-void appendContent(TnString& out, const Array& array, TnValueWalk walk);
-
-// Appends the node of the value under the name: "(", the name, "=", then a value's text or the
-// nodes of an array's elements, then ")".
-void appendNode(TnString& out, const char* name, const Value* value, TnValueWalk walk) {
-  const Array* array = asArray(value);
-  const char* text = array == nullptr && value != nullptr ? value->toText() : "";
-  const auto nameLength = static_cast<int32_t>(std::strlen(name));
-  const auto textLength = static_cast<int32_t>(std::strlen(text));
-  if (!walk.charge(int64_t{nameLength} + textLength + 3)) return;
-  out += '(';
-  parenEscape(out, name, nameLength);
-  out += '=';
-  parenEscape(out, text, textLength);
-  if (array != nullptr) appendContent(out, *array, walk);
-  out += ')';
-}
-
-void appendElements(TnString& out, const Array& array, TnValueWalk walk) {
-  const int count = walk.enter(array);
-  if (count == 0) return;
-  const Value* tag = array.element(0);
-  if (textIs(tag, kArrayTag)) {
-    for (int i = 1; i < count; ++i) appendNode(out, "", array.element(i), walk.deeper());
-  } else if (textIs(tag, kHashTag)) {
-    for (int i = 1; i + 1 < count; i += 2) {
-      const TnString key = textOf(array.element(i));
-      appendNode(out, key.cStr(), array.element(i + 1), walk.deeper());
-    }
-  }
-}
-
-// The nodes of the array's elements; a shared array's are written once and copied after.
-void appendContent(TnString& out, const Array& array, TnValueWalk walk) {
-  const TnString* made = walk.convertShared<TnString>(
-      array, TnValueKind::kPackage,
-      [&array](TnString& text, TnValueWalk at) { appendElements(text, array, at); });
-  if (made != nullptr) {
-    out += *made;
-  } else {
-    appendElements(out, array, walk);
-  }
-}
-
-// The tree is freed when the holder goes, whatever path the conversion takes.
+// The tree is freed when the holder goes, whatever path the conversion takes. Made without a
+// root, it holds a fresh empty node: what the conversion of a shared array fills and keeps.
 class OwnedTree {
  public:
+  OwnedTree() : OwnedTree(textNodeCreate()) {}
   explicit OwnedTree(TnTextNode* root) : root_(root) {}
   ~OwnedTree() { textNodeFree(root_); }
   OwnedTree(const OwnedTree&) = delete;
@@ -64,6 +22,65 @@ class OwnedTree {
  private:
   TnTextNode* root_;
 };
+
+// Adds to the parent a child named `name` (none for a tagged array's element), filled from the
+// value.
+void addChildFrom(const Value* value, TnTextNode& parent, const char* name, TnValueWalk walk) {
+  if (walk.refused()) return;
+  TnTextNode* child = textNodeCreate();
+  if (child == nullptr || (name != nullptr && textNodeSetName(child, name) == 0) ||
+      textNodeAddChild(&parent, child) == 0) {
+    textNodeFree(child);
+    walk.refuse(TnValueRefusal::kNoMemory);
+    return;
+  }
+  valueToPackTree(value, *child, walk);
+}
+
+// Gives the node a child for each element of a tagged array, or for each pair of a Hash array.
+void addElements(const Array& array, TnTextNode& node, TnValueWalk walk) {
+  const int count = walk.enter(array);
+  if (count == 0) return;
+  const Value* tag = array.element(0);
+  if (textIs(tag, kArrayTag)) {
+    for (int i = 1; i < count; ++i) addChildFrom(array.element(i), node, nullptr, walk.deeper());
+  } else if (textIs(tag, kHashTag)) {
+    for (int i = 1; i + 1 < count; i += 2) {
+      const TnString key = textOf(array.element(i));
+      addChildFrom(array.element(i + 1), node, key.cStr(), walk.deeper());
+    }
+  }
+}
+
+// Gives the node copies of the children that a shared array converted to.
+void addCopiedChildren(const TnTextNode& made, TnTextNode& node, TnValueWalk walk) {
+  for (int32_t i = 0; i < textNodeChildCount(&made); ++i) {
+    TnTextNode* copy = textNodeCopy(textNodeChild(&made, i));
+    if (copy == nullptr || textNodeAddChild(&node, copy) == 0) {
+      textNodeFree(copy);
+      walk.refuse(TnValueRefusal::kNoMemory);
+      return;
+    }
+  }
+}
+
+// The node's children from the array's elements; a shared array is converted once, and each
+// node it stands for gets copies of its children.
+void addArrayContent(const Array& array, TnTextNode& node, TnValueWalk walk) {
+  const OwnedTree* made = walk.convertShared<OwnedTree>(array, TnValueKind::kPackage,
+                                                        [&array](OwnedTree& tree, TnValueWalk at) {
+                                                          if (tree.get() != nullptr) {
+                                                            addElements(array, *tree.get(), at);
+                                                          } else {
+                                                            at.refuse(TnValueRefusal::kNoMemory);
+                                                          }
+                                                        });
+  if (made != nullptr) {
+    addCopiedChildren(*made->get(), node, walk);
+  } else {
+    addElements(array, node, walk);
+  }
+}
 
 // Every node of a tree opens with "(" and makes at most three values: its key, its own value, and
 // an array's tag.
@@ -92,10 +109,27 @@ Value* packTreeToValue(const TnTextNode* node) {
   return array;
 }
 
+void valueToPackTree(const Value* value, TnTextNode& node, TnValueWalk walk) {
+  const Array* array = asArray(value);
+  const char* text = array == nullptr && value != nullptr ? value->toText() : "";
+  const auto textLength = static_cast<int64_t>(std::strlen(text));
+  // What the node takes in the paren form, escapes aside: its name, its text, "(", "=" and ")".
+  if (!walk.charge(textNodeNameLength(&node) + textLength + 3)) return;
+  if (array != nullptr) {
+    addArrayContent(*array, node, walk);
+  } else if (textLength > 0 && textNodeSetValue(&node, text) == 0) {
+    walk.refuse(TnValueRefusal::kNoMemory);
+  }
+}
+
 TnString valueToPackageText(const Value* value, TnValueWalk walk) {
-  TnString text;
-  appendNode(text, "", value, walk);
-  return walk.refused() ? TnString() : text;
+  const OwnedTree tree(textNodeCreate());
+  if (tree.get() == nullptr) {
+    walk.refuse(TnValueRefusal::kNoMemory);
+    return TnString();
+  }
+  valueToPackTree(value, *tree.get(), walk);
+  return walk.refused() ? TnString() : textNodeToParenText(tree.get());
 }
 
 Value* packageTextToValue(const TnString& text, TnResultAllowance& allowance) {

@@ -14,11 +14,16 @@
 // ""), any other node with children a tagged array. The node's own name and value are dropped.
 [[nodiscard]] Value* packTreeToValue(const TnTextNode* node);
 
-// The value as a package text, the paren form of the tree it stands for: a tagged array's later
-// elements become unnamed children, a Hash array's pairs named children (a trailing key without
-// a value is ignored), any other array, and an empty one, an empty node; any other value a leaf
-// of its text. The String abc gives (=abc). A shared array is written once and copied wherever
-// it stands; the text is empty when the walk's conversion refuses the value.
+// Fills the node, its name already given, from the value: a tagged array's later elements become
+// unnamed children, a Hash array's pairs children named by the keys (a trailing key without a
+// value is ignored), any other array, and an empty one, leaves the node empty; any other value
+// gives the node its text (an empty text leaves it absent, as parsing does). A shared array is
+// converted once and its children copied wherever it stands. Charges the walk's conversion what
+// each node takes in the paren form, and stops once the conversion has refused.
+void valueToPackTree(const Value* value, TnTextNode& node, TnValueWalk walk);
+// The value as a package text: converted into a fresh tree, written in paren form, and the tree
+// freed. The String abc gives (=abc). The text is empty when the walk's conversion refuses the
+// value.
 [[nodiscard]] TnString valueToPackageText(const Value* value, TnValueWalk walk);
 // The package text as a value; an empty text, and one that does not begin with "(", give
 // `undefined`. The values the text can make are charged to the allowance before any is made:

@@ -52,6 +52,8 @@ const char* TnValueConversion::refusalText() const {
     case TnValueRefusal::kTooLarge:
       return "value refused: its records would take more than the 268435456 bytes one request "
              "carries";
+    case TnValueRefusal::kNoMemory:
+      return "value refused: memory ran out while converting it";
   }
   return "";
 }
@@ -93,7 +95,7 @@ TnValueConversion::Outer TnValueConversion::beginMaking(Made& made, int depth) {
 }
 
 void TnValueConversion::endMaking(Made& made, int depth, const Outer& outer,
-                                  std::unique_ptr<TnBase> result) {
+                                  std::shared_ptr<void> result) {
   const int64_t making = charged_ - outer.charged;
   made.building = false;
   made.charged = making - nestedMaking_;

@@ -13,7 +13,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/TnBase.h"
 #include "core/TnString.h"
 #include "net/TnFrame.h"
 #include "platform/scripthost/ScriptValue.h"
@@ -27,7 +26,7 @@ inline constexpr int kValueDepthLimit = 64;
 inline constexpr int64_t kValueConversionLimit = kMaxRawLength;
 
 // Why a conversion refused its value.
-enum class TnValueRefusal { kNone, kHoldsItself, kTooDeep, kTooLarge };
+enum class TnValueRefusal { kNone, kHoldsItself, kTooDeep, kTooLarge, kNoMemory };
 
 // The kinds of record an array converts to; a shared array converts once for each kind.
 enum class TnValueKind { kPackage, kJob, kWork, kCallback, kJobList, kWorkList, kCallbackList };
@@ -92,7 +91,7 @@ class TnValueConversion {
   // What a shared array made as one kind: the result, the bytes a copy of it takes, and how many
   // arrays deep it reaches below itself.
   struct Made {
-    std::unique_ptr<TnBase> result;
+    std::shared_ptr<void> result;
     int64_t charged = 0;
     int height = 0;
     bool building = false;
@@ -111,7 +110,7 @@ class TnValueConversion {
   };
   // Before and after the first conversion of a shared array at `depth`.
   [[nodiscard]] Outer beginMaking(Made& made, int depth);
-  void endMaking(Made& made, int depth, const Outer& outer, std::unique_ptr<TnBase> result);
+  void endMaking(Made& made, int depth, const Outer& outer, std::shared_ptr<void> result);
   // One more reference at `depth`: the depth its result reaches is checked and its bytes charged.
   bool reuse(const Made& made, int depth);
 
@@ -136,7 +135,7 @@ const Result* TnValueWalk::convertShared(const Array& array, TnValueKind kind, B
   }
   if (made->result == nullptr) {
     const TnValueConversion::Outer outer = conversion_.beginMaking(*made, depth_);
-    auto result = std::make_unique<Result>();
+    auto result = std::make_shared<Result>();
     build(*result, *this);
     conversion_.endMaking(*made, depth_, outer, std::move(result));
   }
