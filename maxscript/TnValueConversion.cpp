@@ -10,6 +10,8 @@
 
 int TnValueWalk::enter(const Array& array) { return conversion_.enter(array, depth_); }
 
+bool TnValueWalk::affords(int64_t bytes) const { return conversion_.affords(bytes); }
+
 bool TnValueWalk::charge(int64_t bytes) { return conversion_.charge(bytes); }
 
 void TnValueWalk::refuse(TnValueRefusal refusal) { conversion_.refuse(refusal); }
@@ -67,6 +69,10 @@ int TnValueConversion::enter(const Array& array, int depth) {
   deepest_ = std::max(deepest_, depth);
   elementsRead_ += array.count();
   return array.count();
+}
+
+bool TnValueConversion::affords(int64_t bytes) const {
+  return !refused() && charged_ + bytes <= kValueConversionLimit;
 }
 
 bool TnValueConversion::charge(int64_t bytes) {

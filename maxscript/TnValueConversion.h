@@ -45,6 +45,11 @@ class TnValueWalk {
   // Charges bytes that the records being made take in a request; false, the conversion refused,
   // once they pass what one request carries.
   [[nodiscard]] bool charge(int64_t bytes);
+  // True while `bytes` more would stay within what one request carries, the conversion not
+  // refused; charges nothing.
+  [[nodiscard]] bool affords(int64_t bytes) const;
+  // How many arrays deep the walk stands below the value it started from.
+  [[nodiscard]] int depth() const { return depth_; }
   // Refuses the conversion (for a walk of its own that found a reason).
   void refuse(TnValueRefusal refusal);
   [[nodiscard]] bool refused() const;
@@ -98,6 +103,7 @@ class TnValueConversion {
   };
 
   int enter(const Array& array, int depth);
+  bool affords(int64_t bytes) const;
   bool charge(int64_t bytes);
   void refuse(TnValueRefusal refusal);
   // The record of the shared array as `kind`, or none for an array that is not shared.

@@ -120,6 +120,33 @@ TEST_F(TnPackageValuesTest, SharedArraysAreReadOnceAndWrittenWhole) {
   EXPECT_EQ(std::string(converted(wide, valueToPackageText).cStr()), expected + ")");
 }
 
+// A package is charged what its text takes, escapes aside, and the copy kept of each shared array
+// besides: #("Array", A, A), where A holds one text of 300 bytes, takes 3 + 2 * (3 + 303) bytes
+// in its text and 303 more for the copy of A. With less left than its text takes it is refused
+// before any array is read; with less than the copy too, once it is read.
+TEST_F(TnPackageValuesTest, APackageIsRefusedWherePassingTheLimit) {
+  const std::string text(300, 't');
+  Value* shared = scriptValue(R"(#("Array", ")" + text + R"("))");
+  auto* package = static_cast<Array*>(scriptValue(R"(#("Array"))"));
+  package->append(shared);
+  package->append(shared);
+  const struct {
+    int64_t left;
+    bool refused;
+    int64_t elementsRead;
+  } cases[] = {{918, false, 3 + 2}, {917, true, 3 + 2}, {615, true, 3 + 2}, {614, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    TnValueConversion conversion(package);
+    EXPECT_TRUE(conversion.walk().charge(kValueConversionLimit - c.left));
+    const TnString written = valueToPackageText(package, conversion.walk());
+    EXPECT_EQ(conversion.refused(), c.refused);
+    EXPECT_EQ(conversion.elementsRead(), c.elementsRead);
+    EXPECT_EQ(std::string(written.cStr()),
+              c.refused ? "" : "(=(=(=" + text + "))(=(=" + text + ")))");
+  }
+}
+
 // The values a package text makes are charged before any is made: a text of 400,000 settings
 // would make more than an allowance's fixed part, and gives `undefined`.
 TEST_F(TnPackageValuesTest, APackagePastTheAllowanceMakesNoValues) {
