@@ -334,20 +334,22 @@ int textNodeAddChild(TnTextNode* node, TnTextNode* child) {
 TnTextNode* textNodeCopy(const TnTextNode* node) {
   if (node == nullptr) return nullptr;
   TnTextNode* root = copyWithoutChildren(*node);
-  // Copies whose children are still to be made, beside the nodes they copy.
+  // Copies whose children are still to be made, beside the nodes they copy; a leaf is copied
+  // whole at once.
   std::vector<std::pair<const TnTextNode*, TnTextNode*>> pending;
-  if (root != nullptr) pending.emplace_back(node, root);
+  if (root != nullptr && node->childCount > 0) pending.emplace_back(node, root);
   while (!pending.empty()) {
     const auto [source, copy] = pending.back();
     pending.pop_back();
     for (int32_t i = 0; i < source->childCount; ++i) {
-      TnTextNode* child = copyWithoutChildren(*source->children[i]);
+      const TnTextNode& sourceChild = *source->children[i];
+      TnTextNode* child = copyWithoutChildren(sourceChild);
       if (child == nullptr) {
         textNodeFree(root);
         return nullptr;
       }
       copy->children[copy->childCount++] = child;
-      pending.emplace_back(source->children[i], child);
+      if (sourceChild.childCount > 0) pending.emplace_back(&sourceChild, child);
     }
   }
   return root;
