@@ -23,7 +23,8 @@
 void valueToPackTree(const Value* value, TnTextNode& node, TnValueWalk walk);
 // The value as a package text: converted into a fresh tree, written in paren form, and the tree
 // freed. The String abc gives (=abc). The text is empty when the walk's conversion refuses the
-// value.
+// value; one whose text alone would take more than the conversion may still charge is refused
+// before any of its tree is made.
 [[nodiscard]] TnString valueToPackageText(const Value* value, TnValueWalk walk);
 // The package text as a value; an empty text, and one that does not begin with "(", give
 // `undefined`. The values the text can make are charged to the allowance before any is made:
