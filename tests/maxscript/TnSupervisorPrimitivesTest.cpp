@@ -371,14 +371,15 @@ TEST_F(SupervisorPrimitivesTest, ASharedJobArrayIsSentWholeForEveryReference) {
 }
 
 // 20,000 jobs share the one package Hash array of their render settings: the supervisor receives
-// every job with the whole package.
+// every job with the whole package. Where the address sanitizer slows every allocation, 5,000 jobs
+// share it: twice as many as a budget that sharing spends carried whole.
 TEST_F(SupervisorPrimitivesTest, JobsSharingOnePackageAreAllSentWithIt) {
   start("* store\n");
-  constexpr int kJobs = 20000;
+  const int jobCount = kAddressSanitizerBuilt ? 5000 : 20000;
   Array* package = newTaggedArray(kHashTag);
   for (int i = 0; i < 10; ++i) appendPair(*package, "setting", newString(TnString(i)));
   Array* jobs = newTaggedArray(kArrayTag);
-  for (int i = 0; i < kJobs; ++i) {
+  for (int i = 0; i < jobCount; ++i) {
     Array* job = newTaggedArray(kHashTag);
     appendPair(*job, "name", newString(TnString(i)));
     appendPair(*job, "package", package);
@@ -387,16 +388,16 @@ TEST_F(SupervisorPrimitivesTest, JobsSharingOnePackageAreAllSentWithIt) {
   Value* arguments[] = {jobs};
   const Value* answer = tnSubmit(arguments, 1);
   ASSERT_TRUE(isArray(answer));
-  EXPECT_EQ(asArray(answer)->count(), kJobs);
+  EXPECT_EQ(asArray(answer)->count(), jobCount);
   EXPECT_TRUE(takeRuntimeErrors().empty());
   const auto entries = journal(1);
   ASSERT_EQ(entries.size(), 1u);
   const auto sent = decoded<TnJobList>(entries[0]);
-  ASSERT_EQ(sent.count(), kJobs);
+  ASSERT_EQ(sent.count(), jobCount);
   const std::string settings =
       "(=(setting=0)(setting=1)(setting=2)(setting=3)(setting=4)(setting=5)(setting=6)"
       "(setting=7)(setting=8)(setting=9))";
-  for (int i = 0; i < kJobs; ++i) {
+  for (int i = 0; i < jobCount; ++i) {
     ASSERT_EQ(str(sent.at(i)->data()), settings) << i;
     ASSERT_EQ(sent.at(i)->name(), TnString(i));
   }
@@ -446,11 +447,14 @@ TEST_F(SupervisorPrimitivesTest, ValuesThatHoldThemselvesAreRefusedAndNothingIsS
 
 // One listed job whose package is 20,000,000 settings (100 MB, some 146 KB once deflated on the
 // wire) would make 40 million Strings: the answer is refused before they are made, and the host
-// lives within 2 GiB more of address space, its memory grown by little more than the reply.
+// lives within 2 GiB more of address space, its memory grown by little more than the reply. The
+// address sanitizer reserves more address space than any limit would leave, and slows every
+// allocation: there 2,000,000 settings, which pass the allowance as surely, are refused.
 TEST_F(SupervisorPrimitivesTest, AnAnswerPastItsAllowanceIsRefusedAndTheHostLives) {
+  const int settings = kAddressSanitizerBuilt ? 2000000 : 20000000;
   std::string package = "(=";
-  package.reserve(100000010);
-  for (int i = 0; i < 20000000; ++i) package += "(k=v)";
+  package.reserve(static_cast<std::size_t>(settings) * 5 + 10);
+  for (int i = 0; i < settings; ++i) package += "(k=v)";
   package += ")";
   auto* jobs = new TnJobList;
   auto* job = new TnJob;
@@ -468,11 +472,13 @@ TEST_F(SupervisorPrimitivesTest, AnAnswerPastItsAllowanceIsRefusedAndTheHostLive
 }
 
 // 100,000 listed jobs, each with a package of ten settings, all alike but for their names, ids
-// and frames: far more values than the allowance's fixed part, and all of them come back.
+// and frames: far more values than the allowance's fixed part (some 7.5 KB of values a job), and
+// all of them come back. Where the address sanitizer slows every allocation, 30,000 jobs still
+// make more than three times the fixed part.
 TEST_F(SupervisorPrimitivesTest, AnHonestLargeListingComesBackWhole) {
-  constexpr int kJobs = 100000;
+  const int jobCount = kAddressSanitizerBuilt ? 30000 : 100000;
   auto* jobs = new TnJobList;
-  for (int i = 0; i < kJobs; ++i) {
+  for (int i = 0; i < jobCount; ++i) {
     auto* job = new TnJob;
     job->setId(i + 1).setName(TnString(("shot_" + std::to_string(i)).c_str()));
     job->setUser(TnString("artist")).setStatus(TnStatus(TN_STATUS_PENDING));
@@ -484,7 +490,7 @@ TEST_F(SupervisorPrimitivesTest, AnHonestLargeListingComesBackWhole) {
   start("* bytes " + storedEnvelope("listing", 1, jobs) + "\n");
   const ChildAnswer answer = callInChild(tnJobInfo, "\"-user\" \"all\"", int64_t{8} << 30);
   EXPECT_TRUE(answer.lived);
-  EXPECT_EQ(answer.elements, kJobs);
+  EXPECT_EQ(answer.elements, jobCount);
   EXPECT_EQ(std::string(answer.report), "");
 }
 
