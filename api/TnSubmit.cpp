@@ -74,18 +74,6 @@ void applyEnvironment(TnJob& job, const TnClientConfig& config) {
   env.parseDriveMaps(config.clientDriveMap());
 }
 
-// The bytes one more job adds to a job list in the binary form, for a default job. Every field of
-// a job is written whatever its value, and a default job's values are the shortest (empty texts
-// and lists, fixed-width numbers), so every job a request carries takes at least this many.
-int64_t bytesOfOneListedJob() {
-  TnJobList one;
-  one.append(new TnJob());
-  TnJobList two;
-  two.append(new TnJob());
-  two.append(new TnJob());
-  return int64_t{two.toBinary().length()} - one.toBinary().length();
-}
-
 void printError(const TnString& text) {
   TnString line("ERROR: ");
   line += text;
@@ -132,7 +120,7 @@ void applyJobDefaults(TnJob* job, const TnString& searchPath) {
 // A request travels in one frame, whose body holds at most kMaxRawLength bytes once inflated;
 // a job list of more jobs than that divided by the shortest listed job cannot fit in it.
 int64_t submissionJobLimit() {
-  static const int64_t limit = kMaxRawLength / bytesOfOneListedJob();
+  static const int64_t limit = kMaxRawLength / bytesOfOneListed<TnJobList, TnJob>();
   return limit;
 }
 

@@ -14,6 +14,23 @@
 
 inline constexpr int32_t TN_REQUEST_SUBMIT = 200;
 
+// The bytes one more record adds to a list of them in the binary form, for a default record.
+// Every field of a record is written whatever its value, and a default record's values are the
+// shortest (empty texts and lists, fixed-width numbers), so every record of the kind that a
+// request carries takes at least this many.
+template <class List, class Record>
+int64_t bytesOfOneListed() {
+  static const int64_t bytes = [] {
+    List one;
+    one.append(new Record());
+    List two;
+    two.append(new Record());
+    two.append(new Record());
+    return int64_t{two.toBinary().length()} - one.toBinary().length();
+  }();
+  return bytes;
+}
+
 // The most jobs one submission can carry: more can never fit in the one frame that carries the
 // request, so a caller may refuse them before building any.
 [[nodiscard]] int64_t submissionJobLimit();

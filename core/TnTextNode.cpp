@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/PlatformFiles.h"
 
@@ -43,6 +45,26 @@ bool growChildren(TnTextNode& node) {
   node.children = children;
   node.childCapacity = capacity;
   return true;
+}
+
+// A node with copies of the source's texts and room for exactly its children, none added yet;
+// none when memory is exhausted.
+TnTextNode* copyWithoutChildren(const TnTextNode& source) {
+  auto* copy = new (std::nothrow) TnTextNode();
+  if (copy == nullptr) return nullptr;
+  const bool copied = (source.name == nullptr ||
+                       replaceText(copy->name, copy->nameLength, source.name, source.nameLength)) &&
+                      (source.value == nullptr || replaceText(copy->value, copy->valueLength,
+                                                              source.value, source.valueLength));
+  if (copied && source.childCount > 0) {
+    copy->children = new (std::nothrow) TnTextNode*[static_cast<std::size_t>(source.childCount)];
+    copy->childCapacity = copy->children != nullptr ? source.childCount : 0;
+  }
+  if (!copied || copy->childCapacity != source.childCount) {
+    textNodeFree(copy);
+    return nullptr;
+  }
+  return copy;
 }
 
 bool hasNamedFirstChild(const TnTextNode& node) {
@@ -307,6 +329,30 @@ int textNodeAddChild(TnTextNode* node, TnTextNode* child) {
   if (node->childCount == node->childCapacity && !growChildren(*node)) return 0;
   node->children[node->childCount++] = child;
   return 1;
+}
+
+TnTextNode* textNodeCopy(const TnTextNode* node) {
+  if (node == nullptr) return nullptr;
+  TnTextNode* root = copyWithoutChildren(*node);
+  // Copies whose children are still to be made, beside the nodes they copy; a leaf is copied
+  // whole at once.
+  std::vector<std::pair<const TnTextNode*, TnTextNode*>> pending;
+  if (root != nullptr && node->childCount > 0) pending.emplace_back(node, root);
+  while (!pending.empty()) {
+    const auto [source, copy] = pending.back();
+    pending.pop_back();
+    for (int32_t i = 0; i < source->childCount; ++i) {
+      const TnTextNode& sourceChild = *source->children[i];
+      TnTextNode* child = copyWithoutChildren(sourceChild);
+      if (child == nullptr) {
+        textNodeFree(root);
+        return nullptr;
+      }
+      copy->children[copy->childCount++] = child;
+      if (sourceChild.childCount > 0) pending.emplace_back(&sourceChild, child);
+    }
+  }
+  return root;
 }
 
 TnString textNodeToParenText(const TnTextNode* node) {

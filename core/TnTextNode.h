@@ -35,6 +35,10 @@ int32_t textNodeChildCount(const TnTextNode* node);
 TnTextNode* textNodeChild(const TnTextNode* node, int32_t index);
 // The node owns the child from then on; 0 when either is missing (or they are the same), else 1.
 int textNodeAddChild(TnTextNode* node, TnTextNode* child);
+// A new tree that the caller frees, holding copies of the node's texts and of all its
+// descendants; none for a missing node, or when memory is exhausted. Copies without recursion,
+// however deep the tree.
+TnTextNode* textNodeCopy(const TnTextNode* node);
 
 // The writers give the whole text; empty only for a missing node.
 TnString textNodeToParenText(const TnTextNode* node);

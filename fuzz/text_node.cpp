@@ -1,6 +1,7 @@
 // Name/value text trees. In the paren form (name=value(child)...) what a parsed tree writes
-// parses back into a tree that writes the same text. The tag form is for people: its reader
-// keeps the writer's escapes and drops leading blanks, so it is parsed and written only.
+// parses back into a tree that writes the same text, and so does the tree's copy. The tag form is
+// for people: its reader keeps the writer's escapes and drops leading blanks, so it is parsed and
+// written only.
 #include <string>
 
 #include "core/TnTextNode.h"
@@ -12,6 +13,9 @@ void checkParenForm(const char* text) {
   TnTextNode* first = textNodeFromParenText(text);
   if (first == nullptr) return;
   const TnString written = textNodeToParenText(first);
+  TnTextNode* copy = textNodeCopy(first);
+  FUZZ_CHECK(copy != nullptr && textNodeToParenText(copy) == written);
+  textNodeFree(copy);
   textNodeToTagText(first);
   textNodeFree(first);
   TnTextNode* second = textNodeFromParenText(written.cStr());

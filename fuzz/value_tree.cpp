@@ -1,13 +1,14 @@
 // The binding's converters fed arbitrary host values: trees, shared arrays and arrays that hold
 // themselves, built from the bytes by a small stack machine. Every converter must finish within
-// its bounds; a package read back and written again must stay as it is from then on, and so must
-// a job read from what a job wrote.
+// its bounds, or refuse the value; a package read back and written again must stay as it is from
+// then on, and so must a job read from what a job wrote.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "maxscript/TnHostValues.h"
 #include "maxscript/TnJobValues.h"
 #include "maxscript/TnPackageValues.h"
 #include "maxscript/TnWorkValues.h"
@@ -100,33 +101,60 @@ class ValueMachine {
   std::vector<Array*> arrays_;
 };
 
+// What `convert` makes of the value in a conversion of its own.
+template <class Convert>
+auto converted(const Value* value, Convert convert) {
+  TnValueConversion conversion(value);
+  return convert(value, conversion.walk());
+}
+
+// The value's package text; empty, and only then, when the conversion refused the value.
+TnString packageText(const Value* value) {
+  TnValueConversion conversion(value);
+  const TnString text = valueToPackageText(value, conversion.walk());
+  FUZZ_CHECK(conversion.refused() == (text.length() == 0));
+  return text;
+}
+
+std::unique_ptr<TnJob> job(const Value* value) {
+  TnValueConversion conversion(value);
+  std::unique_ptr<TnJob> made = hashToJob(value, conversion.walk());
+  return conversion.refused() ? nullptr : std::move(made);
+}
+
 // A package written from a value that was read back from a package text writes that text again.
-void checkPackage(const Value* value) {
-  const TnString first = valueToPackageText(value);
+void checkPackage(const Value* value, TnResultAllowance& allowance) {
+  const TnString first = packageText(value);
+  if (first.length() == 0) return;
   FUZZ_CHECK(first.length() >= 3 && first.charAt(0) == '(');
-  const TnString second = valueToPackageText(packageTextToValue(first));
-  const TnString third = valueToPackageText(packageTextToValue(second));
+  const TnString second = packageText(packageTextToValue(first, allowance));
+  const TnString third = packageText(packageTextToValue(second, allowance));
   FUZZ_CHECK(second == third);
 }
 
 // A job read from what a job read from the value wrote shows as that job does.
-void checkJob(const Value* value) {
-  const std::unique_ptr<TnJob> first = hashToJob(value);
-  const std::unique_ptr<TnJob> second = hashToJob(jobToHash(*first));
-  const std::unique_ptr<TnJob> third = hashToJob(jobToHash(*second));
-  FUZZ_CHECK(printValue(*jobToHash(*second)) == printValue(*jobToHash(*third)));
+void checkJob(const Value* value, TnResultAllowance& allowance) {
+  const std::unique_ptr<TnJob> first = job(value);
+  if (first == nullptr) return;
+  const std::unique_ptr<TnJob> second = job(jobToHash(*first, allowance));
+  FUZZ_CHECK(second != nullptr);
+  const std::unique_ptr<TnJob> third = job(jobToHash(*second, allowance));
+  FUZZ_CHECK(third != nullptr);
+  FUZZ_CHECK(printValue(*jobToHash(*second, allowance)) ==
+             printValue(*jobToHash(*third, allowance)));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Value* value = ValueMachine(data, size).run();
-  checkPackage(value);
-  checkJob(value);
-  const std::unique_ptr<TnWork> work = hashToWork(value);
-  printValue(*workToHash(*work));
-  const std::unique_ptr<TnCallback> callback = hashToCallback(value);
-  const std::unique_ptr<TnModifyCommand> command = hashToModifyCommand(value);
+  TnResultAllowance allowance;
+  checkPackage(value, allowance);
+  checkJob(value, allowance);
+  const std::unique_ptr<TnWork> work = converted(value, hashToWork);
+  printValue(*workToHash(*work, allowance));
+  const std::unique_ptr<TnCallback> callback = converted(value, hashToCallback);
+  const std::unique_ptr<TnModifyCommand> command = converted(value, hashToModifyCommand);
   if (command != nullptr) FUZZ_CHECK(command->fields().count() <= static_cast<int>(size));
   collectValues();
   return 0;

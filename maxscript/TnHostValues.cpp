@@ -1,40 +1,9 @@
 #include "maxscript/TnHostValues.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_set>
-#include <vector>
 
 #include "platform/scripthost/ScriptCollector.h"
-
-int TnValueWalk::enter(const Array& array) {
-  if (depth_ > kValueDepthLimit || elementsLeft_ < array.count()) {
-    elementsLeft_ = 0;
-    return 0;
-  }
-  elementsLeft_ -= array.count();
-  return array.count();
-}
-
-TnValueBudget::TnValueBudget(const Value* const* values, int count) {
-  int64_t elements = 0;
-  std::unordered_set<const Array*> seen;
-  std::vector<const Array*> pending;
-  for (int i = 0; i < count; ++i) {
-    if (const Array* array = asArray(values[i])) pending.push_back(array);
-  }
-  while (!pending.empty()) {
-    const Array* array = pending.back();
-    pending.pop_back();
-    if (!seen.insert(array).second) continue;
-    elements += array->count();
-    for (int i = 0; i < array->count(); ++i) {
-      if (const Array* inner = asArray(array->element(i))) pending.push_back(inner);
-    }
-  }
-  elementsLeft_ = std::max(kValueElementFloor, elements * kValueSharingFactor);
-}
 
 bool isString(const Value* value) { return value != nullptr && value->isA(String_class); }
 
@@ -71,15 +40,4 @@ Array* newTaggedArray(const char* tag) {
 void appendPair(Array& hash, const char* key, Value* value) {
   hash.append(newString(key));
   hash.append(value);
-}
-
-int recordHashCount(const Value* value, TnValueWalk walk, bool tagRequired) {
-  const Array* hash = asArray(value);
-  if (hash == nullptr) return 0;
-  const int count = walk.enter(*hash);
-  if (count == 0) return 0;
-  const Value* first = hash->element(0);
-  const bool refused =
-      tagRequired ? !textIs(first, kHashTag) : isString(first) && !textIs(first, kHashTag);
-  return refused ? 0 : count;
 }

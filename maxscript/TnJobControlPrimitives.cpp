@@ -16,11 +16,12 @@ using JobRequest = bool (*)(TnCommand&, TnJobIdList&);
 template <class Command, class Send>
 Value* sendSelected(Command& command, Send send) {
   command.setRestrictions(false);
+  TnResultAllowance allowance;
   TnJobIdList ids;
   if (!send(command, ids)) return supervisorFailure();
   TnResultFrame frame;
-  frame.protect(jobIdListToArray(ids));
-  return frame.finish();
+  frame.protect(jobIdListToArray(ids, allowance));
+  return frame.finish(allowance);
 }
 
 template <JobRequest request>
@@ -46,7 +47,9 @@ Value* tnRetry(Value** args, int count) { return jobCommand<retry>(args, count);
 
 Value* tnModify(Value** args, int count) {
   if (count == 0 || !isArray(args[0])) return &undefined;
-  const std::unique_ptr<TnModifyCommand> command = hashToModifyCommand(args[0]);
+  TnValueConversion conversion(args[0]);
+  const std::unique_ptr<TnModifyCommand> command = hashToModifyCommand(args[0], conversion.walk());
+  if (conversion.refused()) return valueRefused(conversion);
   if (!command || !parseJobSelection(args, count, *command)) return &undefined;
   return sendSelected(*command,
                       [](TnModifyCommand& sent, TnJobIdList& ids) { return modify(sent, ids); });

@@ -68,7 +68,8 @@ Value* tnJobInfo(Value** args, int count) {
   addUserFilter(parser, query);
   addStatusFilter(parser, query);
   if (flagGiven(parser, "long")) query.fieldList().append(new TnField(TnString("subjobs")));
+  TnResultAllowance allowance;
   TnJobList jobs;
   if (!jobInfo(query, jobs)) return supervisorFailure();
-  return jobListResult(jobs);
+  return jobListResult(jobs, allowance);
 }

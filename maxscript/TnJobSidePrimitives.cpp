@@ -5,12 +5,19 @@
 #include "api/TnJobSide.h"
 #include "maxscript/TnHostValues.h"
 #include "maxscript/TnJobValues.h"
+#include "maxscript/TnPrimitiveSupport.h"
 #include "maxscript/TnWorkValues.h"
 #include "model/job/TnStatus.h"
 #include "model/job/TnWork.h"
 #include "platform/PlatformExit.h"
 
 namespace {
+
+// The bytes that brought the current assignment, to which the values made of its job are held.
+int64_t& assignmentArrival() {
+  static int64_t bytes = 0;
+  return bytes;
+}
 
 // The first argument when there is one of the kind, else none.
 const Value* firstString(Value** args, int count) {
@@ -20,13 +27,17 @@ const Value* firstString(Value** args, int count) {
 }  // namespace
 
 Value* tnGetAssign(Value**, int) {
+  const TnResultAllowance arrival;
   initAssign();
+  assignmentArrival() = arrival.arrived();
   return &undefined;
 }
 
+// A pack file is no peer's: its job's values are held to the allowance's fixed part.
 Value* tnSetJob(Value** args, int count) {
   const Value* file = firstString(args, count);
   setJob(file != nullptr ? textOf(file) : TnString());
+  assignmentArrival() = 0;
   return &undefined;
 }
 
@@ -34,18 +45,22 @@ Value* tnJobObj(Value**, int) {
   // With no assignment the runtime has said so; the script gets `undefined`.
   const TnJob* job = jobObj();
   if (job == nullptr) return &undefined;
-  return jobToHash(*job);
+  TnResultAllowance allowance(assignmentArrival());
+  return allowedResult(jobToHash(*job, allowance), allowance);
 }
 
 Value* tnFetchWork(Value**, int) {
+  TnResultAllowance allowance;
   TnWork work;
   static_cast<void>(requestWork(work));
-  return workToHash(work);
+  return allowedResult(workToHash(work, allowance), allowance);
 }
 
 Value* tnReportWork(Value** args, int count) {
   if (count < 1 || !isArray(args[0])) return &undefined;
-  const std::unique_ptr<TnWork> work = hashToWork(args[0]);
+  TnValueConversion conversion(args[0]);
+  const std::unique_ptr<TnWork> work = hashToWork(args[0], conversion.walk());
+  if (conversion.refused()) return valueRefused(conversion);
   static_cast<void>(reportWork(*work));
   return &undefined;
 }

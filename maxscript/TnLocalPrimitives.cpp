@@ -34,13 +34,21 @@ TnString chunkRangeText(Value** args, int count) {
   return text;
 }
 
+// A range the library refused: its reason as the report, then `undefined`.
+Value* rangeRefused(TnRangeResult result) {
+  reportFailure(rangeResultText(result));
+  return &undefined;
+}
+
 }  // namespace
 
 Value* tnGenFrames(Value** args, int count) {
   TnStringList texts;
   appendArgumentTexts(args, count, texts);
   TnStringList frames;
-  expandRangeText(TN_RANGE_ORDER_AS_GIVEN, texts.joinStrings(","), frames);
+  const TnRangeResult result =
+      expandRangeText(TN_RANGE_ORDER_AS_GIVEN, texts.joinStrings(","), frames);
+  if (result != TnRangeResult::ok) return rangeRefused(result);
   TnResultFrame frame;
   return namedArray(frame, frames, true);
 }
@@ -49,6 +57,7 @@ Value* tnGenChunks(Value** args, int count) {
   TnStringList chunks;
   if (count >= 2) {
     TnRangeList range(chunkRangeText(args, count));
+    if (range.result() != TnRangeResult::ok) return rangeRefused(range.result());
     range.splitIntoChunks(integerOf(args[0]), chunks);
   }
   TnResultFrame frame;

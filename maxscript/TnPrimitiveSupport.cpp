@@ -41,6 +41,19 @@ Value* supervisorFailure() {
   return &undefined;
 }
 
+Value* valueRefused(const TnValueConversion& conversion) {
+  reportFailure(conversion.refusalText());
+  return &undefined;
+}
+
+Value* allowedResult(Value* made, const TnResultAllowance& allowance) {
+  if (!allowance.spent()) return made;
+  reportFailure(
+      "answer refused: its values would take more memory than the bytes that brought it "
+      "allow");
+  return &undefined;
+}
+
 TnResultFrame::TnResultFrame() : locals_(currentThreadLocals()) {
   frame_.count = 1;
   if (locals_ == nullptr) return;
@@ -63,9 +76,15 @@ Value* TnResultFrame::finish() {
   return frame_.value;
 }
 
-Value* jobListResult(const TnJobList& jobs) {
+Value* TnResultFrame::finish(const TnResultAllowance& allowance) {
+  return allowance.spent() ? allowedResult(frame_.value, allowance) : finish();
+}
+
+Value* jobListResult(const TnJobList& jobs, TnResultAllowance& allowance) {
   TnResultFrame frame;
   Array* result = frame.protectNewArray();
-  for (int i = 0; i < jobs.count(); ++i) result->append(jobToHash(*jobs.at(i)));
-  return frame.finish();
+  for (int i = 0; i < jobs.count() && !allowance.spent(); ++i) {
+    result->append(jobToHash(*jobs.at(i), allowance));
+  }
+  return frame.finish(allowance);
 }

@@ -5,6 +5,8 @@
 
 #include "core/TnOptionParser.h"
 #include "core/TnStringList.h"
+#include "maxscript/TnResultAllowance.h"
+#include "maxscript/TnValueConversion.h"
 #include "model/job/TnJob.h"
 #include "platform/scripthost/ScriptThreadLocals.h"
 #include "platform/scripthost/ScriptValue.h"
@@ -21,6 +23,13 @@ void reportFailure(const char* message);
 // The answer of a primitive whose request failed: the report "couldn't obtain data from
 // supervisor.", then `undefined`, which the script can tell apart from an empty answer.
 Value* supervisorFailure();
+// The answer of a primitive whose arguments the conversion refused: its report, then `undefined`.
+// Nothing was sent.
+Value* valueRefused(const TnValueConversion& conversion);
+// The value a primitive made of what arrived, while it stayed within the allowance; past it the
+// report "answer refused: its values would take more memory than the bytes that brought it
+// allow", then `undefined`, and the host is free to collect what was made.
+Value* allowedResult(Value* made, const TnResultAllowance& allowance);
 
 // Links a frame into the calling thread's frame chain for the life of the object, protecting the
 // result array once it is set; the previous frame link is put back however the primitive ends.
@@ -37,6 +46,8 @@ class TnResultFrame {
   void protect(Value* value) { frame_.value = value; }
   // Stores the protected value as the thread's current result and returns it.
   Value* finish();
+  // The same while the values made stayed within the allowance (allowedResult).
+  Value* finish(const TnResultAllowance& allowance);
 
  private:
   ScriptThreadLocals* locals_;
@@ -44,5 +55,6 @@ class TnResultFrame {
 };
 
 // The jobs as a primitive's result: a plain array (no tag) of their Hash arrays, protected by a
-// frame while it is filled, and stored as the thread's current result.
-Value* jobListResult(const TnJobList& jobs);
+// frame while it is filled, and stored as the thread's current result; within the allowance, as
+// TnResultFrame::finish says.
+Value* jobListResult(const TnJobList& jobs, TnResultAllowance& allowance);

@@ -1,6 +1,7 @@
 #include "maxscript/TnSubmitPrimitives.h"
 
 #include <string>
+#include <vector>
 
 #include "api/TnJobType.h"
 #include "api/TnSubmit.h"
@@ -26,11 +27,13 @@ void forEachJobValue(const Value* arg, Take take) {
   }
 }
 
-// The jobs the arguments hold, counted without converting any.
-int64_t jobCount(Value** args, int count) {
-  int64_t jobs = 0;
-  for (int i = 0; i < count; ++i) forEachJobValue(args[i], [&jobs](const Value*) { ++jobs; });
-  return jobs;
+// The values of the arguments that are one job each.
+std::vector<const Value*> jobValues(Value** args, int count) {
+  std::vector<const Value*> values;
+  for (int i = 0; i < count; ++i) {
+    forEachJobValue(args[i], [&values](const Value* value) { values.push_back(value); });
+  }
+  return values;
 }
 
 // The refusal of more jobs than one submission can carry: a report and `undefined`.
@@ -46,20 +49,24 @@ Value* refuseTooManyJobs(int64_t held) {
 
 Value* tnSubmit(Value** args, int count) {
   if (count == 0) return &undefined;
-  // Counted before any is converted, so that a value far too large costs no job's memory.
-  const int64_t held = jobCount(args, count);
-  if (held > submissionJobLimit()) return refuseTooManyJobs(held);
-  // One budget for the whole call: an array shared by many jobs is walked within it once over.
-  TnValueBudget budget(args, count);
-  TnJobList jobs;
-  for (int i = 0; i < count; ++i) {
-    forEachJobValue(args[i], [&](const Value* value) {
-      jobs.append(hashToJob(value, budget.walk()).release());
-    });
+  const std::vector<const Value*> values = jobValues(args, count);
+  // The jobs are counted before any is converted, so that a value far too large costs no job's
+  // memory: first those the arguments hold, then their children too.
+  if (static_cast<int64_t>(values.size()) > submissionJobLimit()) {
+    return refuseTooManyJobs(static_cast<int64_t>(values.size()));
   }
+  // The arguments are one value: an array shared by many jobs is converted once.
+  TnValueConversion conversion(values.data(), static_cast<int>(values.size()));
+  const int64_t held = jobCount(values.data(), static_cast<int>(values.size()), conversion);
+  if (conversion.refused()) return valueRefused(conversion);
+  if (held > submissionJobLimit()) return refuseTooManyJobs(held);
+  TnJobList jobs;
+  for (const Value* value : values) jobs.append(hashToJob(value, conversion.walk()).release());
+  if (conversion.refused()) return valueRefused(conversion);
+  TnResultAllowance allowance;
   TnJobList submitted;
   if (!submit(jobs, submitted)) return supervisorFailure();
-  return jobListResult(submitted);
+  return jobListResult(submitted, allowance);
 }
 
 Value* tnJobConfig(Value** args, int count) {

@@ -1,5 +1,7 @@
 #include "maxscript/TnWorkValues.h"
 
+#include "api/TnSubmit.h"
+#include "maxscript/TnHostValues.h"
 #include "maxscript/TnPackageValues.h"
 
 namespace {
@@ -10,21 +12,27 @@ struct WorkKey {
   const char* key;
   const ValueClass* kind;
   void (*read)(TnWork& work, const Value* value, TnValueWalk walk);
-  Value* (*write)(const TnWork& work);
+  Value* (*write)(const TnWork& work, TnResultAllowance& allowance);
 };
 
 template <int32_t (TnWork::*Get)() const, TnWork& (TnWork::*Set)(int32_t)>
 constexpr WorkKey intKey(const char* key) {
   return {key, &Integer_class,
           [](TnWork& work, const Value* value, TnValueWalk) { (work.*Set)(integerOf(value)); },
-          [](const TnWork& work) { return newInteger((work.*Get)()); }};
+          [](const TnWork& work, TnResultAllowance& allowance) {
+            return allowance.integer((work.*Get)());
+          }};
 }
 
 template <const TnString& (TnWork::*Get)() const, TnWork& (TnWork::*Set)(const TnString&)>
 constexpr WorkKey textKey(const char* key) {
   return {key, &String_class,
-          [](TnWork& work, const Value* value, TnValueWalk) { (work.*Set)(textOf(value)); },
-          [](const TnWork& work) { return newString((work.*Get)()); }};
+          [](TnWork& work, const Value* value, TnValueWalk walk) {
+            (work.*Set)(chargedText(value, walk));
+          },
+          [](const TnWork& work, TnResultAllowance& allowance) {
+            return allowance.string((work.*Get)());
+          }};
 }
 
 const WorkKey kWorkKeys[] = {
@@ -34,19 +42,25 @@ const WorkKey kWorkKeys[] = {
     intKey<&TnWork::subId, &TnWork::setSubId>("subid"),
     {"status", &String_class,
      [](TnWork& work, const Value* value, TnValueWalk) { work.setStatus(TnStatus(textOf(value))); },
-     [](const TnWork& work) { return newString(work.status().name()); }},
+     [](const TnWork& work, TnResultAllowance& allowance) {
+       return allowance.string(work.status().name());
+     }},
     textKey<&TnWork::host, &TnWork::setHost>("host"),
     textKey<&TnWork::data, &TnWork::setData>("data"),
     {"package", &String_class,
      [](TnWork& work, const Value* value, TnValueWalk walk) {
        work.setData(valueToPackageText(value, walk));
      },
-     [](const TnWork& work) { return packageTextToValue(work.data()); }},
+     [](const TnWork& work, TnResultAllowance& allowance) {
+       return packageTextToValue(work.data(), allowance);
+     }},
     {"resultpackage", nullptr,
      [](TnWork& work, const Value* value, TnValueWalk walk) {
        work.setResult(valueToPackageText(value, walk));
      },
-     [](const TnWork& work) { return packageTextToValue(work.result()); }},
+     [](const TnWork& work, TnResultAllowance& allowance) {
+       return packageTextToValue(work.result(), allowance);
+     }},
     // The address as a 32-bit number, its first dotted part the most significant byte.
     {"address", &Integer_class,
      [](TnWork& work, const Value* value, TnValueWalk) {
@@ -58,17 +72,21 @@ const WorkKey kWorkKeys[] = {
 // One key of the callback's table; its values go through the host's conversions unchecked.
 struct CallbackKey {
   const char* key;
-  void (*read)(TnCallback& callback, const Value* value);
+  void (*read)(TnCallback& callback, const Value* value, TnValueWalk walk);
 };
 
 template <TnCallback& (TnCallback::*Set)(int32_t)>
 constexpr CallbackKey intKey(const char* key) {
-  return {key, [](TnCallback& callback, const Value* value) { (callback.*Set)(integerOf(value)); }};
+  return {key, [](TnCallback& callback, const Value* value, TnValueWalk) {
+            (callback.*Set)(integerOf(value));
+          }};
 }
 
 template <TnCallback& (TnCallback::*Set)(const TnString&)>
 constexpr CallbackKey textKey(const char* key) {
-  return {key, [](TnCallback& callback, const Value* value) { (callback.*Set)(textOf(value)); }};
+  return {key, [](TnCallback& callback, const Value* value, TnValueWalk walk) {
+            (callback.*Set)(chargedText(value, walk));
+          }};
 }
 
 const CallbackKey kCallbackKeys[] = {
@@ -81,63 +99,63 @@ const CallbackKey kCallbackKeys[] = {
     intKey<&TnCallback::setCount>("count"),
     intKey<&TnCallback::setMax>("maximum"),
     {"ready",
-     [](TnCallback& callback, const Value* value) {
+     [](TnCallback& callback, const Value* value, TnValueWalk) {
        TnString ready;
        ready.appendInt(integerOf(value));
        callback.setReady(ready);
      }},
 };
 
-}  // namespace
-
-std::unique_ptr<TnCallback> hashToCallback(const Value* value) {
-  TnValueBudget budget(value);
-  return hashToCallback(value, budget.walk());
-}
-
-std::unique_ptr<TnCallback> hashToCallback(const Value* value, TnValueWalk walk) {
-  auto callback = std::make_unique<TnCallback>();
+void readCallback(TnCallback& callback, const Value* value, TnValueWalk walk) {
+  if (!walk.charge(bytesOfOneListed<TnCallbackList, TnCallback>())) return;
   const int count = recordHashCount(value, walk, true);
-  if (count == 0) return callback;
+  if (count == 0) return;
   forEachPair(*asArray(value), count, [&](const Value* key, const Value* pairValue) {
-    if (const CallbackKey* entry = findKey(kCallbackKeys, key)) entry->read(*callback, pairValue);
+    if (const CallbackKey* entry = findKey(kCallbackKeys, key)) {
+      entry->read(callback, pairValue, walk.deeper());
+    }
   });
-  return callback;
 }
 
-std::unique_ptr<TnWork> hashToWork(const Value* value) {
-  TnValueBudget budget(value);
-  return hashToWork(value, budget.walk());
-}
-
-std::unique_ptr<TnWork> hashToWork(const Value* value, TnValueWalk walk) {
-  auto work = std::make_unique<TnWork>();
+void readWork(TnWork& work, const Value* value, TnValueWalk walk) {
+  if (!walk.charge(bytesOfOneListed<TnWorkList, TnWork>())) return;
   const int count = recordHashCount(value, walk, false);
-  if (count == 0) return work;
+  if (count == 0) return;
   forEachPair(*asArray(value), count, [&](const Value* key, const Value* pairValue) {
     if (!isString(key)) return;
     const WorkKey* entry = findKey(kWorkKeys, key);
     if (entry == nullptr || (entry->kind != nullptr && !pairValue->isA(*entry->kind))) return;
-    entry->read(*work, pairValue, walk.deeper());
+    entry->read(work, pairValue, walk.deeper());
   });
-  return work;
 }
 
-Array* workToHash(const TnWork& work) {
-  Array* hash = newTaggedArray(kHashTag);
+}  // namespace
+
+std::unique_ptr<TnCallback> hashToCallback(const Value* value, TnValueWalk walk) {
+  return convertRecord<TnCallback>(value, walk, TnValueKind::kCallback, readCallback);
+}
+
+std::unique_ptr<TnWork> hashToWork(const Value* value, TnValueWalk walk) {
+  return convertRecord<TnWork>(value, walk, TnValueKind::kWork, readWork);
+}
+
+Array* workToHash(const TnWork& work, TnResultAllowance& allowance) {
+  Array* hash = allowance.taggedArray(kHashTag);
   for (const WorkKey& entry : kWorkKeys) {
-    if (entry.write != nullptr) appendPair(*hash, entry.key, entry.write(work));
+    if (entry.write != nullptr && !allowance.spent()) {
+      allowance.appendPair(*hash, entry.key, entry.write(work, allowance));
+    }
   }
   return hash;
 }
 
-Array* subjobToHash(const TnSubjob& subjob) {
-  Array* hash = newTaggedArray(kHashTag);
-  appendPair(*hash, "id", newInteger(subjob.id()));
-  appendPair(*hash, "pid", newInteger(subjob.pid()));
-  appendPair(*hash, "host", newString(subjob.host()));
-  appendPair(*hash, "status", newString(subjob.status().name()));
-  appendPair(*hash, "data", newString(subjob.data()));
-  appendPair(*hash, "package", packageTextToValue(subjob.data()));
+Array* subjobToHash(const TnSubjob& subjob, TnResultAllowance& allowance) {
+  Array* hash = allowance.taggedArray(kHashTag);
+  allowance.appendPair(*hash, "id", allowance.integer(subjob.id()));
+  allowance.appendPair(*hash, "pid", allowance.integer(subjob.pid()));
+  allowance.appendPair(*hash, "host", allowance.string(subjob.host()));
+  allowance.appendPair(*hash, "status", allowance.string(subjob.status().name()));
+  allowance.appendPair(*hash, "data", allowance.string(subjob.data()));
+  allowance.appendPair(*hash, "package", packageTextToValue(subjob.data(), allowance));
   return hash;
 }

@@ -1,5 +1,13 @@
 #include "net/TnEncode.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<int64_t> arrivedTotal{0};
+
+}  // namespace
+
 TnBytes packFor(TnConnection& connection, const TnPack& record) {
   TnBytes bytes = record.toBinary();
   if (bytes.holdsSecret()) connection.holdSecret();
@@ -12,6 +20,7 @@ int64_t sendBinary(TnConnection& connection, const TnPack& record) {
 }
 
 int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection) {
+  arrivedTotal.fetch_add(connection.arrivedBytes(), std::memory_order_relaxed);
   bool metSecret = false;
   const int result =
       record.fromBinary(message.data(), message.size(),
@@ -22,3 +31,5 @@ int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connectio
   }
   return result;
 }
+
+int64_t arrivedBytesSoFar() { return arrivedTotal.load(std::memory_order_relaxed); }

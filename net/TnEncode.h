@@ -39,3 +39,8 @@ int64_t sendBinary(TnConnection& connection, const TnPack& record);
 // gave a secure string its value is marked, with what the connection keeps of it, to be wiped.
 // The result of fromBinary: kReadOverMemoryBound when the allowance stopped the reading.
 int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection);
+
+// The bytes that carried every message decodeReceived has read in this process so far, as they
+// arrived. A caller that turns what a request brought into values of its own holds them to the
+// bytes that arrived meanwhile, as the records were held (the scripting plug-in's results).
+[[nodiscard]] int64_t arrivedBytesSoFar();

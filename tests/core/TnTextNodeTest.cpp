@@ -265,6 +265,32 @@ TEST(TnTextNode, SettersReplaceAndChildrenKeepTheirOrder) {
   EXPECT_EQ(textNodeChild(root.node, -1), nullptr);
 }
 
+// A copy holds its own texts and children, absent texts stay absent and empty ones empty, and a
+// tree as deep as a parse allows copies whole.
+TEST(TnTextNode, CopiesAreDeepAndKeepAbsentTexts) {
+  Tree original(textNodeFromParenText("(r=(=1)(h=(k=v)(=(x\\=y=))))"));
+  textNodeSetValue(original.node, "");
+  Tree copy(textNodeCopy(original.node));
+  ASSERT_NE(copy.node, nullptr);
+  EXPECT_EQ(textNodeToParenText(copy.node), textNodeToParenText(original.node));
+  EXPECT_EQ(shape(copy.node), shape(original.node));
+  EXPECT_STREQ(textNodeValue(copy.node), "");
+  const TnTextNode* unnamed = textNodeChild(copy.node, 0);
+  EXPECT_EQ(textNodeName(unnamed), nullptr);
+  EXPECT_EQ(textNodeValue(textNodeChild(textNodeChild(textNodeChild(copy.node, 1), 1), 0)),
+            nullptr);
+
+  textNodeSetValue(textNodeChild(textNodeChild(copy.node, 1), 0), "changed");
+  textNodeAddChild(copy.node, leaf("added", nullptr));
+  EXPECT_EQ(shape(original.node), "r=[=1,h=[k=v,=[x=y=]]]");
+  EXPECT_EQ(textNodeCopy(nullptr), nullptr);
+
+  const std::string deep = repeat("(=x", kTextTreeMaxDepth);
+  Tree deepest(textNodeFromParenText(deep.c_str()));
+  Tree deepCopy(textNodeCopy(deepest.node));
+  EXPECT_EQ(textNodeToParenText(deepCopy.node), textNodeToParenText(deepest.node));
+}
+
 class TnTextNodeFile : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -6,6 +6,7 @@
 
 #include "api/TnSubmit.h"
 #include "tests/maxscript/ScriptProgram.h"
+#include "tests/support/TnAddressSanitizer.h"
 #include "tests/support/TnTempFolder.h"
 
 namespace {
@@ -68,6 +69,32 @@ TEST(ScriptProgramTest, TooManyJobsAreRefusedBeforeAnyIsBuilt) {
   const std::string report =
       "-- Runtime error: unable to submit 1000000 jobs at once: one request carries at most " +
       std::to_string(submissionJobLimit()) + "\nundefined\n";
+  ASSERT_GE(refused.out.size(), report.size());
+  EXPECT_EQ(refused.out.substr(refused.out.size() - report.size()), report);
+  EXPECT_EQ(held.exitStatus, 0);
+  EXPECT_LT(refused.peakKilobytes, 2 * held.peakKilobytes);
+}
+
+// One job whose children are a million small jobs: its children count against the same limit, and
+// the call is refused before any job is built, the host holding little more than the value. Where
+// the address sanitizer slows every allocation, 300,000 children pass the limit as surely.
+TEST(ScriptProgramTest, ChildrenCountAgainstTheJobLimit) {
+  const TempFolder folder;
+  const StoreSupervisorWorld world(folder);
+  ASSERT_TRUE(world.started());
+  const int children = kAddressSanitizerBuilt ? 300000 : 1000000;
+  ASSERT_GT(children, submissionJobLimit());
+  std::string job = "#(\"Hash\", \"name\", \"parent\", \"children\", #(\"Array\"";
+  for (int i = 0; i < children; ++i) job += ", #(\"Hash\", \"name\", \"c\")";
+  job += "))";
+  const ProgramRun held =
+      runProgram({kBuild, folder.write("held.script", "tnversion " + job + "\n")}, folder);
+  const ProgramRun refused =
+      runProgram({kBuild, folder.write("parent.script", "tnsubmit " + job + "\n")}, folder);
+  EXPECT_EQ(refused.exitStatus, 0);
+  const std::string report = "-- Runtime error: unable to submit " + std::to_string(children + 1) +
+                             " jobs at once: one request carries at most " +
+                             std::to_string(submissionJobLimit()) + "\nundefined\n";
   ASSERT_GE(refused.out.size(), report.size());
   EXPECT_EQ(refused.out.substr(refused.out.size() - report.size()), report);
   EXPECT_EQ(held.exitStatus, 0);

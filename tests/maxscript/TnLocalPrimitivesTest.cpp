@@ -47,7 +47,8 @@ TEST(LocalPrimitivesTest, FramesChunksAndTheVersion) {
       {"tngenframes \"1-10x2\" 20", "1 3 5 7 9 20"},
       {"tngenframes \"5-1\" 8 2.5 #(1) \"a\" \"-3x\"", "5 8 2 0 -3"},
       {"tngenframes", ""},
-      {"tngenframes \"1-2000000000\"", ""},
+      {"tngenframes \"x\"", "0"},
+      {"tngenframes \"\"", ""},
       {"tngenchunks 10 1 \"-\" 25", "1-10 11-20 21-25"},
       {"tngenchunks 10 \"1-12\" \",20-22\"", "1-10 11-12 20-22"},
       {"tngenchunks 2 \"5,1,3,1\"", "1-3x2 5"},
@@ -61,6 +62,17 @@ TEST(LocalPrimitivesTest, FramesChunksAndTheVersion) {
     EXPECT_EQ(resultOf(c.call), named(c.names)) << c.call;
   }
   EXPECT_EQ(resultOf("tnversion 1 \"a\""), "\"5.3-0\"\n");
+}
+
+// A range the library refuses is reported with its reason, and the call gives `undefined`.
+TEST(LocalPrimitivesTest, RefusedRangesAreReported) {
+  const std::string refused =
+      "-- Runtime error: frame range refused: it expands to more than 10000000 frames\n"
+      "undefined\n";
+  for (const char* call : {"tngenframes \"1-20000000\"", "tngenframes \"1-2000000000\" 5",
+                           "tngenchunks 1 \"1-20000000\"", "tngenchunks 10 1 \"-\" 20000000"}) {
+    EXPECT_EQ(resultOf(call), refused) << call;
+  }
 }
 
 using ResultFrameTest = ScriptValueTest;

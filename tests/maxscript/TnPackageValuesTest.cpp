@@ -27,7 +27,7 @@ TEST_F(TnPackageValuesTest, ValuesBecomePackageTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(valueToPackageText(scriptValue(c.value)), TnString(c.text));
+    EXPECT_EQ(converted(scriptValue(c.value), valueToPackageText), TnString(c.text));
   }
 }
 
@@ -48,35 +48,55 @@ TEST_F(TnPackageValuesTest, PackageTextsBecomeValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(shown(packageTextToValue(TnString(c.text))), c.value);
+    EXPECT_EQ(shown(packageTextToValue(TnString(c.text), allowance_)), c.value);
   }
   EXPECT_EQ(shown(packTreeToValue(nullptr)), "undefined");
 }
 
-// An array that holds itself is walked only so deep; what lies deeper is read as empty.
-TEST_F(TnPackageValuesTest, AnArrayHoldingItselfEndsAtTheDepthLimit) {
+// A value nested deeper than the limit, or holding itself, is refused: no text, and the
+// conversion says why.
+TEST_F(TnPackageValuesTest, ValuesNestedBeyondTheLimitAreRefused) {
   auto* loop = static_cast<Array*>(scriptValue(R"(#("Array", "x"))"));
   loop->append(loop);
-  const TnString text = valueToPackageText(loop);
-  std::string expected;
-  for (int depth = 0; depth <= kValueDepthLimit; ++depth) expected += "(=(=x)";
-  expected += "(=)";
-  expected += std::string(kValueDepthLimit + 1, ')');
-  EXPECT_EQ(std::string(text.cStr()), expected);
-  // What was written reads back, nested as deep as it was written.
-  const Value* readBack = packageTextToValue(text);
-  const Value* at = readBack;
-  for (int depth = 0; depth <= kValueDepthLimit; ++depth) {
-    ASSERT_TRUE(at->isA(Array_class)) << depth;
-    at = static_cast<const Array*>(at)->element(2);
+  // `levels` arrays, each holding the next, the innermost the String x.
+  const auto chain = [](int levels) {
+    Value* value = scriptValue(R"("x")");
+    for (int i = 0; i < levels; ++i) {
+      auto* next = static_cast<Array*>(scriptValue(R"(#("Array"))"));
+      next->append(value);
+      value = next;
+    }
+    return value;
+  };
+  const struct {
+    Value* value;
+    const char* refusal;
+  } cases[] = {
+      {loop, "value refused: an array in it holds itself"},
+      {chain(kValueDepthLimit + 1), ""},
+      {chain(kValueDepthLimit + 2), "value refused: its arrays nest more than 64 deep"},
+  };
+  for (const auto& c : cases) {
+    TnValueConversion conversion(c.value);
+    const TnString text = valueToPackageText(c.value, conversion.walk());
+    EXPECT_EQ(std::string(conversion.refusalText()), c.refusal);
+    EXPECT_EQ(text.length() == 0, conversion.refused());
   }
-  EXPECT_EQ(shown(at), "undefined");
+  EXPECT_EQ(converted(chain(2), valueToPackageText), TnString("(=(=(=x)))"));
 }
 
-// Arrays shared many times over: each level holds the next twice, so the value would take 2^40
-// leaves to walk; the walk stops once its budget of elements is spent. A value as large that
-// shares nothing is walked whole.
-TEST_F(TnPackageValuesTest, SharedArraysAreWalkedWithinABudget) {
+// A shared array is written whole wherever it stands, and read once. Each level of the second
+// value holds the next twice, so its text would hold 2^40 leaves: it is refused once the text
+// passes what one request carries, each level read once. A value as wide that shares no array
+// is written whole.
+TEST_F(TnPackageValuesTest, SharedArraysAreReadOnceAndWrittenWhole) {
+  Value* setting = scriptValue(R"(#("Hash", "k", "v"))");
+  auto* settings = static_cast<Array*>(scriptValue(R"(#("Array"))"));
+  for (int i = 0; i < 3; ++i) settings->append(setting);
+  TnValueConversion shared(settings);
+  EXPECT_EQ(valueToPackageText(settings, shared.walk()), TnString("(=(=(k=v))(=(k=v))(=(k=v)))"));
+  EXPECT_EQ(shared.elementsRead(), 4 + 3);
+
   Value* level = scriptValue(R"("leaf")");
   for (int i = 0; i < 40; ++i) {
     auto* next = static_cast<Array*>(scriptValue(R"(#("Array"))"));
@@ -84,17 +104,59 @@ TEST_F(TnPackageValuesTest, SharedArraysAreWalkedWithinABudget) {
     next->append(level);
     level = next;
   }
-  const TnString text = valueToPackageText(level);
-  EXPECT_GT(text.length(), 0);
-  EXPECT_LT(text.length(), 8 * kValueElementFloor);
+  TnValueConversion doubling(level);
+  EXPECT_EQ(valueToPackageText(level, doubling.walk()).length(), 0);
+  EXPECT_EQ(std::string(doubling.refusalText()),
+            "value refused: its records would take more than the 268435456 bytes one request "
+            "carries");
+  EXPECT_LE(doubling.elementsRead(), 3 * 40);
 
   auto* wide = static_cast<Array*>(scriptValue(R"(#("Array"))"));
   Value* leaf = scriptValue(R"("x")");
-  const int leaves = 2 * kValueElementFloor;
-  for (int i = 0; i < leaves; ++i) wide->append(leaf);
+  constexpr int kLeaves = 1 << 17;
+  for (int i = 0; i < kLeaves; ++i) wide->append(leaf);
   std::string expected = "(=";
-  for (int i = 0; i < leaves; ++i) expected += "(=x)";
-  EXPECT_EQ(std::string(valueToPackageText(wide).cStr()), expected + ")");
+  for (int i = 0; i < kLeaves; ++i) expected += "(=x)";
+  EXPECT_EQ(std::string(converted(wide, valueToPackageText).cStr()), expected + ")");
+}
+
+// A package is charged what its text takes, escapes aside, and the copy kept of each shared array
+// besides: #("Array", A, A), where A holds one text of 300 bytes, takes 3 + 2 * (3 + 303) bytes
+// in its text and 303 more for the copy of A. With less left than its text takes it is refused
+// before any array is read; with less than the copy too, once it is read.
+TEST_F(TnPackageValuesTest, APackageIsRefusedWherePassingTheLimit) {
+  const std::string text(300, 't');
+  Value* shared = scriptValue(R"(#("Array", ")" + text + R"("))");
+  auto* package = static_cast<Array*>(scriptValue(R"(#("Array"))"));
+  package->append(shared);
+  package->append(shared);
+  const struct {
+    int64_t left;
+    bool refused;
+    int64_t elementsRead;
+  } cases[] = {{918, false, 3 + 2}, {917, true, 3 + 2}, {615, true, 3 + 2}, {614, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    TnValueConversion conversion(package);
+    EXPECT_TRUE(conversion.walk().charge(kValueConversionLimit - c.left));
+    const TnString written = valueToPackageText(package, conversion.walk());
+    EXPECT_EQ(conversion.refused(), c.refused);
+    EXPECT_EQ(conversion.elementsRead(), c.elementsRead);
+    EXPECT_EQ(std::string(written.cStr()),
+              c.refused ? "" : "(=(=(=" + text + "))(=(=" + text + ")))");
+  }
+}
+
+// The values a package text makes are charged before any is made: a text of 400,000 settings
+// would make more than an allowance's fixed part, and gives `undefined`.
+TEST_F(TnPackageValuesTest, APackagePastTheAllowanceMakesNoValues) {
+  std::string settings = "(=";
+  for (int i = 0; i < 400000; ++i) settings += "(k=v)";
+  settings += ")";
+  TnResultAllowance allowance;
+  EXPECT_EQ(shown(packageTextToValue(TnString(settings.c_str()), allowance)), "undefined");
+  EXPECT_TRUE(allowance.spent());
+  EXPECT_EQ(shown(packageTextToValue(TnString("(=(k=v))"), allowance_)), R"(#("Hash", "k", "v"))");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Records as the host's values: work items, subjobs, callbacks, jobs, modify commands and job ids
 // to Hash arrays and back, with the key orders, kinds and tags that scripts rely on.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/TnFlags.h"
+#include "maxscript/TnHostValues.h"
 #include "maxscript/TnJobValues.h"
 #include "maxscript/TnWorkValues.h"
 #include "tests/maxscript/ScriptValueFixture.h"
@@ -46,12 +48,12 @@ constexpr const char* kFilledWorkHash =
     R"("resultpackage", "done"))";
 
 TEST_F(TnRecordValuesTest, WorkItemsCrossInTheirKeyOrderAndBack) {
-  EXPECT_EQ(shown(workToHash(filledWork())), kFilledWorkHash);
-  const std::unique_ptr<TnWork> work = hashToWork(scriptValue(kFilledWorkHash));
-  EXPECT_EQ(shown(workToHash(*work)), kFilledWorkHash);
+  EXPECT_EQ(shown(workToHash(filledWork(), allowance_)), kFilledWorkHash);
+  const std::unique_ptr<TnWork> work = converted(scriptValue(kFilledWorkHash), hashToWork);
+  EXPECT_EQ(shown(workToHash(*work, allowance_)), kFilledWorkHash);
   EXPECT_EQ(work->data(), TnString("(=(frame=12))"));
   EXPECT_EQ(work->result(), TnString("(=done)"));
-  EXPECT_EQ(shown(workToHash(TnWork())),
+  EXPECT_EQ(shown(workToHash(TnWork(), allowance_)),
             R"(#("Hash", "name", "", "pid", -1, "id", -1, "subid", -1, "status", "none", )"
             R"("host", "", "data", "", "package", undefined, "resultpackage", undefined))");
 }
@@ -80,32 +82,35 @@ TEST_F(TnRecordValuesTest, WorkItemsSkipPairsOfTheWrongKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hash);
-    const std::unique_ptr<TnWork> work = hashToWork(scriptValue(c.hash));
+    const std::unique_ptr<TnWork> work = converted(scriptValue(c.hash), hashToWork);
     EXPECT_EQ(work->pid(), c.pid);
     EXPECT_EQ(work->data(), TnString(c.data));
     EXPECT_EQ(work->result(), TnString(c.result));
   }
-  const std::unique_ptr<TnWork> work = hashToWork(
-      scriptValue(R"(#("Hash", "address", 167772165, "status", "complete", "subid", 2))"));
+  const std::unique_ptr<TnWork> work =
+      converted(scriptValue(R"(#("Hash", "address", 167772165, "status", "complete", "subid", 2))"),
+                hashToWork);
   EXPECT_EQ(work->address().text(), TnString("10.0.0.5"));
   EXPECT_TRUE(work->isComplete());
   EXPECT_EQ(work->subId(), 2);
-  EXPECT_TRUE(hashToWork(scriptValue(R"(#("Hash", "status", "Complete"))"))->isNone());
+  EXPECT_TRUE(converted(scriptValue(R"(#("Hash", "status", "Complete"))"), hashToWork)->isNone());
 }
 
 TEST_F(TnRecordValuesTest, SubjobsCrossInTheirKeyOrder) {
   TnSubjob subjob;
   subjob.setId(2).setPid(12).setHost(TnString("node2")).setStatus(TnStatus(TN_STATUS_COMPLETE));
   subjob.setData(TnString("abc"));
-  EXPECT_EQ(shown(subjobToHash(subjob)),
+  EXPECT_EQ(shown(subjobToHash(subjob, allowance_)),
             R"(#("Hash", "id", 2, "pid", 12, "host", "node2", "status", "complete", )"
             R"("data", "abc", "package", undefined))");
 }
 
 TEST_F(TnRecordValuesTest, CallbacksReadTheirKeysThroughTheHostsConversions) {
-  const std::unique_ptr<TnCallback> callback = hashToCallback(scriptValue(
-      R"(#("Hash", "pid", 12, "id", "3", "code", "print 1", "triggers", "done-job-a", )"
-      R"("user", "bob", "language", "python", "count", 2, "maximum", 5, "ready", 1, "max", 9))"));
+  const std::unique_ptr<TnCallback> callback = converted(
+      scriptValue(
+          R"(#("Hash", "pid", 12, "id", "3", "code", "print 1", "triggers", "done-job-a", )"
+          R"("user", "bob", "language", "python", "count", 2, "maximum", 5, "ready", 1, "max", 9))"),
+      hashToCallback);
   EXPECT_EQ(callback->pid(), 12);
   EXPECT_EQ(callback->id(), 0);  // a String's integer conversion
   EXPECT_EQ(callback->code(), TnString("print 1"));
@@ -115,11 +120,11 @@ TEST_F(TnRecordValuesTest, CallbacksReadTheirKeysThroughTheHostsConversions) {
   EXPECT_EQ(callback->count(), 2);
   EXPECT_EQ(callback->max(), 5);
   EXPECT_EQ(callback->ready(), TnString("1"));
-  EXPECT_EQ(hashToCallback(scriptValue(R"(#("Hash", "language", "Perl"))"))->language(),
+  EXPECT_EQ(converted(scriptValue(R"(#("Hash", "language", "Perl"))"), hashToCallback)->language(),
             TN_LANGUAGE_UNKNOWN);
   // The tag is required: no other first element is passed over.
   for (const char* untagged : {R"(#(3, "pid", 5))", R"(#("hash", "pid", 5))", "#()"}) {
-    EXPECT_EQ(hashToCallback(scriptValue(untagged))->pid(), -1) << untagged;
+    EXPECT_EQ(converted(scriptValue(untagged), hashToCallback)->pid(), -1) << untagged;
   }
 }
 
@@ -151,7 +156,7 @@ TnJob filledJob() {
 
 TEST_F(TnRecordValuesTest, JobsCrossInTheirKeyOrder) {
   EXPECT_EQ(
-      shown(jobToHash(filledJob())),
+      shown(jobToHash(filledJob(), allowance_)),
       std::string(
           R"(#("Hash", "id", 12, "pid", 3, "pgrp", 4, "priority", 50, "localorder", 1, )"
           R"("globalorder", 2, "status", "running", "user", "alice", "domain", "farm", )"
@@ -172,19 +177,19 @@ TEST_F(TnRecordValuesTest, JobsCrossInTheirKeyOrder) {
 }
 
 TEST_F(TnRecordValuesTest, EmptyListsAndPackagesAreLeftOut) {
-  const std::string shownDefault = shown(jobToHash(TnJob()));
+  const std::string shownDefault = shown(jobToHash(TnJob(), allowance_));
   EXPECT_EQ(shownDefault.find("\"agenda\""), std::string::npos);
   EXPECT_EQ(shownDefault.find("\"subjobs\""), std::string::npos);
   EXPECT_NE(shownDefault.find(R"("data", "", "mailaddress")"), std::string::npos);
   EXPECT_NE(shownDefault.find(R"("package", undefined))"), std::string::npos);
   TnJob raw;
   raw.setData(TnString("abc"));
-  EXPECT_NE(shown(jobToHash(raw)).find(R"("data", "abc")"), std::string::npos);
+  EXPECT_NE(shown(jobToHash(raw, allowance_)).find(R"("data", "abc")"), std::string::npos);
 }
 
 TEST_F(TnRecordValuesTest, JobsReadBackWhatTheyWrite) {
   const TnJob job = filledJob();
-  const std::unique_ptr<TnJob> readBack = hashToJob(jobToHash(job));
+  const std::unique_ptr<TnJob> readBack = converted(jobToHash(job, allowance_), hashToJob);
   // Everything a script may set comes back; what only the supervisor sets does not.
   TnJob expected = job;
   expected.setKind(TnString()).setPath(TnString()).setReason(TnString()).setServerId(0);
@@ -196,12 +201,14 @@ TEST_F(TnRecordValuesTest, JobsReadBackWhatTheyWrite) {
 }
 
 TEST_F(TnRecordValuesTest, JobsReadTheirListsFromTaggedArrays) {
-  const std::unique_ptr<TnJob> job = hashToJob(scriptValue(
-      R"(#("Hash", "cpus", 0, "flagsstring", "grid", "status", "pending", "package", "abc", )"
-      R"("agenda", #("Array", #("Hash", "name", "1"), "x", #("Hash", "name", "2")), )"
-      R"("children", #("Array", #("Hash", "name", "c1", "children", #("Array", #()))), )"
-      R"("callbacks", #("Array", #("Hash", "language", "mail")), "kind", "k", )"
-      R"("subjobs", #("Array", #("Hash", "id", 1))))"));
+  const std::unique_ptr<TnJob> job = converted(
+      scriptValue(
+          R"(#("Hash", "cpus", 0, "flagsstring", "grid", "status", "pending", "package", "abc", )"
+          R"("agenda", #("Array", #("Hash", "name", "1"), "x", #("Hash", "name", "2")), )"
+          R"("children", #("Array", #("Hash", "name", "c1", "children", #("Array", #()))), )"
+          R"("callbacks", #("Array", #("Hash", "language", "mail")), "kind", "k", )"
+          R"("subjobs", #("Array", #("Hash", "id", 1))))"),
+      hashToJob);
   EXPECT_EQ(job->cpus(), 1);
   EXPECT_EQ(job->flags(), TN_JOB_FLAG_GRID);
   EXPECT_TRUE(job->isPending());
@@ -219,30 +226,97 @@ TEST_F(TnRecordValuesTest, JobsReadTheirListsFromTaggedArrays) {
   // A list key whose value is not a tagged array is skipped.
   for (const char* list : {R"(#(#("Hash", "name", "1")))", R"(#())", R"("Array")"}) {
     const std::string hash = std::string(R"(#("Hash", "agenda", )") + list + ")";
-    EXPECT_EQ(hashToJob(scriptValue(hash))->agenda().count(), 0) << list;
+    EXPECT_EQ(converted(scriptValue(hash), hashToJob)->agenda().count(), 0) << list;
   }
   // A first element that is a String other than "Hash" leaves every default.
-  EXPECT_EQ(hashToJob(scriptValue(R"(#("hash", "id", 5))"))->id(), 1);
-  EXPECT_EQ(hashToJob(scriptValue(R"(#(undefined, "id", 5))"))->id(), 5);
-  EXPECT_EQ(hashToJob(scriptValue(R"(#("Hash"))"))->id(), 1);
+  EXPECT_EQ(converted(scriptValue(R"(#("hash", "id", 5))"), hashToJob)->id(), 1);
+  EXPECT_EQ(converted(scriptValue(R"(#(undefined, "id", 5))"), hashToJob)->id(), 5);
+  EXPECT_EQ(converted(scriptValue(R"(#("Hash"))"), hashToJob)->id(), 1);
 }
 
-// A job that lists itself among its children is read only so deep.
-TEST_F(TnRecordValuesTest, AJobHoldingItselfEndsAtTheDepthLimit) {
+// A job that lists itself among its children refuses the conversion.
+TEST_F(TnRecordValuesTest, AJobHoldingItselfIsRefused) {
   auto* job = static_cast<Array*>(scriptValue(R"(#("Hash", "name", "loop", "children"))"));
   auto* children = static_cast<Array*>(scriptValue(R"(#("Array"))"));
   children->append(job);
   job->append(children);
-  const std::unique_ptr<TnJob> read = hashToJob(job);
-  // Each level of jobs is two arrays deep (the job, then its list of children).
-  int depth = 0;
-  const TnJob* at = read.get();
-  for (; at->children().count() > 0; at = at->children().at(0)) {
-    EXPECT_EQ(at->name(), TnString("loop"));
-    ++depth;
+  TnValueConversion conversion(job);
+  static_cast<void>(hashToJob(job, conversion.walk()));
+  EXPECT_EQ(std::string(conversion.refusalText()), "value refused: an array in it holds itself");
+  TnValueConversion counting(job);
+  const Value* values[] = {job};
+  static_cast<void>(jobCount(values, 1, counting));
+  EXPECT_TRUE(counting.refused());
+}
+
+// Jobs sharing one package Hash array, as a script that builds its render settings once makes
+// them: every job gets the whole package, and the conversion reads the package once, so its
+// work grows with the jobs alone.
+TEST_F(TnRecordValuesTest, JobsSharingAPackageEachGetItWhole) {
+  Value* package = scriptValue(
+      R"(#("Hash", "a", "1", "b", "2", "c", "3", "d", "4", "e", "5", "f", "6", "g", "7", )"
+      R"("h", "8", "i", "9", "j", "10"))");
+  const auto convertJobs = [&](int count) {
+    std::vector<Value*> jobs;
+    for (int i = 0; i < count; ++i) {
+      auto* job = static_cast<Array*>(scriptValue(R"(#("Hash", "name"))"));
+      job->append(newString(TnString(i)));
+      appendPair(*job, "package", package);
+      jobs.push_back(job);
+    }
+    TnValueConversion conversion(jobs.data(), count);
+    for (const Value* job : jobs) {
+      const std::unique_ptr<TnJob> read = hashToJob(job, conversion.walk());
+      EXPECT_EQ(read->data(), TnString("(=(a=1)(b=2)(c=3)(d=4)(e=5)(f=6)(g=7)(h=8)(i=9)(j=10))"));
+    }
+    EXPECT_FALSE(conversion.refused());
+    return conversion.elementsRead();
+  };
+  // Five elements a job, twenty-one in the package.
+  EXPECT_EQ(convertJobs(2000), 5 * 2000 + 21);
+  EXPECT_EQ(convertJobs(20000), 5 * 20000 + 21);
+}
+
+// A shared work item, callback, list and child job are each read once, and every place that
+// names them gets records of its own.
+TEST_F(TnRecordValuesTest, SharedRecordsAndListsAreCopiedWhereTheyStand) {
+  Value* work = scriptValue(R"(#("Hash", "name", "w", "resultpackage", #("Array", "r")))");
+  auto* agenda = static_cast<Array*>(scriptValue(R"(#("Array"))"));
+  agenda->append(work);
+  agenda->append(work);
+  Value* callback = scriptValue(R"(#("Hash", "code", "c"))");
+  auto* child = static_cast<Array*>(scriptValue(R"(#("Hash", "name", "child"))"));
+  appendPair(*child, "agenda", agenda);
+  auto* children = static_cast<Array*>(scriptValue(R"(#("Array"))"));
+  children->append(child);
+  children->append(child);
+  auto* callbacks = static_cast<Array*>(scriptValue(R"(#("Array"))"));
+  callbacks->append(callback);
+  auto* job = static_cast<Array*>(scriptValue(R"(#("Hash", "name", "top"))"));
+  appendPair(*job, "agenda", agenda);
+  appendPair(*job, "agenda", agenda);
+  appendPair(*job, "children", children);
+  appendPair(*job, "callbacks", callbacks);
+  appendPair(*job, "callbacks", callbacks);
+  TnValueConversion conversion(job);
+  const std::unique_ptr<TnJob> read = hashToJob(job, conversion.walk());
+  ASSERT_FALSE(conversion.refused());
+  ASSERT_EQ(read->agenda().count(), 4);
+  ASSERT_EQ(read->children().count(), 2);
+  ASSERT_EQ(read->callbacks().count(), 2);
+  EXPECT_EQ(read->agenda().at(3)->result(), TnString("(=(=r))"));
+  EXPECT_EQ(read->callbacks().at(1)->code(), TnString("c"));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(read->children().at(i)->name(), TnString("child"));
+    ASSERT_EQ(read->children().at(i)->agenda().count(), 2);
+    EXPECT_EQ(read->children().at(i)->agenda().at(1)->name(), TnString("w"));
   }
-  EXPECT_EQ(depth, kValueDepthLimit / 2);
-  EXPECT_EQ(at->name(), TnString("loop"));
+  // Each array's elements once: the job 13, the agenda 3, the work item 5 and its result 2, the
+  // children 3, the child 5, the callbacks 2, the callback 3.
+  EXPECT_EQ(conversion.elementsRead(), 13 + 3 + 5 + 2 + 3 + 5 + 2 + 3);
+  const Value* values[] = {job};
+  TnValueConversion counting(job);
+  EXPECT_EQ(jobCount(values, 1, counting), 3);
 }
 
 TEST_F(TnRecordValuesTest, ModifyCommandsNameTheFieldsTheyChange) {
@@ -264,7 +338,8 @@ TEST_F(TnRecordValuesTest, ModifyCommandsNameTheFieldsTheyChange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hash);
-    const std::unique_ptr<TnModifyCommand> command = hashToModifyCommand(scriptValue(c.hash));
+    const std::unique_ptr<TnModifyCommand> command =
+        converted(scriptValue(c.hash), hashToModifyCommand);
     ASSERT_EQ(command != nullptr, c.command);
     if (command == nullptr) continue;
     std::vector<std::string> fields;
@@ -272,9 +347,10 @@ TEST_F(TnRecordValuesTest, ModifyCommandsNameTheFieldsTheyChange) {
       fields.emplace_back(command->fields().at(i)->name().cStr());
     EXPECT_EQ(fields, c.fields);
   }
-  const std::unique_ptr<TnModifyCommand> command = hashToModifyCommand(
+  const std::unique_ptr<TnModifyCommand> command = converted(
       scriptValue(R"(#("Hash", "hostorder", "a,b", "priority", 5, "priority", 7, "cpus", 0, )"
-                  R"("name", "n", "timeout", 30))"));
+                  R"("name", "n", "timeout", 30))"),
+      hashToModifyCommand);
   ASSERT_NE(command, nullptr);
   EXPECT_EQ(command->job().hostOrder(), TnString("a,b"));
   EXPECT_EQ(command->job().priority(), 7);
@@ -287,8 +363,8 @@ TEST_F(TnRecordValuesTest, ModifyCommandsNameTheFieldsTheyChange) {
 TEST_F(TnRecordValuesTest, JobIdsBecomePlainArraysOfTexts) {
   TnJobIdList ids;
   for (const int32_t subId : {-1, 0, 3, kAllOfJob}) ids.append(new TnJobId(12, subId));
-  EXPECT_EQ(shown(jobIdListToArray(ids)), R"(#("12", "12.0", "12.3", "12"))");
-  EXPECT_EQ(shown(jobIdListToArray(TnJobIdList())), "#()");
+  EXPECT_EQ(shown(jobIdListToArray(ids, allowance_)), R"(#("12", "12.0", "12.3", "12"))");
+  EXPECT_EQ(shown(jobIdListToArray(TnJobIdList(), allowance_)), "#()");
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // jobs with their defaults), what the script receives back, and the refusals that send nothing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +17,12 @@
 #include "maxscript/TnHostValues.h"
 #include "maxscript/TnJobControlPrimitives.h"
 #include "maxscript/TnJobInfoPrimitive.h"
+#include "maxscript/TnJobSidePrimitives.h"
 #include "maxscript/TnSubmitPrimitives.h"
 #include "model/farm/TnResult.h"
 #include "model/job/TnQuery.h"
 #include "platform/scripthost/ScriptError.h"
+#include "support/TnAddressSanitizer.h"
 #include "support/TnApiWorld.h"
 #include "support/TnJournalRecords.h"
 #include "tests/maxscript/ScriptValueFixture.h"
@@ -38,6 +45,73 @@ Answer callPrimitive(PrimitiveBody body, const std::string& arguments) {
   std::vector<Value*> args = makeScriptArguments(call);
   const Value* value = body(args.data(), static_cast<int>(args.size()));
   return {shown(value), takeRuntimeErrors()};
+}
+
+// What a primitive answered in a forked child, and how far the child's peak resident memory rose
+// meanwhile.
+struct ChildAnswer {
+  bool lived = false;
+  bool undefinedAnswer = false;
+  int elements = -1;  // of an array answer
+  char report[160] = {};
+  long peakGrowthKb = 0;
+};
+
+long peakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Holds the process to `bytes` of address space beyond what it has now; not where the address
+// sanitizer is built in, which reserves far more than it uses.
+void limitAddressSpace(int64_t bytes) {
+#if !defined(TN_ADDRESS_SANITIZER)
+  std::ifstream statm("/proc/self/statm");
+  int64_t pages = 0;
+  statm >> pages;
+  const auto limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + bytes);
+  const rlimit held{limit, limit};
+  setrlimit(RLIMIT_AS, &held);
+#else
+  static_cast<void>(bytes);
+#endif
+}
+
+// Calls the primitive with the arguments, as a script line writes them, in a forked child held
+// to `addressSpace` more bytes; the child must end by itself with status 0.
+ChildAnswer callInChild(PrimitiveBody body, const std::string& arguments, int64_t addressSpace) {
+  ScriptCall call;
+  ScriptLineFault fault;
+  EXPECT_EQ(readScriptLine("f " + arguments, call, fault), ScriptLineKind::kCall);
+  std::vector<Value*> args = makeScriptArguments(call);
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    limitAddressSpace(addressSpace);
+    ChildAnswer answer;
+    const long before = peakResidentKb();
+    testing::internal::CaptureStdout();
+    const Value* value = body(args.data(), static_cast<int>(args.size()));
+    testing::internal::GetCapturedStdout();
+    answer.peakGrowthKb = peakResidentKb() - before;
+    answer.lived = true;
+    answer.undefinedAnswer = value == &undefined;
+    if (const Array* array = asArray(value)) answer.elements = array->count();
+    const std::vector<std::string> reports = takeRuntimeErrors();
+    if (!reports.empty()) std::strncpy(answer.report, reports[0].c_str(), sizeof answer.report - 1);
+    const bool written = write(channel[1], &answer, sizeof answer) == sizeof answer;
+    _exit(written ? 0 : 1);
+  }
+  close(channel[1]);
+  ChildAnswer answer;
+  const bool read = ::read(channel[0], &answer, sizeof answer) == sizeof answer;
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(read && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not live";
+  return answer;
 }
 
 bool holds(const std::string& text, const std::string& part) {
@@ -268,10 +342,8 @@ TEST_F(SupervisorPrimitivesTest, SubmitTakesHashesAndArraysOfThemWithTheirDefaul
 }
 
 // References to one Hash array, in one array or as separate arguments, are one value of the
-// call: every conversion charges the call's one budget (four times the elements of the distinct
-// arrays, at least 65536), so the shared array is read whole only so often, and each further
-// reference reads as an empty array, a default job.
-TEST_F(SupervisorPrimitivesTest, ASharedArrayIsConvertedWithinTheCallsOneBudget) {
+// call: the shared array is converted once, and every job it stands for is sent whole.
+TEST_F(SupervisorPrimitivesTest, ASharedJobArrayIsSentWholeForEveryReference) {
   start("* store\n");
   constexpr int kJobs = 1000;
   Array* shared = newTaggedArray(kHashTag);
@@ -284,8 +356,6 @@ TEST_F(SupervisorPrimitivesTest, ASharedArrayIsConvertedWithinTheCallsOneBudget)
     arguments.push_back(shared);
   }
   Value* inOneArray[] = {references};
-  // 1001 elements a conversion of the shared array, within 65536.
-  constexpr int kWholeReads = 65536 / 1001;
   EXPECT_NE(shown(tnSubmit(inOneArray, 1)), "undefined");
   EXPECT_NE(shown(tnSubmit(arguments.data(), kJobs)), "undefined");
   const auto entries = journal(2);
@@ -293,10 +363,135 @@ TEST_F(SupervisorPrimitivesTest, ASharedArrayIsConvertedWithinTheCallsOneBudget)
   for (const auto& entry : entries) {
     const auto sent = decoded<TnJobList>(entry);
     ASSERT_EQ(sent.count(), kJobs);
-    int named = 0;
-    for (int i = 0; i < sent.count(); ++i) named += str(sent.at(i)->name()) == "shared" ? 1 : 0;
-    EXPECT_EQ(named, kWholeReads);
+    for (int i = 0; i < sent.count(); ++i) {
+      ASSERT_EQ(str(sent.at(i)->name()), "shared") << i;
+      ASSERT_EQ(str(sent.at(i)->notes()), "n") << i;
+    }
   }
+}
+
+// 20,000 jobs share the one package Hash array of their render settings: the supervisor receives
+// every job with the whole package. Where the address sanitizer slows every allocation, 5,000 jobs
+// share it: twice as many as a budget that sharing spends carried whole.
+TEST_F(SupervisorPrimitivesTest, JobsSharingOnePackageAreAllSentWithIt) {
+  start("* store\n");
+  const int jobCount = kAddressSanitizerBuilt ? 5000 : 20000;
+  Array* package = newTaggedArray(kHashTag);
+  for (int i = 0; i < 10; ++i) appendPair(*package, "setting", newString(TnString(i)));
+  Array* jobs = newTaggedArray(kArrayTag);
+  for (int i = 0; i < jobCount; ++i) {
+    Array* job = newTaggedArray(kHashTag);
+    appendPair(*job, "name", newString(TnString(i)));
+    appendPair(*job, "package", package);
+    jobs->append(job);
+  }
+  Value* arguments[] = {jobs};
+  const Value* answer = tnSubmit(arguments, 1);
+  ASSERT_TRUE(isArray(answer));
+  EXPECT_EQ(asArray(answer)->count(), jobCount);
+  EXPECT_TRUE(takeRuntimeErrors().empty());
+  const auto entries = journal(1);
+  ASSERT_EQ(entries.size(), 1u);
+  const auto sent = decoded<TnJobList>(entries[0]);
+  ASSERT_EQ(sent.count(), jobCount);
+  const std::string settings =
+      "(=(setting=0)(setting=1)(setting=2)(setting=3)(setting=4)(setting=5)(setting=6)"
+      "(setting=7)(setting=8)(setting=9))";
+  for (int i = 0; i < jobCount; ++i) {
+    ASSERT_EQ(str(sent.at(i)->data()), settings) << i;
+    ASSERT_EQ(sent.at(i)->name(), TnString(i));
+  }
+}
+
+// A value that holds itself, or nests deeper than the limit, is refused with a report; nothing
+// is sent.
+TEST_F(SupervisorPrimitivesTest, ValuesThatHoldThemselvesAreRefusedAndNothingIsSent) {
+  start("* store\n");
+  Array* job = newTaggedArray(kHashTag);
+  Array* children = newTaggedArray(kArrayTag);
+  children->append(job);
+  appendPair(*job, "children", children);
+  Array* loop = newTaggedArray(kArrayTag);
+  loop->append(loop);
+  Array* packaged = newTaggedArray(kHashTag);
+  appendPair(*packaged, "package", loop);
+  Value* deep = newString("x");
+  for (int i = 0; i <= kValueDepthLimit; ++i) {
+    Array* next = newTaggedArray(kArrayTag);
+    next->append(deep);
+    deep = next;
+  }
+  Array* deeplyPackaged = newTaggedArray(kHashTag);
+  appendPair(*deeplyPackaged, "package", deep);
+  Array* work = newTaggedArray(kHashTag);
+  appendPair(*work, "resultpackage", loop);
+  const char* const kHoldsItself = "value refused: an array in it holds itself";
+  const struct {
+    PrimitiveBody body;
+    Value* argument;
+    const char* report;
+  } cases[] = {
+      {tnSubmit, job, kHoldsItself},
+      {tnSubmit, packaged, kHoldsItself},
+      {tnSubmit, deeplyPackaged, "value refused: its arrays nest more than 64 deep"},
+      {tnReportWork, work, kHoldsItself},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    Value* arguments[] = {c.argument};
+    EXPECT_EQ(shown(c.body(arguments, 1)), "undefined");
+    EXPECT_EQ(takeRuntimeErrors(), std::vector<std::string>{c.report});
+  }
+  EXPECT_TRUE(supervisor_->journal().empty());
+}
+
+// One listed job whose package is 20,000,000 settings (100 MB, some 146 KB once deflated on the
+// wire) would make 40 million Strings: the answer is refused before they are made, and the host
+// lives within 2 GiB more of address space, its memory grown by little more than the reply. The
+// address sanitizer reserves more address space than any limit would leave, and slows every
+// allocation: there 2,000,000 settings, which pass the allowance as surely, are refused.
+TEST_F(SupervisorPrimitivesTest, AnAnswerPastItsAllowanceIsRefusedAndTheHostLives) {
+  const int settings = kAddressSanitizerBuilt ? 2000000 : 20000000;
+  std::string package = "(=";
+  package.reserve(static_cast<std::size_t>(settings) * 5 + 10);
+  for (int i = 0; i < settings; ++i) package += "(k=v)";
+  package += ")";
+  auto* jobs = new TnJobList;
+  auto* job = new TnJob;
+  job->setData(TnString(package.c_str(), static_cast<int32_t>(package.size())));
+  jobs->append(job);
+  package = std::string();
+  start("* bytes " + storedEnvelope("big", 1, jobs) + "\n");
+  const ChildAnswer answer = callInChild(tnJobInfo, "\"-user\" \"all\"", int64_t{2} << 30);
+  EXPECT_TRUE(answer.lived);
+  EXPECT_TRUE(answer.undefinedAnswer);
+  EXPECT_EQ(std::string(answer.report),
+            "answer refused: its values would take more memory than the bytes that brought it "
+            "allow");
+  EXPECT_LT(answer.peakGrowthKb, 768 * 1024);
+}
+
+// 100,000 listed jobs, each with a package of ten settings, all alike but for their names, ids
+// and frames: far more values than the allowance's fixed part (some 7.5 KB of values a job), and
+// all of them come back. Where the address sanitizer slows every allocation, 30,000 jobs still
+// make more than three times the fixed part.
+TEST_F(SupervisorPrimitivesTest, AnHonestLargeListingComesBackWhole) {
+  const int jobCount = kAddressSanitizerBuilt ? 30000 : 100000;
+  auto* jobs = new TnJobList;
+  for (int i = 0; i < jobCount; ++i) {
+    auto* job = new TnJob;
+    job->setId(i + 1).setName(TnString(("shot_" + std::to_string(i)).c_str()));
+    job->setUser(TnString("artist")).setStatus(TnStatus(TN_STATUS_PENDING));
+    std::string package = "(=(frame=" + std::to_string(i) + ")";
+    for (int k = 1; k < 10; ++k) package += "(setting" + std::to_string(k) + "=on)";
+    job->setData(TnString((package + ")").c_str()));
+    jobs->append(job);
+  }
+  start("* bytes " + storedEnvelope("listing", 1, jobs) + "\n");
+  const ChildAnswer answer = callInChild(tnJobInfo, "\"-user\" \"all\"", int64_t{8} << 30);
+  EXPECT_TRUE(answer.lived);
+  EXPECT_EQ(answer.elements, jobCount);
+  EXPECT_EQ(std::string(answer.report), "");
 }
 
 TEST_F(SupervisorPrimitivesTest, JobConfigAnswersTheTypesValueAsTextOrPath) {

@@ -1,5 +1,5 @@
-// Tells whether the address sanitizer is built in (TN_ADDRESS_SANITIZER) and declares the parts of
-// its runtime that the tests of secrets left in memory use.
+// Tells whether the address sanitizer is built in (TN_ADDRESS_SANITIZER, kAddressSanitizerBuilt)
+// and declares the parts of its runtime that the tests of secrets left in memory use.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,14 @@
 #if __has_feature(address_sanitizer)
 #define TN_ADDRESS_SANITIZER 1
 #endif
+#endif
+
+// Whether the address sanitizer is built in, for tests whose point holds at a smaller size: its
+// checks make every allocation many times slower.
+#if defined(TN_ADDRESS_SANITIZER)
+inline constexpr bool kAddressSanitizerBuilt = true;
+#else
+inline constexpr bool kAddressSanitizerBuilt = false;
 #endif
 
 #if defined(TN_ADDRESS_SANITIZER)

@@ -33,7 +33,10 @@ Value* probe(Value**, int) {
   const bool formsHold = readBack.fromBinary(binary.data(), binary.length()) == 0 &&
                          readBack.name() == job.name() && compressionRoundTrip(binary) &&
                          compressionRoundTrip(text);
-  const std::unique_ptr<TnJob> converted(hashToJob(jobToHash(job)));
+  TnResultAllowance allowance;
+  const Value* hash = jobToHash(job, allowance);
+  TnValueConversion conversion(hash);
+  const std::unique_ptr<TnJob> converted(hashToJob(hash, conversion.walk()));
   const bool convertersHold = converted->data() == job.data();
   return new (stack_alloc(sizeof(Integer))) Integer(formsHold && convertersHold ? 1 : 0);
 }

@@ -1,0 +1,41 @@
+#include "maxscript/TnResultAllowance.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "maxscript/TnHostValues.h"
+#include "net/TnEncode.h"
+
+TnResultAllowance::TnResultAllowance(int64_t arrivedBefore)
+    : arrivedMark_(arrivedBytesSoFar()), arrivedBefore_(arrivedBefore) {}
+
+int64_t TnResultAllowance::arrived() const {
+  return arrivedBefore_ + arrivedBytesSoFar() - arrivedMark_;
+}
+
+bool TnResultAllowance::charge(int64_t values, int64_t textBytes) {
+  if (spent_) return false;
+  charged_ += values * kValueBytes + textBytes;
+  constexpr int64_t kLargestArrival = (INT64_MAX - kFloor) / kPerArrivedByte;
+  spent_ = charged_ > kFloor + std::clamp<int64_t>(arrived(), 0, kLargestArrival) * kPerArrivedByte;
+  return !spent_;
+}
+
+Value* TnResultAllowance::string(const TnString& text) {
+  return charge(1, text.length()) ? newString(text) : &undefined;
+}
+
+Value* TnResultAllowance::integer(int32_t value) {
+  static_cast<void>(charge(1, 0));
+  return newInteger(value);
+}
+
+Array* TnResultAllowance::taggedArray(const char* tag) {
+  static_cast<void>(charge(2, static_cast<int64_t>(std::strlen(tag))));
+  return newTaggedArray(tag);
+}
+
+void TnResultAllowance::appendPair(Array& hash, const char* key, Value* value) {
+  hash.append(charge(1, static_cast<int64_t>(std::strlen(key))) ? newString(key) : &undefined);
+  hash.append(value);
+}
