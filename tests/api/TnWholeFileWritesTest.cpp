@@ -2,11 +2,8 @@
 // that fails midway (a full disk, a flush or a rename that fails) leaves the old file whole and
 // readable, and nothing else in its folder.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +24,7 @@
 #include "net/TnSupervisorCache.h"
 #include "platform/PlatformFiles.h"
 #include "support/TnApiWorld.h"
+#include "support/TnChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -149,16 +147,10 @@ class WholeFileWritesTest : public ApiWorld {
       setPlatformReplaceFailureForTest(PlatformReplaceStep::kNone);
       return !written;
     }
-    const pid_t child = fork();
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{2, 2};
-      setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(writer.write() ? 1 : 0);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return trueInChild([&writer] {
+      limitFileSize(2);
+      return !writer.write();
+    });
   }
 };
 

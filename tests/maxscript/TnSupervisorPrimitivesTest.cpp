@@ -3,12 +3,9 @@
 // jobs with their defaults), what the script receives back, and the refusals that send nothing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +21,7 @@
 #include "platform/scripthost/ScriptError.h"
 #include "support/TnAddressSanitizer.h"
 #include "support/TnApiWorld.h"
+#include "support/TnChildProcess.h"
 #include "support/TnJournalRecords.h"
 #include "tests/maxscript/ScriptValueFixture.h"
 #include "tests/maxscript/TnSelectionShown.h"
@@ -57,27 +55,6 @@ struct ChildAnswer {
   long peakGrowthKb = 0;
 };
 
-long peakResidentKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-// Holds the process to `bytes` of address space beyond what it has now; not where the address
-// sanitizer is built in, which reserves far more than it uses.
-void limitAddressSpace(int64_t bytes) {
-#if !defined(TN_ADDRESS_SANITIZER)
-  std::ifstream statm("/proc/self/statm");
-  int64_t pages = 0;
-  statm >> pages;
-  const auto limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + bytes);
-  const rlimit held{limit, limit};
-  setrlimit(RLIMIT_AS, &held);
-#else
-  static_cast<void>(bytes);
-#endif
-}
-
 // Calls the primitive with the arguments, as a script line writes them, in a forked child held
 // to `addressSpace` more bytes; the child must end by itself with status 0.
 ChildAnswer callInChild(PrimitiveBody body, const std::string& arguments, int64_t addressSpace) {
@@ -85,10 +62,7 @@ ChildAnswer callInChild(PrimitiveBody body, const std::string& arguments, int64_
   ScriptLineFault fault;
   EXPECT_EQ(readScriptLine("f " + arguments, call, fault), ScriptLineKind::kCall);
   std::vector<Value*> args = makeScriptArguments(call);
-  int channel[2];
-  if (pipe(channel) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
+  return answerFromChild<ChildAnswer>([&] {
     limitAddressSpace(addressSpace);
     ChildAnswer answer;
     const long before = peakResidentKb();
@@ -101,17 +75,8 @@ ChildAnswer callInChild(PrimitiveBody body, const std::string& arguments, int64_
     if (const Array* array = asArray(value)) answer.elements = array->count();
     const std::vector<std::string> reports = takeRuntimeErrors();
     if (!reports.empty()) std::strncpy(answer.report, reports[0].c_str(), sizeof answer.report - 1);
-    const bool written = write(channel[1], &answer, sizeof answer) == sizeof answer;
-    _exit(written ? 0 : 1);
-  }
-  close(channel[1]);
-  ChildAnswer answer;
-  const bool read = ::read(channel[0], &answer, sizeof answer) == sizeof answer;
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(read && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not live";
-  return answer;
+    return answer;
+  });
 }
 
 bool holds(const std::string& text, const std::string& part) {

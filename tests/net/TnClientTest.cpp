@@ -4,9 +4,6 @@
 #include "net/TnClient.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +16,7 @@
 #include "model/job/TnJob.h"
 #include "model/job/TnSupervisorClock.h"
 #include "net/TnClientIdentity.h"
+#include "support/TnChildProcess.h"
 #include "support/TnClientWorld.h"
 #include "support/TnFormTesting.h"
 #include "support/TnHandMadeFrames.h"
@@ -249,19 +247,10 @@ struct ChildRequest {
   long peakGrowthKb = 0;
 };
 
-long peakResidentKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 // Runs the request in a forked child, so that its memory is measured apart from the tests
 // before it; the child must end by itself with status 0.
 ChildRequest requestInChild(const std::function<bool(TnClient&)>& request) {
-  int channel[2];
-  if (pipe(channel) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
+  return answerFromChild<ChildRequest>([&request] {
     ChildRequest outcome;
     const long before = peakResidentKb();
     TnClient client;
@@ -272,17 +261,8 @@ ChildRequest requestInChild(const std::function<bool(TnClient&)>& request) {
     outcome.peakGrowthKb = peakResidentKb() - before;
     outcome.error = client.lastError().number();
     std::strncpy(outcome.line, line.c_str(), sizeof outcome.line - 1);
-    const bool written = write(channel[1], &outcome, sizeof outcome) == sizeof outcome;
-    _exit(written ? 0 : 1);
-  }
-  close(channel[1]);
-  ChildRequest outcome;
-  const bool read = ::read(channel[0], &outcome, sizeof outcome) == sizeof outcome;
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(read && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not live";
-  return outcome;
+    return outcome;
+  });
 }
 
 // 2,500,000 jobs without fields (twelve bytes each, which deflate packs a thousand to one, and

@@ -3,12 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "support/TnChildProcess.h"
 #include "support/TnFifoWatchdog.h"
 #include "support/TnFileModes.h"
 
@@ -204,19 +202,10 @@ TEST_F(PlatformFilesTest, AFailedReplacementLeavesTheOldFileWhole) {
     }
   }
   // Under a file-size limit, as a full disk acts, in a child of its own.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(platformReplaceFile(at("f").c_str(), fresh.data(), 10000, PlatformReplaceKind::kShared)
-              ? 1
-              : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(trueInChild([&] {
+    limitFileSize(4096);
+    return !platformReplaceFile(at("f").c_str(), fresh.data(), 10000, PlatformReplaceKind::kShared);
+  }));
   EXPECT_EQ(contentsOf(at("f")), old);
   EXPECT_EQ(entriesOf(root_), std::set<std::string>{"f"});
   ASSERT_TRUE(

@@ -3,9 +3,6 @@
 #include "model/job/TnLog.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +17,7 @@
 #include "model/job/TnCommand.h"
 #include "model/job/TnFileDatabase.h"
 #include "support/TnAddressSanitizer.h"
+#include "support/TnChildProcess.h"
 #include "support/TnFormTesting.h"
 #include "support/TnTempFolder.h"
 
@@ -256,20 +254,6 @@ TEST_F(TnLogFiles, ALogGrowingWhileItIsReadGetsNoNote) {
 }
 
 #if !defined(TN_ADDRESS_SANITIZER)
-// The address space a process has mapped now, from the system's account of it.
-int64_t mappedBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmSize:") {
-      int64_t kib = 0;
-      status >> kib;
-      return kib * 1024;
-    }
-  }
-  return 0;
-}
-
 // A sparse log of 3 GiB read whole is cut at the longest text and noted. Its bytes are copied
 // once, into the log's own text, which gets its room once: the read fits in the address space
 // it had plus 2 GiB and a quarter, where a copy more (or a text grown fourfold past 512 MiB)
@@ -278,21 +262,12 @@ TEST_F(TnLogFiles, AWholeLogIsHeldOnce) {
   const std::string path = write("7_5.out", "");
   std::filesystem::resize_file(path, uintmax_t{3} << 30);
   constexpr int64_t kRead = kMaxFileBytes - 256;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int64_t limit = mappedBytes() + (int64_t{9} << 28);
-    const rlimit space{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(2);
+  EXPECT_TRUE(trueInChild([&] {
+    limitAddressSpace(int64_t{9} << 28);
     const TnLog log{TnString(path.c_str())};
     const std::string tail(log.data().cStr() + std::min<int64_t>(kRead, log.data().length()));
-    const bool cut =
-        log.data().length() > kRead && tail.find("has been truncated") != std::string::npos;
-    ::_exit(cut ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the log was not read whole within the space";
+    return log.data().length() > kRead && tail.find("has been truncated") != std::string::npos;
+  })) << "the log was not read whole within the space";
 }
 #endif
 
