@@ -51,6 +51,24 @@ TEST(ScriptProgramTest, TheExampleScriptRunsThroughEveryLine) {
             "dev - reporting status on job: complete\n");
 }
 
+// `tnsubmit` of `jobs` is refused with its report and `undefined`, and the host holds little more
+// than when a function that ignores its arguments (`tnversion`) takes the same value.
+void expectRefusedWhileHeldLikeIgnored(const TempFolder& folder, const std::string& value,
+                                       int jobs) {
+  const ProgramRun held =
+      runProgram({kBuild, folder.write("held.script", "tnversion " + value + "\n")}, folder);
+  const ProgramRun refused =
+      runProgram({kBuild, folder.write("refused.script", "tnsubmit " + value + "\n")}, folder);
+  EXPECT_EQ(refused.exitStatus, 0);
+  const std::string report = "-- Runtime error: unable to submit " + std::to_string(jobs) +
+                             " jobs at once: one request carries at most " +
+                             std::to_string(submissionJobLimit()) + "\nundefined\n";
+  ASSERT_GE(refused.out.size(), report.size());
+  EXPECT_EQ(refused.out.substr(refused.out.size() - report.size()), report);
+  EXPECT_EQ(held.exitStatus, 0);
+  EXPECT_LT(refused.peakKilobytes, 2 * held.peakKilobytes);
+}
+
 // A script line of 5 MB holding a million empty arrays asks for more jobs than one request can
 // carry: the call is refused before any job is built, and nothing is sent. The host then holds
 // little more than when a function that ignores its arguments takes the same value.
@@ -61,18 +79,7 @@ TEST(ScriptProgramTest, TooManyJobsAreRefusedBeforeAnyIsBuilt) {
   std::string arrays = "#(#()";
   for (int i = 1; i < 1000000; ++i) arrays += ", #()";
   arrays += ")";
-  const ProgramRun held =
-      runProgram({kBuild, folder.write("held.script", "tnversion " + arrays + "\n")}, folder);
-  const ProgramRun refused =
-      runProgram({kBuild, folder.write("many.script", "tnsubmit " + arrays + "\n")}, folder);
-  EXPECT_EQ(refused.exitStatus, 0);
-  const std::string report =
-      "-- Runtime error: unable to submit 1000000 jobs at once: one request carries at most " +
-      std::to_string(submissionJobLimit()) + "\nundefined\n";
-  ASSERT_GE(refused.out.size(), report.size());
-  EXPECT_EQ(refused.out.substr(refused.out.size() - report.size()), report);
-  EXPECT_EQ(held.exitStatus, 0);
-  EXPECT_LT(refused.peakKilobytes, 2 * held.peakKilobytes);
+  expectRefusedWhileHeldLikeIgnored(folder, arrays, 1000000);
 }
 
 // One job whose children are a million small jobs: its children count against the same limit, and
@@ -87,18 +94,7 @@ TEST(ScriptProgramTest, ChildrenCountAgainstTheJobLimit) {
   std::string job = "#(\"Hash\", \"name\", \"parent\", \"children\", #(\"Array\"";
   for (int i = 0; i < children; ++i) job += ", #(\"Hash\", \"name\", \"c\")";
   job += "))";
-  const ProgramRun held =
-      runProgram({kBuild, folder.write("held.script", "tnversion " + job + "\n")}, folder);
-  const ProgramRun refused =
-      runProgram({kBuild, folder.write("parent.script", "tnsubmit " + job + "\n")}, folder);
-  EXPECT_EQ(refused.exitStatus, 0);
-  const std::string report = "-- Runtime error: unable to submit " + std::to_string(children + 1) +
-                             " jobs at once: one request carries at most " +
-                             std::to_string(submissionJobLimit()) + "\nundefined\n";
-  ASSERT_GE(refused.out.size(), report.size());
-  EXPECT_EQ(refused.out.substr(refused.out.size() - report.size()), report);
-  EXPECT_EQ(held.exitStatus, 0);
-  EXPECT_LT(refused.peakKilobytes, 2 * held.peakKilobytes);
+  expectRefusedWhileHeldLikeIgnored(folder, job, children + 1);
 }
 
 TEST(ScriptProgramTest, RefusesWhatItCannotRun) {
