@@ -278,13 +278,16 @@ bool splitFolderAndName(const char* path, std::string& folder, std::string& name
 }
 
 // The file a replacement would take the place of: false when it may not be replaced; `found`
-// tells whether there is one, and `old` holds what it is.
+// tells whether there is one, and `old` holds what it is. The rename itself takes only the right
+// to write the folder, so the right to write the file is asked too: a file the process could not
+// write in place (another user's, or one its owner made read-only) stays out of its reach.
 bool mayReplace(int folder, const char* name, PlatformReplaceKind kind, struct stat& old,
                 bool& found) {
   found = ::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!found) return errno == ENOENT;
   return refusalOf(old, kind == PlatformReplaceKind::kPrivate,
-                   kind == PlatformReplaceKind::kSecret) == 0;
+                   kind == PlatformReplaceKind::kSecret) == 0 &&
+         ::faccessat(folder, name, W_OK, AT_EACCESS) == 0;
 }
 
 // A new file in the folder, under a name of its own that no other process or thread picks,

@@ -179,6 +179,31 @@ TEST_F(PlatformFilesTest, ReplacementsTakeTheirModeFromTheStart) {
   }
 }
 
+// A rename takes only the right to write the folder: a file the writer could not write in place,
+// its own made read-only or another user's, is left as it is even in a folder anyone may write.
+TEST_F(PlatformFilesTest, AReplacementNeedsTheRightToWriteTheFile) {
+  ASSERT_EQ(chmod(root_.c_str(), 0777), 0);
+  for (const char* name : {"mine", "readonly", "theirs"}) put(at(name));
+  ASSERT_EQ(chmod(at("readonly").c_str(), 0444), 0);
+  // As root, the writer is another user, and "theirs" stays root's.
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(chown(at("mine").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(at("readonly").c_str(), 65534, 65534), 0);
+  }
+  EXPECT_TRUE(trueInChild([&] {
+    if (asRoot && setuid(65534) != 0) return false;
+    const auto replaced = [&](const char* name) {
+      return platformReplaceFile(at(name).c_str(), "new", 3, PlatformReplaceKind::kShared);
+    };
+    return replaced("mine") && !replaced("readonly") && !(asRoot && replaced("theirs"));
+  }));
+  EXPECT_EQ(contentsOf(at("mine")), "new");
+  EXPECT_EQ(contentsOf(at("readonly")), "keep");
+  EXPECT_EQ(contentsOf(at("theirs")), "keep");
+  EXPECT_EQ(entriesOf(root_), (std::set<std::string>{"mine", "readonly", "theirs"}));
+}
+
 // A disk that fills, a flush or a rename that fails: the old file stays whole, the same file, and
 // the new one is gone.
 TEST_F(PlatformFilesTest, AFailedReplacementLeavesTheOldFileWhole) {
