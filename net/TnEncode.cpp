@@ -25,10 +25,10 @@ int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connectio
   const int result =
       record.fromBinary(message.data(), message.size(),
                         readMemoryForArrived(message.size(), connection.arrivedBytes()), metSecret);
-  if (metSecret) {
-    message.markSecret();
-    connection.holdSecret();
-  }
+  // Reading stops at a malformed or cut field and never reaches what follows it, which may be a
+  // secret: the message's bytes are wiped whatever the reader met.
+  message.markSecret();
+  if (metSecret) connection.holdSecret();
   return result;
 }
 

@@ -35,8 +35,9 @@ inline void decodeBinary(TnPack& record, const char* bytes, int64_t length) {
 int64_t sendBinary(TnConnection& connection, const TnPack& record);
 
 // Fills the record from a message the connection received. A message that arrived compressed
-// may make no more than the bytes that carried it allow (readMemoryForArrived). A message that
-// gave a secure string its value is marked, with what the connection keeps of it, to be wiped.
+// may make no more than the bytes that carried it allow (readMemoryForArrived). The message's
+// bytes are marked to be wiped, whatever they held; a connection whose message gave a secure
+// string its value keeps what it holds of it wiped too.
 // The result of fromBinary: kReadOverMemoryBound when the allowance stopped the reading.
 int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection);
 

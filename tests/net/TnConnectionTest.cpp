@@ -9,6 +9,7 @@
 
 #include "core/TnErrorTable.h"
 #include "model/job/TnJob.h"
+#include "net/TnEncode.h"
 #include "support/TnFreedBytesWatch.h"
 #include "support/TnHandMadeFrames.h"
 #include "support/TnLiveBytesScan.h"
@@ -346,6 +347,28 @@ TEST(TnConnection, AnAnswerThatFailsLeavesNoCopyOfItsPassword) {
     EXPECT_FALSE(watch.sawNeedle());
   }
   EXPECT_EQ(LiveBytesScan::blocksHolding(kSecret), blocksBefore);
+}
+
+// A frame that decodes whole but whose message is cut inside the password: the reading drops the
+// cut content before any record takes the password, and the message's bytes are wiped all the
+// same.
+TEST(TnConnection, AMessageThatFailsToReadLeavesNoCopyOfItsPassword) {
+  if (!FreedBytesWatch::available()) GTEST_SKIP() << "needs the address sanitizer's hooks";
+  constexpr char kSecret[] = "unread-answer-secret-7310";
+  constexpr char kKept[] = "unread-answer-se";
+  const std::string raw = replyCarrying(kSecret, "");
+  const size_t at = raw.find(kSecret);
+  ASSERT_NE(at, std::string::npos);
+  const std::string cut = raw.substr(0, at + std::strlen(kKept));
+  FreedBytesWatch watch(kKept);
+  {
+    TnConnection connection;
+    TnByteBlock message = TnByteBlock::copyOf(cut.data(), static_cast<int64_t>(cut.size()));
+    TnMessage reply;
+    EXPECT_EQ(decodeReceived(reply, message, connection), kReadOk);
+    EXPECT_EQ(reply.content(), nullptr);
+  }
+  EXPECT_FALSE(watch.sawNeedle());
 }
 
 TEST(TnConnection, NamesIdsAndTheInertKinds) {
