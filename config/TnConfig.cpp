@@ -25,16 +25,6 @@ void writeOut(const TnString& text) {
   std::fwrite(text.cStr(), 1, static_cast<size_t>(text.length()), stdout);
 }
 
-void appendConfigValue(TnString& out, const TnString& value);
-
-// The value is formatted straight into `out`, so that no other buffer holds it.
-void appendOptionLine(TnString& out, const TnString& name, const TnString& value) {
-  out += formatConfigKey(name);
-  out += " = ";
-  appendConfigValue(out, value);
-  out += "\n";
-}
-
 // A line of a template, which may hold a password: wiped when freed.
 void appendSecureLine(TnStringList& lines, const char* bytes, int32_t count) {
   auto* line = new TnString();
@@ -198,14 +188,18 @@ bool readConfigText(const TnString& path, TnString& text,
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 void appendConfigValue(TnString& out, const TnString& value) {
   if (!appendUsualForm(out, value) && !appendOtherPlainForm(out, value)) {
     appendEscapedText(out, value);
   }
+}
+
+// The value is formatted straight into `out`, so that no other buffer holds it.
+void appendOptionLine(TnString& out, const TnString& name, const TnString& value) {
+  out += formatConfigKey(name);
+  out += " = ";
+  appendConfigValue(out, value);
+  out += "\n";
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ constexpr int64_t kMaxZlibLength = std::numeric_limits<uInt>::max();
 // asks for a block of about that size. A stream that met a secret is ended rather than pooled,
 // and the next stream takes its place; without the shelf their quarter of a megabyte would go
 // back to the system and come back as fresh pages, each faulted in again, on every such frame.
-// The shelf keeps its blocks in a fixed array, so that keeping one never allocates inside zlib's
-// call.
+// The shelf keeps its blocks in a fixed array, so that giving back what it keeps when the
+// process ends or the build is unloaded leaves no block of its own behind.
 class BlockShelf {
  public:
   BlockShelf() = default;
