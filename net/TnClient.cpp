@@ -1,6 +1,7 @@
 #include "net/TnClient.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "config/TnHostName.h"
 #include "core/TnErrorTable.h"
@@ -180,9 +181,10 @@ TnByteBlock TnClient::receiveBefore(TnConnection& connection, int64_t deadline,
 }
 
 bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers) {
-  // A host that never stops answering holds the call no longer than silence would.
+  // A host that never stops answering holds the call no longer than silence would, with one wait
+  // more: an answer to the last send is gathered for a whole wait as the others are.
   const int64_t deadline =
-      platformMonotonicMilliseconds() + int64_t{kBroadcastSends} * std::max(broadcastWait_, 0);
+      platformMonotonicMilliseconds() + int64_t{kBroadcastSends + 1} * std::max(broadcastWait_, 0);
   TnConnection connection(TnString(), port, TN_TRANSPORT_UDP);
   bool sendFailed = false;
   TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
@@ -191,19 +193,19 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
   bool pastDeadline = false;
   int kept = 0;
   for (; answer.isPresent(); answer = receiveBefore(connection, deadline, pastDeadline)) {
+    auto received = std::make_unique<TnMessage>();
+    // A datagram arrives uncompressed: its allowance is what its own size gives, and an answer
+    // past it comes without its record.
+    static_cast<void>(takeAnswer(*received, answer, connection));
+    if (isRefusalOrNone(received->tag())) continue;
     if (kept == kBroadcastAnswers) {
       netLogUnmaskedLine("WARNING: more than ", kBroadcastAnswers,
                          " answers to a broadcast query: the first ", kBroadcastAnswers,
                          " are kept, the rest dropped.\n");
       break;
     }
-    auto* received = new TnMessage();
-    // A datagram arrives uncompressed: its allowance is what its own size gives, and an answer
-    // past it comes without its record.
-    static_cast<void>(takeAnswer(*received, answer, connection));
-    if (isRefusalOrNone(received->tag()) || !answers.append(received)) {
-      delete received;
-    } else {
+    if (answers.append(received.get())) {
+      received.release();
       ++kept;
     }
   }

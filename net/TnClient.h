@@ -110,9 +110,9 @@ class TnClient : public TnBase {
   bool broadcastDatagram(int32_t port, TnMessage& message);
   // Broadcasts until answers come, then appends every answer (but those of tag 0 and 5) to the
   // list until a wait passes with none; true when the list then holds at least one message. The
-  // call ends by a deadline fixed when it starts, the sends' waits together, however long
-  // answers keep coming; it keeps at most kBroadcastAnswers of them, and when more come it
-  // stops there with one "WARNING: " line.
+  // call ends by a deadline fixed when it starts, the sends' waits together and one more,
+  // however long answers keep coming; it keeps at most kBroadcastAnswers of them, and when more
+  // come it stops there with one "WARNING: " line.
   [[nodiscard]] bool broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers);
   // Broadcasts until one answer comes and decodes it into the reply.
   [[nodiscard]] bool broadcastRequest(int32_t port, TnMessage& request, TnMessage& reply);

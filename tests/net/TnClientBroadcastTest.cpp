@@ -194,8 +194,8 @@ TEST_F(BroadcastTest, BroadcastQueryGathersEveryAnswer) {
   });
 }
 
-// A host that never stops answering holds the query only until its deadline, six waits from its
-// start (0.6 s here, against a minute of answers every 20 ms); one answering faster than the
+// A host that never stops answering holds the query only until its deadline, seven waits from its
+// start (0.7 s here, against a minute of answers every 20 ms); one answering faster than the
 // query's bound of answers fills it, and the query stops there and says so once.
 TEST_F(BroadcastTest, BroadcastQueryEndsByItsDeadlineWithABoundedList) {
   TN_IN_NETWORK_NAMESPACE([&] {
