@@ -125,10 +125,11 @@ template <class R>
   return takeErrorAwareRecord(reply, out, "ERROR: config object returned invalid. - ");
 }
 
-// Acknowledgements, decided by the tag alone: neither refused nor an error, and OK.
+// Acknowledgements, decided by the tag alone. Any tag but a refusal or an error:
 [[nodiscard]] inline bool acknowledgedUnlessFailed(const TnMessage& reply) {
   return reply.tag() != TN_REPLY_REFUSED && reply.tag() != TN_REPLY_ERROR;
 }
+// OK alone:
 [[nodiscard]] inline bool acknowledgedOk(const TnMessage& reply) {
   return reply.tag() == TN_REPLY_OK;
 }

@@ -230,30 +230,4 @@ TEST_F(JobTypeTest, ListingTwoThousandTypesExaminesEachEntryOnce) {
   EXPECT_LE(after.statuses - before.statuses, 3 * kTypes + 1);
 }
 
-TEST_F(JobTypeTest, CallbacksFromDefinitionSections) {
-  const std::string file = folder_.write("callbacks.def",
-                                         "[done-job]\nlanguage = python\ncode = print(1)\nmax = 3\n"
-                                         "[fail-job]\nlanguage = python\n"
-                                         "[start-job]\nlanguage = post\ncode = x\n");
-  TnCallbackList callbacks;
-  callbacks.append(new TnCallback());
-  callbacks.readDefinitionFile(tn(file));
-  ASSERT_EQ(callbacks.count(), 3);
-  // The sections come in the definition file's table order.
-  std::map<std::string, const TnCallback*> byTrigger;
-  for (int i = 1; i < 3; ++i) byTrigger[str(callbacks.at(i)->triggers())] = callbacks.at(i);
-  ASSERT_EQ(byTrigger.size(), 2u);
-  const TnCallback* done = byTrigger["done-job"];
-  const TnCallback* start = byTrigger["start-job"];
-  ASSERT_TRUE(done != nullptr && start != nullptr);
-  EXPECT_EQ(str(done->code()), "print(1)");
-  EXPECT_EQ(str(done->languageName()), "python");
-  EXPECT_EQ(done->max(), 3);
-  EXPECT_EQ(str(start->languageName()), "post");
-  EXPECT_EQ(start->max(), -1);
-
-  callbacks.readDefinitionFile(tn(folder_.at("missing.def")));
-  EXPECT_EQ(callbacks.count(), 3);
-}
-
 }  // namespace

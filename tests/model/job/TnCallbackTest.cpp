@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "core/TnStringHash.h"
 #include "model/job/TnEvent.h"
 #include "support/TnFormTesting.h"
+#include "support/TnTempFolder.h"
 
 namespace {
 
@@ -109,6 +111,35 @@ TEST(TnCallback, PidBucket) {
   EXPECT_EQ(TnCallback().setPid(-3).pidBucket(4), -1);
   EXPECT_EQ(TnCallback().setPid(10).pidBucket(4), 2);
   EXPECT_EQ(TnCallback().setPid(10).pidBucket(0), 0);
+}
+
+// Each section of a definition file with a language and a code becomes a callback after those
+// the list holds; a section without code and a missing file add none.
+TEST(TnCallback, CallbacksFromDefinitionSections) {
+  const TempFolder folder;
+  const std::string file = folder.write("callbacks.def",
+                                        "[done-job]\nlanguage = python\ncode = print(1)\nmax = 3\n"
+                                        "[fail-job]\nlanguage = python\n"
+                                        "[start-job]\nlanguage = post\ncode = x\n");
+  TnCallbackList callbacks;
+  callbacks.append(new TnCallback());
+  callbacks.readDefinitionFile(tn(file));
+  ASSERT_EQ(callbacks.count(), 3);
+  // The sections come in the definition file's table order.
+  std::map<std::string, const TnCallback*> byTrigger;
+  for (int i = 1; i < 3; ++i) byTrigger[str(callbacks.at(i)->triggers())] = callbacks.at(i);
+  ASSERT_EQ(byTrigger.size(), 2u);
+  const TnCallback* done = byTrigger["done-job"];
+  const TnCallback* start = byTrigger["start-job"];
+  ASSERT_TRUE(done != nullptr && start != nullptr);
+  EXPECT_EQ(str(done->code()), "print(1)");
+  EXPECT_EQ(str(done->languageName()), "python");
+  EXPECT_EQ(done->max(), 3);
+  EXPECT_EQ(str(start->languageName()), "post");
+  EXPECT_EQ(start->max(), -1);
+
+  callbacks.readDefinitionFile(tn(folder.at("missing.def")));
+  EXPECT_EQ(callbacks.count(), 3);
 }
 
 }  // namespace
