@@ -4,11 +4,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 
-#include "model/job/TnCallback.h"
 #include "platform/PlatformFiles.h"
 #include "support/TnApiWorld.h"
 #include "support/TnFileEdits.h"
