@@ -62,12 +62,16 @@ inline int64_t readMemoryFor(int64_t documentBytes) {
 // hundred times the multiple.
 inline constexpr int64_t kReadMemoryPerArrivedByte = 1024;
 inline constexpr int64_t kReadMemoryArrivedFloor = int64_t{64} << 20;
+// What may be made of what arrived: `floor` and `perByte` bytes for each byte that arrived,
+// short of overflow however many arrived.
+inline constexpr int64_t allowanceForArrived(int64_t arrivedBytes, int64_t floor, int64_t perByte) {
+  const int64_t largest = (INT64_MAX - floor) / perByte;
+  return floor + std::clamp<int64_t>(arrivedBytes, 0, largest) * perByte;
+}
 inline int64_t readMemoryForArrived(int64_t documentBytes, int64_t arrivedBytes) {
-  constexpr int64_t kLargest = INT64_MAX / kReadMemoryPerArrivedByte - kReadMemoryArrivedFloor;
-  const int64_t byArrival =
-      kReadMemoryArrivedFloor +
-      std::clamp<int64_t>(arrivedBytes, 0, kLargest) * kReadMemoryPerArrivedByte;
-  return std::min(readMemoryFor(documentBytes), byArrival);
+  return std::min(
+      readMemoryFor(documentBytes),
+      allowanceForArrived(arrivedBytes, kReadMemoryArrivedFloor, kReadMemoryPerArrivedByte));
 }
 
 // Records nest a few levels deep (a job's child jobs nest in turn); a binary document that nests

@@ -3,6 +3,7 @@
 #include <limits>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "api/TnSubmit.h"
 #include "maxscript/TnHostValues.h"
@@ -73,8 +74,7 @@ void appendConverted(List& list, const Array& tagged, TnValueWalk walk, Convert 
   for (int i = 1; i < count; ++i) {
     const Value* element = tagged.element(i);
     if (!isArray(element)) continue;
-    auto record = convert(element, walk.deeper());
-    if (list.append(record.get())) record.release();
+    appendOrRefuse(list, convert(element, walk.deeper()), walk);
   }
 }
 
@@ -94,8 +94,7 @@ void readTaggedList(List& list, TnValueKind kind, const Value* value, TnValueWal
   }
   using Record = std::remove_cvref_t<decltype(*made->at(0))>;
   for (int i = 0; i < made->count(); ++i) {
-    auto copy = std::make_unique<Record>(*made->at(i));
-    if (list.append(copy.get())) copy.release();
+    appendOrRefuse(list, std::make_unique<Record>(*made->at(i)), walk);
   }
 }
 
@@ -321,7 +320,7 @@ std::unique_ptr<TnModifyCommand> hashToModifyCommand(const Value* value, TnValue
     const JobKey* entry = findKey(kJobKeys, key);
     auto field = std::make_unique<TnField>();
     field->setName(TnString(entry->key));
-    if (command->fields().append(field.get())) field.release();
+    appendOrRefuse(command->fields(), std::move(field), walk);
     entry->read(values, pairValue, walk.deeper());
     matched = true;
   });

@@ -1,8 +1,8 @@
 #include "maxscript/TnResultAllowance.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "core/TnPack.h"
 #include "maxscript/TnHostValues.h"
 #include "net/TnEncode.h"
 
@@ -16,8 +16,7 @@ int64_t TnResultAllowance::arrived() const {
 bool TnResultAllowance::charge(int64_t values, int64_t textBytes) {
   if (spent_) return false;
   charged_ += values * kValueBytes + textBytes;
-  constexpr int64_t kLargestArrival = (INT64_MAX - kFloor) / kPerArrivedByte;
-  spent_ = charged_ > kFloor + std::clamp<int64_t>(arrived(), 0, kLargestArrival) * kPerArrivedByte;
+  spent_ = charged_ > allowanceForArrived(arrived(), kFloor, kPerArrivedByte);
   return !spent_;
 }
 

@@ -1,9 +1,9 @@
 // What one call's result may cost in script values. A peer's records are read within an
 // allowance of the bytes that carried them (core/TnPack.h); the values a primitive makes of them
-// are held the same way: at most kPerArrivedByte bytes of values for each byte that arrived while
-// the call ran (or that brought the records, when they came earlier), plus kFloor. A package
-// text is the amplifier: a frame of 146 KB on the wire can carry a 100 MB package, 40 million
-// Strings once made. Honest answers need far less: 100,000 listed jobs with packages of ten
+// are held the same way: at most kPerArrivedByte bytes of values for each byte that arrived on its
+// thread while the call ran (or that brought the records, when they came earlier), plus kFloor. A
+// package text is the amplifier: a frame of 146 KB on the wire can carry a 100 MB package, 40
+// million Strings once made. Honest answers need far less: 100,000 listed jobs with packages of ten
 // settings make some 520 bytes of values per byte that arrived, and 800 when the jobs are alike
 // but for their ids. A result past the allowance is given up: the primitive reports it and
 // returns `undefined`, and the host keeps no more than the allowance of it.

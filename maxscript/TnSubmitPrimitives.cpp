@@ -1,5 +1,6 @@
 #include "maxscript/TnSubmitPrimitives.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ void forEachJobValue(const Value* arg, Take take) {
   }
 }
 
+// How many values of the arguments are one job each.
+int64_t jobValueCount(Value** args, int count) {
+  int64_t found = 0;
+  for (int i = 0; i < count; ++i) forEachJobValue(args[i], [&found](const Value*) { ++found; });
+  return found;
+}
+
 // The values of the arguments that are one job each.
 std::vector<const Value*> jobValues(Value** args, int count) {
   std::vector<const Value*> values;
@@ -49,19 +57,19 @@ Value* refuseTooManyJobs(int64_t held) {
 
 Value* tnSubmit(Value** args, int count) {
   if (count == 0) return &undefined;
-  const std::vector<const Value*> values = jobValues(args, count);
   // The jobs are counted before any is converted, so that a value far too large costs no job's
   // memory: first those the arguments hold, then their children too.
-  if (static_cast<int64_t>(values.size()) > submissionJobLimit()) {
-    return refuseTooManyJobs(static_cast<int64_t>(values.size()));
-  }
+  const int64_t listed = jobValueCount(args, count);
+  if (listed > submissionJobLimit()) return refuseTooManyJobs(listed);
+  const std::vector<const Value*> values = jobValues(args, count);
   // The arguments are one value: an array shared by many jobs is converted once.
   TnValueConversion conversion(values.data(), static_cast<int>(values.size()));
   const int64_t held = jobCount(values.data(), static_cast<int>(values.size()), conversion);
   if (conversion.refused()) return valueRefused(conversion);
   if (held > submissionJobLimit()) return refuseTooManyJobs(held);
   TnJobList jobs;
-  for (const Value* value : values) jobs.append(hashToJob(value, conversion.walk()).release());
+  for (const Value* value : values)
+    appendOrRefuse(jobs, hashToJob(value, conversion.walk()), conversion.walk());
   if (conversion.refused()) return valueRefused(conversion);
   TnResultAllowance allowance;
   TnJobList submitted;

@@ -172,6 +172,17 @@ std::unique_ptr<Record> convertRecord(const Value* value, TnValueWalk walk, TnVa
   return record;
 }
 
+// Appends the record to the list, which takes it; a list that cannot grow, memory having run out,
+// refuses the conversion rather than lose the record.
+template <class List, class Record>
+void appendOrRefuse(List& list, std::unique_ptr<Record> record, TnValueWalk walk) {
+  if (list.append(record.get())) {
+    static_cast<void>(record.release());
+  } else {
+    walk.refuse(TnValueRefusal::kNoMemory);
+  }
+}
+
 // The value's text (the host's conversion) for a record to keep, charged to the walk's
 // conversion; empty once it has refused.
 [[nodiscard]] TnString chargedText(const Value* value, TnValueWalk walk);

@@ -1,10 +1,10 @@
 #include "net/TnEncode.h"
 
-#include <atomic>
-
 namespace {
 
-std::atomic<int64_t> arrivedTotal{0};
+// Counted per thread, since a request is received on the thread that makes it: another thread's
+// traffic widens no call's allowance. A plain number, with nothing to destroy when a thread ends.
+thread_local int64_t arrivedOnThisThread = 0;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ int64_t sendBinary(TnConnection& connection, const TnPack& record) {
 }
 
 int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection) {
-  arrivedTotal.fetch_add(connection.arrivedBytes(), std::memory_order_relaxed);
+  arrivedOnThisThread += connection.arrivedBytes();
   bool metSecret = false;
   const int result =
       record.fromBinary(message.data(), message.size(),
@@ -32,4 +32,4 @@ int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connectio
   return result;
 }
 
-int64_t arrivedBytesSoFar() { return arrivedTotal.load(std::memory_order_relaxed); }
+int64_t arrivedBytesSoFar() { return arrivedOnThisThread; }

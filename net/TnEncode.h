@@ -41,7 +41,7 @@ int64_t sendBinary(TnConnection& connection, const TnPack& record);
 // The result of fromBinary: kReadOverMemoryBound when the allowance stopped the reading.
 int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection);
 
-// The bytes that carried every message decodeReceived has read in this process so far, as they
+// The bytes that carried every message decodeReceived has read on this thread so far, as they
 // arrived. A caller that turns what a request brought into values of its own holds them to the
 // bytes that arrived meanwhile, as the records were held (the scripting plug-in's results).
 [[nodiscard]] int64_t arrivedBytesSoFar();
