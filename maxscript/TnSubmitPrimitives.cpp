@@ -53,6 +53,20 @@ Value* refuseTooManyJobs(int64_t held) {
   return &undefined;
 }
 
+// Converts the values into jobs as one value, so that an array shared by many jobs is converted
+// once; what the conversion keeps of shared arrays is gone before the jobs are sent. None when
+// every job was made, else the primitive's answer to the refusal.
+Value* convertJobs(const std::vector<const Value*>& values, TnJobList& jobs) {
+  TnValueConversion conversion(values.data(), static_cast<int>(values.size()));
+  const int64_t held = jobCount(values.data(), static_cast<int>(values.size()), conversion);
+  if (conversion.refused()) return valueRefused(conversion);
+  if (held > submissionJobLimit()) return refuseTooManyJobs(held);
+  for (const Value* value : values) {
+    appendOrRefuse(jobs, hashToJob(value, conversion.walk()), conversion.walk());
+  }
+  return conversion.refused() ? valueRefused(conversion) : nullptr;
+}
+
 }  // namespace
 
 Value* tnSubmit(Value** args, int count) {
@@ -61,16 +75,8 @@ Value* tnSubmit(Value** args, int count) {
   // memory: first those the arguments hold, then their children too.
   const int64_t listed = jobValueCount(args, count);
   if (listed > submissionJobLimit()) return refuseTooManyJobs(listed);
-  const std::vector<const Value*> values = jobValues(args, count);
-  // The arguments are one value: an array shared by many jobs is converted once.
-  TnValueConversion conversion(values.data(), static_cast<int>(values.size()));
-  const int64_t held = jobCount(values.data(), static_cast<int>(values.size()), conversion);
-  if (conversion.refused()) return valueRefused(conversion);
-  if (held > submissionJobLimit()) return refuseTooManyJobs(held);
   TnJobList jobs;
-  for (const Value* value : values)
-    appendOrRefuse(jobs, hashToJob(value, conversion.walk()), conversion.walk());
-  if (conversion.refused()) return valueRefused(conversion);
+  if (Value* refused = convertJobs(jobValues(args, count), jobs)) return refused;
   TnResultAllowance allowance;
   TnJobList submitted;
   if (!submit(jobs, submitted)) return supervisorFailure();
