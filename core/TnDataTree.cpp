@@ -64,6 +64,22 @@ void TnDataTree::appendText(TnString& out) const {
   out += ')';
 }
 
+class TnDataTree::ParsedNode {
+ public:
+  using Token = TnString;
+  explicit ParsedNode(TnDataTree* node) : node_(node) {}
+
+  bool valid() const { return node_ != nullptr; }
+  void takeName(const TnString& token) { node_->key_ += token; }
+  void takeValue(const TnString& token) { node_->value_ += token; }
+  static ParsedNode newChild() { return ParsedNode(new TnDataTree()); }
+  bool adopt(ParsedNode& child) { return node_->children_.append(child.node_); }
+  static void discard(ParsedNode& child) { delete child.node_; }
+
+ private:
+  TnDataTree* node_;
+};
+
 bool TnDataTree::parse(const TnString& text) {
   int32_t position = 0;
   return parseAt(text, position);
@@ -75,7 +91,8 @@ bool TnDataTree::parseAt(const TnString& text, int32_t& position) {
   TnDataTree parsed;
   const char* p = text.cStr() + position;
   const char* end = text.cStr() + text.length();
-  const TnTreeParse result = parsed.parseNode(p, end, 0);
+  ParsedNode node(&parsed);
+  const TnTreeParse result = parseParenNode(p, end, node, 0);
   if (result == TnTreeParse::kRefused) return false;
   key_ += parsed.key_;
   value_ += parsed.value_;
@@ -85,30 +102,6 @@ bool TnDataTree::parseAt(const TnString& text, int32_t& position) {
   parsed.forgetChildren();
   position = static_cast<int32_t>(p - text.cStr());
   return result == TnTreeParse::kParsed;
-}
-
-// The same grammar as textNodeFromParenText: "(", the key up to "=", the value up to "(" or
-// ")", the children with stray bytes between them skipped one by one, and ")" when present.
-TnTreeParse TnDataTree::parseNode(const char*& p, const char* end, int depth) {
-  if (p == end || *p != '(') return TnTreeParse::kFailed;
-  if (depth >= kTextTreeMaxDepth) return TnTreeParse::kRefused;
-  ++p;
-  p = parenReadToken(p, end, "=", key_);
-  if (p != end) ++p;
-  p = parenReadToken(p, end, "()", value_);
-  while (p != end && *p != ')') {
-    if (*p != '(') {
-      ++p;
-      continue;
-    }
-    auto* node = new TnDataTree();
-    if (node->parseNode(p, end, depth + 1) == TnTreeParse::kRefused || !children_.append(node)) {
-      delete node;
-      return TnTreeParse::kRefused;
-    }
-  }
-  if (p != end) ++p;
-  return TnTreeParse::kParsed;
 }
 
 void TnDataTree::addValue(const TnString& value) { children_.append(new TnDataTree(value)); }

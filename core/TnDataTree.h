@@ -77,7 +77,8 @@ class TnDataTree : public TnBase {
   void storeChild(int index, TnDataTree* node);
   void appendText(TnString& out) const;
   void appendDump(TnString& out, int depth) const;
-  TnTreeParse parseNode(const char*& p, const char* end, int depth);
+  // A node as the paren grammar reads it (parseParenNode).
+  class ParsedNode;
 
   TnString key_;
   TnString value_;

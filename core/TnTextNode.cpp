@@ -115,35 +115,22 @@ void appendTag(TnString& out, const TnTextNode& node, int depth) {
   out += ">\n";
 }
 
-// Paren parser. A node is "(", the name up to "=", the value up to "(" or ")", its children, and
-// ")"; bytes between children are skipped one by one, and a missing ")" at the end is tolerated.
-TnTreeParse parseParenNode(const char*& p, const char* end, TnTextNode& node, int depth) {
-  if (p == end || *p != '(') return TnTreeParse::kFailed;
-  if (depth >= kTextTreeMaxDepth) return TnTreeParse::kRefused;
-  ++p;
-  TnString token;
-  p = parenReadToken(p, end, "=", token);
-  setParsedText(node.name, node.nameLength, token);
-  if (p != end) ++p;
-  token.clear();
-  p = parenReadToken(p, end, "()", token);
-  setParsedText(node.value, node.valueLength, token);
-  while (p != end && *p != ')') {
-    if (*p != '(') {
-      ++p;
-      continue;
-    }
-    TnTextNode* child = textNodeCreate();
-    if (child == nullptr) return TnTreeParse::kRefused;
-    if (parseParenNode(p, end, *child, depth + 1) == TnTreeParse::kRefused ||
-        textNodeAddChild(&node, child) == 0) {
-      textNodeFree(child);
-      return TnTreeParse::kRefused;
-    }
-  }
-  if (p != end) ++p;
-  return TnTreeParse::kParsed;
-}
+// The paren parser's node: a tree node that owns what is read into it.
+class BuiltNode {
+ public:
+  using Token = TnString;
+  explicit BuiltNode(TnTextNode* node) : node_(node) {}
+
+  bool valid() const { return node_ != nullptr; }
+  void takeName(const TnString& token) { setParsedText(node_->name, node_->nameLength, token); }
+  void takeValue(const TnString& token) { setParsedText(node_->value, node_->valueLength, token); }
+  BuiltNode newChild() const { return BuiltNode(textNodeCreate()); }
+  bool adopt(BuiltNode& child) { return textNodeAddChild(node_, child.node_) != 0; }
+  static void discard(BuiltNode& child) { textNodeFree(child.node_); }
+
+ private:
+  TnTextNode* node_;
+};
 
 // Tag parser: a cursor over [p, end) that reads one element at a time. A failed element keeps
 // what it consumed, so its parent goes on from there.
@@ -265,7 +252,8 @@ using TreeParser = TnTreeParse (*)(const char* text, std::size_t length, TnTextN
 
 TnTreeParse parseParenText(const char* text, std::size_t length, TnTextNode& root) {
   const char* p = text;
-  return parseParenNode(p, text + length, root, 0);
+  BuiltNode node(&root);
+  return parseParenNode(p, text + length, node, 0);
 }
 
 TnTreeParse parseTagText(const char* text, std::size_t length, TnTextNode& root) {
@@ -395,13 +383,4 @@ void parenEscape(TnString& out, const char* bytes, int32_t count) {
     if (c == '\\' || c == '(' || c == ')' || c == '=') out += '\\';
     out += c;
   }
-}
-
-const char* parenReadToken(const char* p, const char* end, const char* stops, TnString& token) {
-  const std::string_view stopBytes(stops);
-  while (p != end && stopBytes.find(*p) == std::string_view::npos) {
-    if (*p == '\\' && ++p == end) break;
-    token += *p++;
-  }
-  return p;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/TnString.h"
 
@@ -55,7 +56,7 @@ TnTextNode* textNodeFromTagText(const char* text);
 TnTextNode* textNodeReadFile(const char* path);
 int textNodeWriteFile(const TnTextNode* node, const char* path);
 
-// Paren-form pieces shared with TnDataTree.
+// Paren-form pieces shared with TnDataTree and with readers that make no tree.
 //
 // Parsed trees are walked recursively by their users, so the parsers refuse a text nested deeper
 // than this rather than build a tree that would exhaust the stack of whoever walks it.
@@ -67,7 +68,55 @@ enum class TnTreeParse { kParsed, kFailed, kRefused };
 // Appends the bytes with each of \ ( ) = preceded by a backslash.
 void parenEscape(TnString& out, const char* bytes, int32_t count);
 
-// Appends to `token` the bytes of [p, end) up to the first unescaped byte of `stops` and returns
-// the position of that byte, or `end`. A backslash is dropped and the byte after it taken
-// literally; a backslash as the very last byte is dropped.
-const char* parenReadToken(const char* p, const char* end, const char* stops, TnString& token);
+// Appends to `token` (`token += byte`) the bytes of [p, end) up to the first unescaped byte of
+// `stops` and returns the position of that byte, or `end`. A backslash is dropped and the byte
+// after it taken literally; a backslash as the very last byte is dropped.
+template <class Token>
+const char* parenReadToken(const char* p, const char* end, const char* stops, Token& token) {
+  const std::string_view stopBytes(stops);
+  while (p != end && stopBytes.find(*p) == std::string_view::npos) {
+    if (*p == '\\' && ++p == end) break;
+    token += *p++;
+  }
+  return p;
+}
+
+// The one grammar of every paren reader: reads the node at p, leaving p past it. A node is "(",
+// the name up to "=", the value up to "(" or ")", its children, and ")"; bytes between children
+// are skipped one by one, and a missing ")" at the end is tolerated. What a node becomes is the
+// reader's `Node`, a handle that offers:
+//   Node::Token            what a name or value is read into (`+= byte`, `clear()`);
+//   takeName(const Token&), takeValue(const Token&)    the node's two texts, once each;
+//   Node newChild()        a child to read into; valid() is false when none could be made;
+//   bool adopt(Node&)      keeps a child read whole; false when it cannot;
+//   static discard(Node&)  gives up a child not kept.
+// A child that is not kept refuses the whole text.
+template <class Node>
+TnTreeParse parseParenNode(const char*& p, const char* end, Node& node, int depth) {
+  if (p == end || *p != '(') return TnTreeParse::kFailed;
+  if (depth >= kTextTreeMaxDepth) return TnTreeParse::kRefused;
+  ++p;
+  typename Node::Token token;
+  p = parenReadToken(p, end, "=", token);
+  node.takeName(token);
+  if (p != end) ++p;
+  token.clear();
+  p = parenReadToken(p, end, "()", token);
+  node.takeValue(token);
+  while (p != end && *p != ')') {
+    if (*p != '(') {
+      ++p;
+      continue;
+    }
+    Node child = node.newChild();
+    const bool kept = child.valid() &&
+                      parseParenNode(p, end, child, depth + 1) != TnTreeParse::kRefused &&
+                      node.adopt(child);
+    if (!kept) {
+      Node::discard(child);
+      return TnTreeParse::kRefused;
+    }
+  }
+  if (p != end) ++p;
+  return TnTreeParse::kParsed;
+}

@@ -1,7 +1,8 @@
 // The binding's converters fed arbitrary host values: trees, shared arrays and arrays that hold
 // themselves, built from the bytes by a small stack machine. Every converter must finish within
 // its bounds, or refuse the value; a package read back and written again must stay as it is from
-// then on, and so must a job read from what a job wrote.
+// then on, and so must a job read from what a job wrote. The bytes are also read as a package
+// text, which must be charged what its values take.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -144,9 +145,18 @@ void checkJob(const Value* value, TnResultAllowance& allowance) {
              printValue(*jobToHash(*third, allowance)));
 }
 
+// The bytes read as a package text are charged exactly what the values made of them take.
+void checkPackageCharge(const uint8_t* data, size_t size) {
+  TnResultAllowance allowance;
+  const TnString text(reinterpret_cast<const char*>(data), static_cast<int32_t>(size));
+  const Value* made = packageTextToValue(text, allowance);
+  FUZZ_CHECK(allowance.spent() || allowance.charged() == TnValueConversion(made).hostBytes());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  checkPackageCharge(data, size);
   const Value* value = ValueMachine(data, size).run();
   TnResultAllowance allowance;
   checkPackage(value, allowance);

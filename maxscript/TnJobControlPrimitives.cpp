@@ -12,16 +12,16 @@ namespace {
 
 using JobRequest = bool (*)(TnCommand&, TnJobIdList&);
 
-// Sends the selected command and returns the affected ids.
+// Sends the selected command and returns the affected ids, all of them: the request changed the
+// farm.
 template <class Command, class Send>
 Value* sendSelected(Command& command, Send send) {
   command.setRestrictions(false);
-  TnResultAllowance allowance;
   TnJobIdList ids;
   if (!send(command, ids)) return supervisorFailure();
   TnResultFrame frame;
-  frame.protect(jobIdListToArray(ids, allowance));
-  return frame.finish(allowance);
+  frame.protect(jobIdListToArray(ids));
+  return frame.finish();
 }
 
 template <JobRequest request>

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "api/TnJobSide.h"
+#include "api/TnJobSideNotice.h"
 #include "maxscript/TnHostValues.h"
 #include "maxscript/TnJobValues.h"
 #include "maxscript/TnPrimitiveSupport.h"
@@ -49,11 +50,22 @@ Value* tnJobObj(Value**, int) {
   return allowedResult(jobToHash(*job, allowance), allowance);
 }
 
+// The item is the job's once it was handed out, so the script always gets what names it: past the
+// allowance, without its data and packages, after a "WARNING: " line that says so and why.
 Value* tnFetchWork(Value**, int) {
   TnResultAllowance allowance;
   TnWork work;
   static_cast<void>(requestWork(work));
-  return allowedResult(workToHash(work, allowance), allowance);
+  Array* whole = workToHash(work, allowance);
+  if (!allowance.spent()) return whole;
+  TnString warning("WARNING: the work item ");
+  warning += work.name();
+  warning +=
+      " is given without its data and packages: they would take more memory than the answer that "
+      "brought them allows.";
+  writeNoticeBoth(warning);
+  TnResultAllowance identity;
+  return workIdentityToHash(work, identity);
 }
 
 Value* tnReportWork(Value** args, int count) {

@@ -329,9 +329,15 @@ std::unique_ptr<TnModifyCommand> hashToModifyCommand(const Value* value, TnValue
   return command;
 }
 
-Array* jobIdListToArray(const TnJobIdList& ids, TnResultAllowance& allowance) {
+Array* jobIdToHash(const TnJob& job) {
+  Array* hash = newTaggedArray(kHashTag);
+  appendPair(*hash, "id", newInteger(job.id()));
+  return hash;
+}
+
+Array* jobIdListToArray(const TnJobIdList& ids) {
   Array* array = newArray();
-  for (int i = 0; i < ids.count() && !allowance.spent(); ++i) {
+  for (int i = 0; i < ids.count(); ++i) {
     const TnJobId& id = *ids.at(i);
     TnString text;
     text.appendInt(id.id());
@@ -339,7 +345,7 @@ Array* jobIdListToArray(const TnJobIdList& ids, TnResultAllowance& allowance) {
       text += '.';
       text.appendInt(id.subId());
     }
-    array->append(allowance.string(text));
+    array->append(newString(text));
   }
   return array;
 }

@@ -35,5 +35,11 @@
 [[nodiscard]] std::unique_ptr<TnModifyCommand> hashToModifyCommand(const Value* value,
                                                                    TnValueWalk walk);
 
+// The least that names a job the farm holds, #("Hash", "id", N), made whatever an allowance holds.
+[[nodiscard]] Array* jobIdToHash(const TnJob& job);
+
 // A plain array (no tag) of Strings: each job id, with "." and the subjob id when it is 0 or more.
-[[nodiscard]] Array* jobIdListToArray(const TnJobIdList& ids, TnResultAllowance& allowance);
+// The ids of the jobs a request changed are always given whole, whatever an allowance holds: they
+// are the least a script needs to name them, and the reply that brought them was read within the
+// bytes that carried it.
+[[nodiscard]] Array* jobIdListToArray(const TnJobIdList& ids);

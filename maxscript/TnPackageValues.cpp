@@ -166,9 +166,72 @@ void addArrayContent(const Array& array, TnTextNode& node, TnValueWalk walk) {
   }
 }
 
-// Every node of a tree opens with "(" and makes at most three values: its key, its own value, and
-// an array's tag.
-constexpr int64_t kValuesPerNode = 3;
+// What packTreeToValue makes of a node: its values, each String, Array and tag (and each empty
+// leaf's `undefined`, which takes a slot as a value does), and the bytes of text its Strings hold.
+struct MadeValues {
+  int64_t values = 0;
+  int64_t textBytes = 0;
+};
+
+// A node of a package text as the paren grammar reads it (parseParenNode), keeping only what
+// packTreeToValue will make of it and its children: the tree itself is not built.
+class CountedNode {
+ public:
+  // A name or value counted by its bytes.
+  struct Token {
+    int64_t length = 0;
+    Token& operator+=(char) {
+      ++length;
+      return *this;
+    }
+    void clear() { length = 0; }
+  };
+
+  static bool valid() { return true; }
+  void takeName(const Token& token) { nameLength_ = token.length; }
+  void takeValue(const Token& token) { valueLength_ = token.length; }
+  static CountedNode newChild() { return CountedNode(); }
+  bool adopt(const CountedNode& child) {
+    if (children_ == 0) firstNamed_ = child.nameLength_ > 0;
+    ++children_;
+    keyBytes_ += child.nameLength_;
+    const MadeValues made = child.made();
+    below_.values += made.values;
+    below_.textBytes += made.textBytes;
+    return true;
+  }
+  static void discard(CountedNode&) {}
+
+  // A leaf makes a String of its value (or is `undefined`); a node with children an array with
+  // its tag, holding the children's values and, when it is a Hash array, a key String for each.
+  MadeValues made() const {
+    if (children_ == 0) return {1, valueLength_};
+    if (!firstNamed_) {
+      return {2 + below_.values, static_cast<int64_t>(std::strlen(kArrayTag)) + below_.textBytes};
+    }
+    return {2 + children_ + below_.values,
+            static_cast<int64_t>(std::strlen(kHashTag)) + keyBytes_ + below_.textBytes};
+  }
+
+ private:
+  int64_t nameLength_ = 0;
+  int64_t valueLength_ = 0;
+  int64_t children_ = 0;
+  bool firstNamed_ = false;
+  int64_t keyBytes_ = 0;
+  MadeValues below_;
+};
+
+// What the package text's tree will make as values, read as textNodeFromParenText reads it (to
+// its first NUL byte); none for a text that shows as `undefined` without a tree: empty, not in
+// paren form, or refused by the parser.
+std::optional<MadeValues> valuesOfPackageText(const TnString& text) {
+  if (text.length() == 0 || text.charAt(0) != '(') return std::nullopt;
+  const char* p = text.cStr();
+  CountedNode root;
+  if (parseParenNode(p, p + std::strlen(p), root, 0) == TnTreeParse::kRefused) return std::nullopt;
+  return root.made();
+}
 
 }  // namespace
 
@@ -224,9 +287,12 @@ TnString valueToPackageText(const Value* value, TnValueWalk walk) {
 }
 
 Value* packageTextToValue(const TnString& text, TnResultAllowance& allowance) {
-  if (text.length() == 0 || text.charAt(0) != '(') return &undefined;
-  const int64_t nodes = std::count(text.cStr(), text.cStr() + text.length(), '(');
-  if (!allowance.charge(kValuesPerNode * nodes, text.length())) return &undefined;
+  const std::optional<MadeValues> made = valuesOfPackageText(text);
+  if (!made) {
+    static_cast<void>(allowance.charge(1, 0));
+    return &undefined;
+  }
+  if (!allowance.charge(made->values, made->textBytes)) return &undefined;
   const OwnedTree tree(textNodeFromParenText(text.cStr()));
   return packTreeToValue(tree.get());
 }

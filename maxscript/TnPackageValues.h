@@ -27,6 +27,7 @@ void valueToPackTree(const Value* value, TnTextNode& node, TnValueWalk walk);
 // before any of its tree is made.
 [[nodiscard]] TnString valueToPackageText(const Value* value, TnValueWalk walk);
 // The package text as a value; an empty text, and one that does not begin with "(", give
-// `undefined`. The values the text can make are charged to the allowance before any is made:
-// `undefined` when they would pass it.
+// `undefined`. What the values will take is charged to the allowance before any is made, read
+// from the text exactly as its tree would be (each String with its text, each Array and its tag,
+// each `undefined` in its slot): `undefined` when they would pass it.
 [[nodiscard]] Value* packageTextToValue(const TnString& text, TnResultAllowance& allowance);

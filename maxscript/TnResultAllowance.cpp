@@ -6,8 +6,8 @@
 #include "maxscript/TnHostValues.h"
 #include "net/TnEncode.h"
 
-TnResultAllowance::TnResultAllowance(int64_t arrivedBefore)
-    : arrivedMark_(arrivedBytesSoFar()), arrivedBefore_(arrivedBefore) {}
+TnResultAllowance::TnResultAllowance(int64_t arrivedBefore, int64_t besides)
+    : arrivedMark_(arrivedBytesSoFar()), arrivedBefore_(arrivedBefore), besides_(besides) {}
 
 int64_t TnResultAllowance::arrived() const {
   return arrivedBefore_ + arrivedBytesSoFar() - arrivedMark_;
@@ -15,8 +15,8 @@ int64_t TnResultAllowance::arrived() const {
 
 bool TnResultAllowance::charge(int64_t values, int64_t textBytes) {
   if (spent_) return false;
-  charged_ += values * kValueBytes + textBytes;
-  spent_ = charged_ > allowanceForArrived(arrived(), kFloor, kPerArrivedByte);
+  charged_ += bytesOf(values, textBytes);
+  spent_ = charged_ > allowanceForArrived(arrived(), kFloor + besides_, kPerArrivedByte);
   return !spent_;
 }
 

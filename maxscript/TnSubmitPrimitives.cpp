@@ -9,6 +9,7 @@
 #include "maxscript/TnHostValues.h"
 #include "maxscript/TnJobValues.h"
 #include "maxscript/TnPrimitiveSupport.h"
+#include "net/TnNetLog.h"
 
 namespace {
 
@@ -55,9 +56,11 @@ Value* refuseTooManyJobs(int64_t held) {
 
 // Converts the values into jobs as one value, so that an array shared by many jobs is converted
 // once; what the conversion keeps of shared arrays is gone before the jobs are sent. None when
-// every job was made, else the primitive's answer to the refusal.
-Value* convertJobs(const std::vector<const Value*>& values, TnJobList& jobs) {
+// every job was made, with `hostBytes` what the values take in the host, else the primitive's
+// answer to the refusal.
+Value* convertJobs(const std::vector<const Value*>& values, TnJobList& jobs, int64_t& hostBytes) {
   TnValueConversion conversion(values.data(), static_cast<int>(values.size()));
+  hostBytes = conversion.hostBytes();
   const int64_t held = jobCount(values.data(), static_cast<int>(values.size()), conversion);
   if (conversion.refused()) return valueRefused(conversion);
   if (held > submissionJobLimit()) return refuseTooManyJobs(held);
@@ -65,6 +68,28 @@ Value* convertJobs(const std::vector<const Value*>& values, TnJobList& jobs) {
     appendOrRefuse(jobs, hashToJob(value, conversion.walk()), conversion.walk());
   }
   return conversion.refused() ? valueRefused(conversion) : nullptr;
+}
+
+// The jobs the supervisor took, as the primitive's result: a plain array of their Hash arrays,
+// whole while the allowance holds. The jobs are on the farm whatever their values take, so the
+// result is never `undefined`: past the allowance each job left is given as #("Hash", "id", N),
+// after a "WARNING: " line that says so and why.
+Value* submittedJobsResult(const TnJobList& jobs, TnResultAllowance& allowance) {
+  TnResultFrame frame;
+  Array* result = frame.protectNewArray();
+  int whole = 0;
+  for (; whole < jobs.count(); ++whole) {
+    Array* hash = jobToHash(*jobs.at(whole), allowance);
+    if (allowance.spent()) break;
+    result->append(hash);
+  }
+  for (int i = whole; i < jobs.count(); ++i) result->append(jobIdToHash(*jobs.at(i)));
+  if (whole < jobs.count()) {
+    netLogUnmaskedLine("WARNING: ", jobs.count(), " jobs were submitted; ", jobs.count() - whole,
+                       " of them are given by their ids alone: their other fields would take more "
+                       "memory than the answer that brought them allows.\n");
+  }
+  return frame.finish();
 }
 
 }  // namespace
@@ -76,11 +101,14 @@ Value* tnSubmit(Value** args, int count) {
   const int64_t listed = jobValueCount(args, count);
   if (listed > submissionJobLimit()) return refuseTooManyJobs(listed);
   TnJobList jobs;
-  if (Value* refused = convertJobs(jobValues(args, count), jobs)) return refused;
-  TnResultAllowance allowance;
+  int64_t scriptBytes = 0;
+  if (Value* refused = convertJobs(jobValues(args, count), jobs, scriptBytes)) return refused;
+  // The answer echoes the jobs: it may take what the script's own values took, besides what its
+  // arrival allows.
+  TnResultAllowance allowance(0, scriptBytes);
   TnJobList submitted;
   if (!submit(jobs, submitted)) return supervisorFailure();
-  return jobListResult(submitted, allowance);
+  return submittedJobsResult(submitted, allowance);
 }
 
 Value* tnJobConfig(Value** args, int count) {

@@ -1,5 +1,8 @@
 #include "maxscript/TnWorkValues.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "api/TnSubmit.h"
 #include "maxscript/TnHostValues.h"
 #include "maxscript/TnPackageValues.h"
@@ -35,7 +38,7 @@ constexpr WorkKey textKey(const char* key) {
           }};
 }
 
-const WorkKey kWorkKeys[] = {
+constexpr WorkKey kWorkKeys[] = {
     textKey<&TnWork::name, &TnWork::setName>("name"),
     intKey<&TnWork::pid, &TnWork::setPid>("pid"),
     intKey<&TnWork::id, &TnWork::setId>("id"),
@@ -68,6 +71,22 @@ const WorkKey kWorkKeys[] = {
      },
      nullptr},
 };
+
+// The keys written before "data": what names the item and tells its state, which packages and data
+// texts cannot make large.
+constexpr int kWorkIdentityKeys = 6;
+static_assert(std::string_view(kWorkKeys[kWorkIdentityKeys].key) == "data");
+
+// The pairs of the first `keys` entries of the table that are written.
+Array* workKeysToHash(const TnWork& work, TnResultAllowance& allowance, int keys) {
+  Array* hash = allowance.taggedArray(kHashTag);
+  for (int i = 0; i < keys && !allowance.spent(); ++i) {
+    const WorkKey& entry = kWorkKeys[i];
+    if (entry.write != nullptr)
+      allowance.appendPair(*hash, entry.key, entry.write(work, allowance));
+  }
+  return hash;
+}
 
 // One key of the callback's table; its values go through the host's conversions unchecked.
 struct CallbackKey {
@@ -140,13 +159,11 @@ std::unique_ptr<TnWork> hashToWork(const Value* value, TnValueWalk walk) {
 }
 
 Array* workToHash(const TnWork& work, TnResultAllowance& allowance) {
-  Array* hash = allowance.taggedArray(kHashTag);
-  for (const WorkKey& entry : kWorkKeys) {
-    if (entry.write != nullptr && !allowance.spent()) {
-      allowance.appendPair(*hash, entry.key, entry.write(work, allowance));
-    }
-  }
-  return hash;
+  return workKeysToHash(work, allowance, static_cast<int>(std::size(kWorkKeys)));
+}
+
+Array* workIdentityToHash(const TnWork& work, TnResultAllowance& allowance) {
+  return workKeysToHash(work, allowance, kWorkIdentityKeys);
 }
 
 Array* subjobToHash(const TnSubjob& subjob, TnResultAllowance& allowance) {

@@ -26,6 +26,9 @@
 // "Hash", then "name", "pid", "id", "subid", "status" (its name), "host", "data", "package" (the
 // data shown as a package) and "resultpackage" (the result shown as one).
 [[nodiscard]] Array* workToHash(const TnWork& work, TnResultAllowance& allowance);
+// The same up to "host": what names the item and tells its state, without the data and packages
+// that can make it large.
+[[nodiscard]] Array* workIdentityToHash(const TnWork& work, TnResultAllowance& allowance);
 
 // "Hash", then "id", "pid", "host", "status" (its name), "data" and "package".
 [[nodiscard]] Array* subjobToHash(const TnSubjob& subjob, TnResultAllowance& allowance);

@@ -250,6 +250,33 @@ TEST_F(JobSidePrimitivesTest, AWholeJobLifeAgainstTheLocalWorker) {
   EXPECT_EQ(report.id(), 3);
 }
 
+// A work item is the job's once it is handed out, however large its package: past what the answer
+// that brought it allows (2,000,000 settings would make 4,000,000 Strings), the script still gets
+// what names the item and tells its state, and a warning on both streams says what is left out.
+TEST_F(JobSidePrimitivesTest, AWorkItemPastItsAllowanceIsGivenWithoutItsPackages) {
+  TnAssignment assignment = assignmentOf({"big"});
+  std::string package = "(=";
+  for (int i = 0; i < 2000000; ++i) package += "(k=v)";
+  assignment.job().agenda().at(0)->setData(TnString((package + ")").c_str()));
+  ASSERT_TRUE(startWorker(assignment));
+  const ProgramRun fetched = run("_tn_initassign\ntnrequestwork\n");
+  EXPECT_EQ(fetched.exitStatus, 0);
+  const std::string warning =
+      "WARNING: the work item big is given without its data and packages: they would take more "
+      "memory than the answer that brought them allows.\n";
+  EXPECT_EQ(fetched.out,
+            "_tn_initassign\n"
+            "getting job details for: 42.3\n"
+            "undefined\n"
+            "tnrequestwork\n"
+            "requesting work for: 42.3\n"
+            "got work: 42:big - running\n" +
+                warning +
+                "#(\"Hash\", \"name\", \"big\", \"pid\", 42, \"id\", -1, \"subid\", 3, \"status\", "
+                "\"running\", \"host\", \"\")\n");
+  EXPECT_NE(fetched.err.find(warning), std::string::npos) << fetched.err;
+}
+
 TEST_F(JobSidePrimitivesTest, TheHostEndsOnAShutdownOrderAndOnAbort) {
   ASSERT_TRUE(startWorker(assignmentOf({}), "206 reply 203\n"));
   const ProgramRun shutdown = run("_tn_initassign\ntnreportjob \"complete\"\ntnversion\n");

@@ -147,11 +147,42 @@ TEST_F(TnPackageValuesTest, APackageIsRefusedWherePassingTheLimit) {
   }
 }
 
-// The values a package text makes are charged before any is made: a text of 400,000 settings
+// A package text is charged exactly what the values made of it take, counted from the text as
+// the parser reads it: its odd corners included (stray bytes, escapes, a name read across
+// parentheses, a missing last ")", what follows the root or a NUL byte, empty leaves).
+TEST_F(TnPackageValuesTest, APackageTextIsChargedWhatItsValuesTake) {
+  const std::string texts[] = {
+      "(=(frame=12)(camera=c1))",
+      "(=abc)",
+      "(job=x(=a)(=(k=v)))",
+      "(=(a=1)(=2)(b=3))",
+      "(=(=1)(=5)(=9))",
+      "(=()()(=))",
+      "(=xx(a=1)yy(b=2)zz)",
+      "(=(a\\=b=c\\(d)(e\\\\=f))",
+      "(=(ab(c)=d)(e=f)",
+      "(=(a=1))(=(b=2)(c=3))",
+      std::string("(=(a=1)\0(b=2))", 14),
+      "(=)",
+      "(",
+      "",
+      "abc",
+      std::string(1001, '(') + "=deep",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    TnResultAllowance allowance;
+    const Value* made =
+        packageTextToValue(TnString(text.data(), static_cast<int32_t>(text.size())), allowance);
+    EXPECT_EQ(allowance.charged(), TnValueConversion(made).hostBytes());
+  }
+}
+
+// The values a package text makes are charged before any is made: a text of 600,000 settings
 // would make more than an allowance's fixed part, and gives `undefined`.
 TEST_F(TnPackageValuesTest, APackagePastTheAllowanceMakesNoValues) {
   std::string settings = "(=";
-  for (int i = 0; i < 400000; ++i) settings += "(k=v)";
+  for (int i = 0; i < 600000; ++i) settings += "(k=v)";
   settings += ")";
   TnResultAllowance allowance;
   EXPECT_EQ(shown(packageTextToValue(TnString(settings.c_str()), allowance)), "undefined");

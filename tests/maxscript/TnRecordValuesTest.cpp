@@ -363,8 +363,8 @@ TEST_F(TnRecordValuesTest, ModifyCommandsNameTheFieldsTheyChange) {
 TEST_F(TnRecordValuesTest, JobIdsBecomePlainArraysOfTexts) {
   TnJobIdList ids;
   for (const int32_t subId : {-1, 0, 3, kAllOfJob}) ids.append(new TnJobId(12, subId));
-  EXPECT_EQ(shown(jobIdListToArray(ids, allowance_)), R"(#("12", "12.0", "12.3", "12"))");
-  EXPECT_EQ(shown(jobIdListToArray(TnJobIdList(), allowance_)), "#()");
+  EXPECT_EQ(shown(jobIdListToArray(ids)), R"(#("12", "12.0", "12.3", "12"))");
+  EXPECT_EQ(shown(jobIdListToArray(TnJobIdList())), "#()");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "maxscript/TnSubmitPrimitives.h"
 #include "model/farm/TnResult.h"
 #include "model/job/TnQuery.h"
+#include "model/job/TnSubjob.h"
 #include "platform/scripthost/ScriptError.h"
 #include "support/TnAddressSanitizer.h"
 #include "support/TnApiWorld.h"
@@ -50,18 +52,16 @@ Answer callPrimitive(PrimitiveBody body, const std::string& arguments) {
 struct ChildAnswer {
   bool lived = false;
   bool undefinedAnswer = false;
-  int elements = -1;  // of an array answer
+  int elements = -1;            // of an array answer
+  int fewestInAnElement = -1;   // the fewest elements of an array among them
+  bool numberedFromOne = true;  // each element a Hash array whose first pair is "id", its place
   char report[160] = {};
   long peakGrowthKb = 0;
 };
 
-// Calls the primitive with the arguments, as a script line writes them, in a forked child held
-// to `addressSpace` more bytes; the child must end by itself with status 0.
-ChildAnswer callInChild(PrimitiveBody body, const std::string& arguments, int64_t addressSpace) {
-  ScriptCall call;
-  ScriptLineFault fault;
-  EXPECT_EQ(readScriptLine("f " + arguments, call, fault), ScriptLineKind::kCall);
-  std::vector<Value*> args = makeScriptArguments(call);
+// Calls the primitive with the arguments in a forked child held to `addressSpace` more bytes; the
+// child must end by itself with status 0.
+ChildAnswer callInChild(PrimitiveBody body, std::vector<Value*> args, int64_t addressSpace) {
   return answerFromChild<ChildAnswer>([&] {
     limitAddressSpace(addressSpace);
     ChildAnswer answer;
@@ -72,11 +72,31 @@ ChildAnswer callInChild(PrimitiveBody body, const std::string& arguments, int64_
     answer.peakGrowthKb = peakResidentKb() - before;
     answer.lived = true;
     answer.undefinedAnswer = value == &undefined;
-    if (const Array* array = asArray(value)) answer.elements = array->count();
+    if (const Array* array = asArray(value)) {
+      answer.elements = array->count();
+      for (int i = 0; i < array->count(); ++i) {
+        const Array* element = asArray(array->element(i));
+        const int count = element != nullptr ? element->count() : 0;
+        answer.numberedFromOne = answer.numberedFromOne && count >= 3 &&
+                                 textIs(element->element(1), "id") &&
+                                 integerOf(element->element(2)) == i + 1;
+        if (answer.fewestInAnElement < 0 || count < answer.fewestInAnElement) {
+          answer.fewestInAnElement = count;
+        }
+      }
+    }
     const std::vector<std::string> reports = takeRuntimeErrors();
     if (!reports.empty()) std::strncpy(answer.report, reports[0].c_str(), sizeof answer.report - 1);
     return answer;
   });
+}
+
+// The same with the arguments as a script line writes them.
+ChildAnswer callInChild(PrimitiveBody body, const std::string& arguments, int64_t addressSpace) {
+  ScriptCall call;
+  ScriptLineFault fault;
+  EXPECT_EQ(readScriptLine("f " + arguments, call, fault), ScriptLineKind::kCall);
+  return callInChild(body, makeScriptArguments(call), addressSpace);
 }
 
 bool holds(const std::string& text, const std::string& part) {
@@ -457,6 +477,148 @@ TEST_F(SupervisorPrimitivesTest, AnHonestLargeListingComesBackWhole) {
   EXPECT_TRUE(answer.lived);
   EXPECT_EQ(answer.elements, jobCount);
   EXPECT_EQ(std::string(answer.report), "");
+}
+
+// A package text of `count` settings "(key=value)" as the plug-in writes a Hash array.
+std::string settingsPackage(int count, const std::string& key, const std::string& value) {
+  std::string package = "(=";
+  for (int i = 0; i < count; ++i) {
+    package += "(" + key + std::to_string(i) + "=" + value + std::to_string(i) + ")";
+  }
+  return package + ")";
+}
+
+// The package of a wedge job: a camera and an explicit list of 300 frames, 1, 5, 9, ... 1197.
+std::string frameListPackage() {
+  std::string package = "(=(camera=cam1)(frames=";
+  for (int frame = 1; frame < 1200; frame += 4) package += "(=" + std::to_string(frame) + ")";
+  return package + "))";
+}
+
+// `count` jobs as a supervisor lists them, numbered from 1, each filled by `fill` with its number.
+TnJobList* listedJobs(int count, const std::function<void(TnJob&, int)>& fill) {
+  auto* jobs = new TnJobList;
+  for (int i = 0; i < count; ++i) {
+    auto* job = new TnJob;
+    job->setId(i + 1).setUser(TnString("artist")).setDomain(TnString("studio"));
+    job->setStatus(TnStatus(TN_STATUS_PENDING)).setPriority(50).setCpus(1);
+    fill(*job, i);
+    jobs->append(job);
+  }
+  return jobs;
+}
+
+// Honest listings of 20,000 jobs in the shapes an artist's jobs take come back whole, and with
+// "-long" each job with its subjob: however well alike jobs deflate on the wire, their values are
+// charged what they take, not more. Where the address sanitizer slows every allocation, 4,000
+// jobs of each.
+TEST_F(SupervisorPrimitivesTest, HonestListingsOfEveryShapeComeBackWhole) {
+  const int jobCount = kAddressSanitizerBuilt ? 4000 : 20000;
+  const std::string preset = settingsPackage(120, "render_option_", "value_");
+  const std::string shortSettings = settingsPackage(200, "p", "");
+  const std::string frames = frameListPackage();
+  const struct {
+    const char* shape;
+    std::function<void(TnJob&, int)> fill;
+  } shapes[] = {
+      {"alike but for their ids",
+       [](TnJob& job, int) {
+         job.setName(TnString("wedge")).setData(TnString("(=(camera=cam1)(frames=1-100))"));
+       }},
+      {"distinct names, cameras and frame ranges",
+       [](TnJob& job, int i) {
+         const std::string n = std::to_string(i);
+         job.setName(TnString(("shot_" + n).c_str()));
+         job.setData(
+             TnString(("(=(camera=cam_" + n + ")(frames=" + n + "-" + std::to_string(i + 99) + "))")
+                          .c_str()));
+       }},
+      {"no package", [](TnJob& job, int) { job.setName(TnString("render")); }},
+      {"the same 200 short settings",
+       [&](TnJob& job, int) {
+         job.setName(TnString("wedge")).setData(TnString(shortSettings.c_str()));
+       }},
+      {"a 120-setting render preset",
+       [&](TnJob& job, int) { job.setName(TnString("wedge")).setData(TnString(preset.c_str())); }},
+      {"a list of 300 frames",
+       [&](TnJob& job, int) { job.setName(TnString("wedge")).setData(TnString(frames.c_str())); }},
+  };
+  for (const auto& shape : shapes) {
+    for (const bool withSubjobs : {false, true}) {
+      const auto fill = [&shape, withSubjobs](TnJob& job, int i) {
+        shape.fill(job, i);
+        if (!withSubjobs) return;
+        auto* subjob = new TnSubjob;
+        subjob->setId(0).setPid(job.id()).setHost(TnString("node7"));
+        subjob->setStatus(TnStatus(TN_STATUS_PENDING));
+        job.subjobs().append(subjob);
+      };
+      start("* bytes " + storedEnvelope("listing", 1, listedJobs(jobCount, fill)) + "\n");
+      const char* arguments = withSubjobs ? "\"-user\" \"all\" \"-long\"" : "\"-user\" \"all\"";
+      SCOPED_TRACE(std::string(shape.shape) + ", " + arguments);
+      const ChildAnswer answer = callInChild(tnJobInfo, arguments, int64_t{8} << 30);
+      EXPECT_TRUE(answer.lived);
+      EXPECT_EQ(answer.elements, jobCount);
+      EXPECT_EQ(std::string(answer.report), "");
+    }
+  }
+}
+
+// One submission of 5,000 wedge jobs, each package naming the same 300 frames: the supervisor
+// keeps them all, and the script gets every one whole with its id. Where the address sanitizer
+// slows every allocation, 1,000 jobs.
+TEST_F(SupervisorPrimitivesTest, AWedgeSubmissionComesBackWhole) {
+  start("* store\n");
+  const int jobCount = kAddressSanitizerBuilt ? 1000 : 5000;
+  Array* jobs = newTaggedArray(kArrayTag);
+  for (int i = 0; i < jobCount; ++i) {
+    Array* frames = newTaggedArray(kArrayTag);
+    for (int frame = 1; frame < 1200; frame += 4) frames->append(newString(TnString(frame)));
+    Array* package = newTaggedArray(kHashTag);
+    appendPair(*package, "camera", newString("cam1"));
+    appendPair(*package, "frames", frames);
+    Array* job = newTaggedArray(kHashTag);
+    appendPair(*job, "name", newString("wedge"));
+    appendPair(*job, "priority", newInteger(50));
+    appendPair(*job, "cpus", newInteger(1));
+    appendPair(*job, "package", package);
+    jobs->append(job);
+  }
+  const ChildAnswer answer = callInChild(tnSubmit, {jobs}, int64_t{8} << 30);
+  EXPECT_TRUE(answer.lived);
+  EXPECT_EQ(answer.elements, jobCount);
+  EXPECT_TRUE(answer.numberedFromOne);
+  EXPECT_GT(answer.fewestInAnElement, 3);
+  EXPECT_EQ(std::string(answer.report), "");
+  const auto entries = journal(1);
+  ASSERT_EQ(entries.size(), 1u);
+  const auto sent = decoded<TnJobList>(entries[0]);
+  ASSERT_EQ(sent.count(), jobCount);
+  EXPECT_EQ(str(sent.at(jobCount - 1)->data()), frameListPackage());
+}
+
+// The supervisor took the jobs, so their submission is never reported as failed: an answer whose
+// values would pass what it may take (here a second job with a package of 2,000,000 settings,
+// 4,000,000 Strings) gives each job from there on by its id alone, after a warning.
+TEST_F(SupervisorPrimitivesTest, SubmittedJobsPastTheAllowanceAreGivenByTheirIds) {
+  std::string huge = "(=";
+  for (int i = 0; i < 2000000; ++i) huge += "(k=v)";
+  huge += ")";
+  const std::function<void(TnJob&, int)> fill = [&huge](TnJob& job, int i) {
+    job.setName(TnString("wedge"));
+    if (i == 1) job.setData(TnString(huge.c_str()));
+  };
+  start("* bytes " + storedEnvelope("accepted", 1, listedJobs(3, fill)) + "\n");
+  testing::internal::CaptureStdout();
+  const Answer answer = callPrimitive(tnSubmit, "#(\"Hash\", \"name\", \"wedge\")");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(answer.reports, std::vector<std::string>{});
+  EXPECT_TRUE(holds(answer.value, "#(#(\"Hash\", \"id\", 1, \"pid\", "));
+  EXPECT_TRUE(holds(answer.value, "), #(\"Hash\", \"id\", 2), #(\"Hash\", \"id\", 3))"));
+  EXPECT_EQ(out,
+            "WARNING: 3 jobs were submitted; 2 of them are given by their ids alone: their other "
+            "fields would take more memory than the answer that brought them allows.\n");
+  EXPECT_EQ(journal(1).size(), 1u);
 }
 
 TEST_F(SupervisorPrimitivesTest, JobConfigAnswersTheTypesValueAsTextOrPath) {
