@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -54,7 +57,6 @@ constexpr int kOthersFile = -3;
 constexpr int kMaxReplacementNames = 64;
 
 std::atomic<PlatformReplaceStep> failingStep{PlatformReplaceStep::kNone};
-std::atomic<uint64_t> replacementCount{0};
 
 // Every mode opens without blocking, since a FIFO with no peer would hold the open for good; a
 // FIFO with a peer opens and is refused after it.
@@ -290,12 +292,28 @@ bool mayReplace(int folder, const char* name, PlatformReplaceKind kind, struct s
          ::faccessat(folder, name, W_OK, AT_EACCESS) == 0;
 }
 
-// A new file in the folder, under a name of its own that no other process or thread picks,
-// created exclusively with `mode` (less the umask) and never through a link; -1 when none can be.
+// A name for the new file of a replacement that nobody can know beforehand: 64 bits of the
+// system's random source, never the process's seeded generator, whose draws others may predict.
+// False when the source gives none.
+bool unguessableReplacementName(std::string& name) {
+  uint64_t bits = 0;
+  ssize_t got;
+  do {
+    got = ::getrandom(&bits, sizeof bits, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got != static_cast<ssize_t>(sizeof bits)) return false;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016" PRIx64, bits);
+  name = std::string(".tn-replace-") + hex;
+  return true;
+}
+
+// A new file in the folder, created exclusively with `mode` (less the umask) and never through a
+// link; -1 when none can be. Its name is unguessable, so that names planted in a folder others
+// may write cannot block the write, and a fresh one is drawn when it is taken all the same.
 int createReplacement(int folder, mode_t mode, std::string& made) {
   for (int attempt = 0; attempt < kMaxReplacementNames; ++attempt) {
-    made = ".tn-replace-" + std::to_string(::getpid()) + "-" +
-           std::to_string(replacementCount.fetch_add(1, std::memory_order_relaxed));
+    if (!unguessableReplacementName(made)) return -1;
     const int fd =
         openAtRetrying(folder, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
     if (fd >= 0 || errno != EEXIST) return fd;

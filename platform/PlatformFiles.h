@@ -102,11 +102,12 @@ enum class PlatformReplaceKind {
 
 // Writes a whole file anew, so that no failure midway loses what it held: the bytes go into a
 // new file beside it in the same folder, created exclusively and never through a link, with its
-// final mode from the start; that file is flushed to the disk and renamed over the old one,
-// which is never emptied or written. A reader sees the old file or the new one, whole. On any
-// failure the old file stays as it was and the new one is removed. Whatever the path names must
-// be a regular file (a link, a FIFO, a device or a folder is refused and left alone); the
-// folders leading to it are taken as given. False when the file was not replaced.
+// final mode from the start, under a name drawn from the system's random source that nobody can
+// take beforehand; that file is flushed to the disk and renamed over the old one, which is never
+// emptied or written. A reader sees the old file or the new one, whole. On any failure the old
+// file stays as it was and the new one is removed. Whatever the path names must be a regular file
+// (a link, a FIFO, a device or a folder is refused and left alone); the folders leading to it are
+// taken as given. False when the file was not replaced.
 bool platformReplaceFile(const char* path, const void* bytes, int64_t count,
                          PlatformReplaceKind kind);
 

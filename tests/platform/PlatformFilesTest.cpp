@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -236,6 +237,40 @@ TEST_F(PlatformFilesTest, AFailedReplacementLeavesTheOldFileWhole) {
   ASSERT_TRUE(
       platformReplaceFile(at("f").c_str(), fresh.data(), 10000, PlatformReplaceKind::kShared));
   EXPECT_EQ(contentsOf(at("f")), fresh);
+}
+
+// The new file of a replacement was named after the process id and a count, so that another user
+// could plant links in a folder anyone may write under every name a writer would try, and its
+// write failed. Names planted for the writer's own process id (far more counts than it has used)
+// and for the ids around it block no replacement now, and nothing goes through them.
+TEST_F(PlatformFilesTest, NamesPlantedBeforehandBlockNoReplacement) {
+  ASSERT_EQ(chmod(root_.c_str(), 01777), 0);
+  put(at("watched"));
+  const pid_t writer = getpid();
+  // As root, the links are another user's, as in a shared temporary folder.
+  const bool asRoot = geteuid() == 0;
+  ASSERT_TRUE(trueInChild([&] {
+    if (asRoot && setuid(65534) != 0) return false;
+    for (pid_t pid = std::max<pid_t>(1, writer - 150); pid < writer + 150; ++pid) {
+      for (int n = 0; n < (pid == writer ? 4096 : 64); ++n) {
+        const std::string name = ".tn-replace-" + std::to_string(pid) + "-" + std::to_string(n);
+        const std::string target = at(n % 2 == 0 ? "watched" : "absent");
+        if (symlink(target.c_str(), at(name).c_str()) != 0) return false;
+      }
+    }
+    return true;
+  }));
+  std::set<std::string> entries = entriesOf(root_);
+  for (const PlatformReplaceKind kind : kReplaceKinds) {
+    const std::string text = "new " + std::to_string(static_cast<int>(kind));
+    EXPECT_TRUE(platformReplaceFile(at("pack").c_str(), text.data(),
+                                    static_cast<int64_t>(text.size()), kind));
+    EXPECT_EQ(contentsOf(at("pack")), text);
+  }
+  EXPECT_EQ(contentsOf(at("watched")), "keep");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(at("absent"))));
+  entries.insert("pack");
+  EXPECT_EQ(entriesOf(root_), entries);
 }
 
 // A tree shared by several users: its root is used as configured, but nothing below it is
