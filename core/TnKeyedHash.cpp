@@ -1,8 +1,12 @@
 #include "core/TnKeyedHash.h"
 
+#include <unistd.h>
+
 #include <bit>
 #include <cstring>
-#include <random>
+
+#include "platform/PlatformClock.h"
+#include "platform/PlatformRandom.h"
 
 namespace {
 
@@ -11,10 +15,15 @@ struct HashKey {
   uint64_t k1;
 };
 
+// Without the system's random source (never seen on a working system) the key is the clock's and
+// the process's, still unknown to whoever chose the names before the process started.
 HashKey drawKey() {
-  std::random_device source;
-  auto draw64 = [&source] { return (uint64_t{source()} << 32) ^ uint64_t { source() }; };
-  return {draw64(), draw64()};
+  HashKey key{};
+  if (!platformUnpredictableBytes(&key, sizeof key)) {
+    key = {static_cast<uint64_t>(platformMonotonicMilliseconds()),
+           static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL};
+  }
+  return key;
 }
 
 HashKey& processKey() {

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -17,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/PlatformRandom.h"
 
 namespace {
 
@@ -297,11 +298,7 @@ bool mayReplace(int folder, const char* name, PlatformReplaceKind kind, struct s
 // False when the source gives none.
 bool unguessableReplacementName(std::string& name) {
   uint64_t bits = 0;
-  ssize_t got;
-  do {
-    got = ::getrandom(&bits, sizeof bits, 0);
-  } while (got < 0 && errno == EINTR);
-  if (got != static_cast<ssize_t>(sizeof bits)) return false;
+  if (!platformUnpredictableBytes(&bits, sizeof bits)) return false;
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016" PRIx64, bits);
   name = std::string(".tn-replace-") + hex;

@@ -1,6 +1,9 @@
 #include "platform/PlatformRandom.h"
 
+#include <sys/random.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <mutex>
 #include <optional>
@@ -38,4 +41,16 @@ void platformSeedRandom(uint32_t seed) {
   ProcessGenerator& process = processGenerator();
   std::lock_guard<std::mutex> hold(process.lock);
   process.generator.emplace(seed);
+}
+
+bool platformUnpredictableBytes(void* bytes, size_t count) {
+  auto* at = static_cast<unsigned char*>(bytes);
+  while (count > 0) {
+    const ssize_t got = ::getrandom(at, count, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += got;
+    count -= static_cast<size_t>(got);
+  }
+  return true;
 }

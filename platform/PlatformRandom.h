@@ -4,8 +4,12 @@
 // (state = state * 1103515245 + 12345, draw = state / 65536 mod 32768), so a seed names one
 // sequence everywhere. The process has one generator, seeded from the clock and the process id
 // at its first draw unless a caller seeded it before; tests seed it to know the draws.
+//
+// Beside it, the system's random source, for what others must not guess (file names in shared
+// folders, hash keys): its bytes follow no seed and are never those of the generator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int kPlatformRandomMax = 32767;
@@ -29,3 +33,7 @@ int platformRandom();
 // Restarts the process's generator with the seed: the next draws are those of
 // PlatformRandom15(seed).
 void platformSeedRandom(uint32_t seed);
+
+// Fills the `count` bytes at `bytes` from the system's random source; false, the bytes
+// unspecified, when the source gives none.
+[[nodiscard]] bool platformUnpredictableBytes(void* bytes, size_t count);

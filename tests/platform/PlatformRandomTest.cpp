@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -31,6 +32,17 @@ TEST(PlatformRandom, DrawsStayWithinFifteenBits) {
   }
   EXPECT_EQ(lowest, 0);
   EXPECT_EQ(highest, kPlatformRandomMax);
+}
+
+// What others must not guess follows no seed: the same seed twice gives other bytes each time.
+TEST(PlatformRandom, UnpredictableBytesFollowNoSeed) {
+  std::array<unsigned char, 16> first{};
+  std::array<unsigned char, 16> second{};
+  platformSeedRandom(1);
+  ASSERT_TRUE(platformUnpredictableBytes(first.data(), first.size()));
+  platformSeedRandom(1);
+  ASSERT_TRUE(platformUnpredictableBytes(second.data(), second.size()));
+  EXPECT_NE(first, second);
 }
 
 }  // namespace
