@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "core/TnString.h"
 
@@ -73,8 +72,14 @@ void parenEscape(TnString& out, const char* bytes, int32_t count);
 // after it taken literally; a backslash as the very last byte is dropped.
 template <class Token>
 const char* parenReadToken(const char* p, const char* end, const char* stops, Token& token) {
-  const std::string_view stopBytes(stops);
-  while (p != end && stopBytes.find(*p) == std::string_view::npos) {
+  // The stops are one or two bytes: compared in place, rather than searched for at every byte.
+  const auto isStop = [stops](char c) {
+    for (const char* stop = stops; *stop != 0; ++stop) {
+      if (*stop == c) return true;
+    }
+    return false;
+  };
+  while (p != end && !isStop(*p)) {
     if (*p == '\\' && ++p == end) break;
     token += *p++;
   }
