@@ -165,7 +165,7 @@ TnByteBlock TnClient::broadcastUntilAnswered(TnConnection& connection, TnMessage
       failBroadcast(connection.error());
       return TnByteBlock();
     }
-    TnByteBlock answer = connection.receive();
+    TnByteBlock answer = connection.receiveWellFormedDatagram();
     if (answer.isPresent()) return answer;
   }
   return TnByteBlock();
@@ -177,7 +177,7 @@ TnByteBlock TnClient::receiveBefore(TnConnection& connection, int64_t deadline,
   pastDeadline = left <= 0;
   if (pastDeadline) return TnByteBlock();
   connection.setTimeout(static_cast<int32_t>(std::min<int64_t>(broadcastWait_, left)));
-  return connection.receive();
+  return connection.receiveWellFormedDatagram();
 }
 
 bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers) {
@@ -189,7 +189,8 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
   bool sendFailed = false;
   TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
   if (sendFailed) return false;
-  // Once answers come, they are gathered until a wait passes with none or the deadline comes.
+  // Once answers come, they are gathered until a wait passes with none or the deadline comes; a
+  // datagram that is no message does not end a wait.
   bool pastDeadline = false;
   int kept = 0;
   for (; answer.isPresent(); answer = receiveBefore(connection, deadline, pastDeadline)) {

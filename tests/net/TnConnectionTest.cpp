@@ -239,12 +239,15 @@ TEST(TnConnection, DatagramsAnswerTheirSender) {
   EXPECT_EQ(other.receive(1000), "\x02" + bigEndian(4) + "back");
 }
 
+// A datagram that holds no message ends a receive with its error. A wait for answers drops it
+// instead and takes the honest datagram after it, or times out when none follows.
 TEST(TnConnection, DatagramReceiveErrorsFromAHandMadePeer) {
   struct Case {
     const char* name;
     std::string datagram;
     int32_t code;
   } cases[] = {
+      {"3 bytes", "abc", TN_ERR_UDP_BLANK_MESSAGE},
       {"5 bytes", "\x02" + bigEndian(1), TN_ERR_UDP_BLANK_MESSAGE},
       {"length 0", "\x02" + bigEndian(0) + "abc", TN_ERR_UDP_BLANK_MESSAGE},
       {"version 7", "\x07" + bigEndian(3) + "abc", TN_ERR_UDP_VERSION},
@@ -261,7 +264,32 @@ TEST(TnConnection, DatagramReceiveErrorsFromAHandMadePeer) {
     if (!c.datagram.empty()) peer.sendTo(ourPort, c.datagram);
     EXPECT_FALSE(ours.receive().isPresent()) << c.name;
     EXPECT_EQ(ours.error().number(), c.code) << c.name;
+
+    if (!c.datagram.empty()) peer.sendTo(ourPort, c.datagram);
+    EXPECT_FALSE(ours.receiveWellFormedDatagram().isPresent()) << c.name;
+    EXPECT_EQ(ours.error().number(), TN_ERR_UDP_RECEIVE_TIMEOUT) << c.name;
+    if (!c.datagram.empty()) peer.sendTo(ourPort, c.datagram);
+    peer.sendTo(ourPort, "\x02" + bigEndian(5) + "after");
+    EXPECT_EQ(bytesOf(ours.receiveWellFormedDatagram()), "after") << c.name;
   }
+}
+
+// Rejected datagrams cannot hold a wait past its time: once the time is up, the first of them
+// ends it, however many stand behind it (an honest one among them).
+TEST(TnConnection, RejectedDatagramsDoNotLengthenAWait) {
+  LoopbackDatagram peer;
+  TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
+  ASSERT_EQ(ours.send("x", 1), 1);
+  int ourPort = 0;
+  peer.receive(1000, &ourPort);
+  for (int i = 0; i < 20; ++i) peer.sendTo(ourPort, "abc");
+  peer.sendTo(ourPort, "\x02" + bigEndian(6) + "honest");
+  ours.setTimeout(0);
+  EXPECT_FALSE(ours.receiveWellFormedDatagram().isPresent());
+  EXPECT_EQ(ours.error().number(), TN_ERR_UDP_RECEIVE_TIMEOUT);
+  // The rest still waits in the socket for a wait that has time.
+  ours.setTimeout(1000);
+  EXPECT_EQ(bytesOf(ours.receiveWellFormedDatagram()), "honest");
 }
 
 // The binary form of an answer carrying one job with the password and the data.
@@ -331,20 +359,29 @@ TEST(TnConnection, AnAnswerThatFailsLeavesNoCopyOfItsPassword) {
     EXPECT_FALSE(watch.sawNeedle()) << c.name;
   }
 
+  // A cut datagram, which ends a receive, or which a wait for answers drops.
+  const struct {
+    const char* name;
+    TnByteBlock (TnConnection::*read)();
+    int32_t code;
+  } datagramReads[] = {
+      {"receive", &TnConnection::receive, TN_ERR_UDP_LENGTH},
+      {"dropped", &TnConnection::receiveWellFormedDatagram, TN_ERR_UDP_RECEIVE_TIMEOUT},
+  };
   LoopbackDatagram peer;
-  {
+  for (const auto& r : datagramReads) {
     FreedBytesWatch watch(kSecret);
     {
       auto ours = std::make_unique<TnConnection>(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
-      ours->setTimeout(1000);
+      ours->setTimeout(200);
       ASSERT_EQ(ours->send("x", 1), 1);
       int ourPort = 0;
       peer.receive(1000, &ourPort);
       peer.sendTo(ourPort, cutDatagram);
-      EXPECT_FALSE(ours->receive().isPresent());
-      EXPECT_EQ(ours->error().number(), TN_ERR_UDP_LENGTH);
+      EXPECT_FALSE(((*ours).*r.read)().isPresent()) << r.name;
+      EXPECT_EQ(ours->error().number(), r.code) << r.name;
     }
-    EXPECT_FALSE(watch.sawNeedle());
+    EXPECT_FALSE(watch.sawNeedle()) << r.name;
   }
   EXPECT_EQ(LiveBytesScan::blocksHolding(kSecret), blocksBefore);
 }
