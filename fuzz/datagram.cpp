@@ -1,6 +1,8 @@
 // UDP datagrams as a peer sends them, read twice: from memory (decodeDatagram) and through a
 // real datagram socket (TnConnection::receiveDatagram), which must agree on the body or the
-// error. Whatever decodes is wrapped again and decodes to the same body.
+// error. A wait for answers (TnConnection::receiveWellFormedDatagram) takes the same body, or
+// drops the datagram and takes the honest one sent after it. Whatever decodes is wrapped again
+// and decodes to the same body.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzWire.h"
 #include "net/TnConnection.h"
@@ -21,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   connection.setTimeout(1000);
   FUZZ_CHECK(sameBytes(body, connection.receiveDatagram()));
   FUZZ_CHECK(connection.error().number() == err.number());
+
+  static const uint8_t kHonest[] = {2, 0, 0, 0, 1, 'h'};
+  FUZZ_CHECK(pair.writeDatagram(data, size) && pair.writeDatagram(kHonest, sizeof kHonest));
+  const TnByteBlock awaited = connection.receiveWellFormedDatagram();
+  const TnByteBlock honest = TnByteBlock::copyOf("h", 1);
+  FUZZ_CHECK(sameBytes(awaited, body.isPresent() ? body : honest));
   if (!body.isPresent()) return 0;
 
   const TnByteBlock again = encodeDatagram(body.data(), body.size());
