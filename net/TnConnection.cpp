@@ -486,14 +486,16 @@ int64_t TnConnection::sendDatagram(const char* bytes, int64_t length) {
   return length;
 }
 
-TnByteBlock TnConnection::receiveDatagram() { return receiveDatagrams(false); }
+TnByteBlock TnConnection::receiveDatagram() { return receiveDatagrams(nullptr); }
 
-TnByteBlock TnConnection::receiveWellFormedDatagram() { return receiveDatagrams(true); }
+TnByteBlock TnConnection::receiveDatagramTaken(const DatagramTake& take) {
+  return receiveDatagrams(&take);
+}
 
 // Whether a datagram carries a secret is known only once its reader has it, and a damaged one
 // never gets there: the bytes that arrived are wiped as soon as the body is out of them. One
 // buffer serves every datagram of the wait, and each is wiped before the next arrives in it.
-TnByteBlock TnConnection::receiveDatagrams(bool dropRejected) {
+TnByteBlock TnConnection::receiveDatagrams(const DatagramTake* take) {
   arrivedBytes_ = 0;
   TnByteBlock buffer = TnByteBlock::allocate(kMaxDatagramSize);
   if (!buffer.isPresent()) return failedReceive(TN_ERR_UDP_NO_MEMORY);
@@ -512,9 +514,11 @@ TnByteBlock TnConnection::receiveDatagrams(bool dropRejected) {
       bytesTotal_ += body.size();
       peerAddress_ = TnAddress(from);
       port_ = fromPort;
+      if (take == nullptr || (*take)(body)) return body;
+      arrivedBytes_ = 0;
+    } else if (take == nullptr) {
       return body;
     }
-    if (!dropRejected) return body;
     // Stray datagrams that keep the socket ready end the wait at its deadline, as silence does.
     if (remainingMilliseconds(deadline) == 0) return failedReceive(TN_ERR_UDP_RECEIVE_TIMEOUT);
   }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/TnConfigList.h"
 #include "config/TnDomain.h"
 #include "core/TnErrorTable.h"
 #include "core/TnFiles.h"
@@ -30,19 +31,49 @@
 
 namespace {
 
+// A datagram whose frame holds the body whole.
+std::string wellFramed(const std::string& body) {
+  return datagramOf(body, static_cast<uint32_t>(body.size()));
+}
+
 // The datagram that carries the envelope, as a host of the network sends it.
 std::string datagramCarrying(const TnMessage& message) {
-  const std::string envelope = encodedMessage(message);
-  return datagramOf(envelope, static_cast<uint32_t>(envelope.size()));
+  return wellFramed(encodedMessage(message));
 }
 
 std::string answerOf(int32_t tag) { return datagramCarrying(TnMessage(tag)); }
 
-// Datagrams that hold no message: too short (none at all, and a 3-byte one), of another
-// version, with a length word of 0, or saying more than the datagram holds.
+// A message of tag 1 whose content, a config list of many empty option sets (12 bytes on the
+// wire, and each makes a whole set), would make more memory than its bytes allow: its reading
+// stops partway.
+std::string overBoundMessage() {
+  const std::string intField = std::string("\0\x01\0\x01", 4) + bigEndian(1);
+  const std::string emptySet =
+      std::string("\0\x0a\0\x04", 4) + bigEndian(TnConfig::kTypeCode) + bigEndian(0);
+  std::string list = intField;
+  for (int i = 0; i < 4900; ++i) list += emptySet;
+  return bigEndian(1) + intField + std::string("\0\x03\0\x04", 4) +
+         bigEndian(TnConfigList::kTypeCode) + bigEndian(static_cast<uint32_t>(list.size())) + list;
+}
+
+// The datagram of the version word alone: well framed, but no message.
+const std::string kVersionWordAlone = wellFramed(bigEndian(1));
+
+// Datagrams that hold no message. Their frames fail: too short (none at all, and a 3-byte one),
+// of another version, with a length word of 0, or saying more than the datagram holds. Or their
+// bodies do not read whole as a message: too short, the version word alone, a message of another
+// version, and one whose reading stops at its memory bound.
 std::vector<std::string> junkDatagrams() {
-  return {"", "abc", "\x07" + bigEndian(3) + "abc", "\x02" + bigEndian(0) + "abc",
-          "\x02" + bigEndian(60000) + "abc"};
+  const std::string message = encodedMessage(TnMessage(1));
+  return {"",
+          "abc",
+          "\x07" + bigEndian(3) + "abc",
+          "\x02" + bigEndian(0) + "abc",
+          "\x02" + bigEndian(60000) + "abc",
+          wellFramed("abc"),
+          kVersionWordAlone,
+          wellFramed(bigEndian(9) + message.substr(4)),
+          wellFramed(overBoundMessage())};
 }
 
 // A host of the network that answers a broadcast: once a datagram comes to its port (on every
@@ -270,7 +301,8 @@ TEST_F(BroadcastTest, BroadcastQueryEndsByItsDeadlineWithABoundedList) {
 }
 
 // Datagrams that hold no message end no wait: the answers after them are all kept, and none
-// had to be asked for again, for a query as for a request.
+// had to be asked for again, for a query as for a request, which takes the answer behind them
+// and does not back off.
 TEST_F(BroadcastTest, JunkAmongAnswersEndsNoWait) {
   TN_IN_NETWORK_NAMESPACE([&] {
     const std::vector<std::string> junk = junkDatagrams();
@@ -291,20 +323,24 @@ TEST_F(BroadcastTest, JunkAmongAnswersEndsNoWait) {
       EXPECT_EQ(answerer.repeatedRequests(), 0);
     }
     {
-      Answerer answerer({junk[1], junk[2], answerOf(1)}, 20, 0);
+      std::vector<std::string> junkThenAnswer = junk;
+      junkThenAnswer.push_back(answerOf(1));
+      Answerer answerer(junkThenAnswer, 20, 0);
       TnClient client;
       client.setBroadcastWait(500);
       TnMessage reply;
       ASSERT_TRUE(client.broadcastRequest(answerer.port(), query, reply));
       EXPECT_EQ(reply.tag(), 1);
       EXPECT_EQ(answerer.repeatedRequests(), 0);
+      EXPECT_TRUE(sleeps_.empty());
     }
   });
 }
 
-// Datagrams that hold no message, alone, are silence: every wait runs its whole time, so the
-// query and the request send six times and give up with a time-out, and a stream of them that
-// outlasts the query holds it no longer than its deadline.
+// Datagrams that hold no message, alone, are silence, whether their frame or their body fails:
+// every wait runs its whole time, so the query and the request send six times and give up with
+// a time-out and no back-off, and a stream of them that outlasts the query holds it no longer
+// than its deadline.
 TEST_F(BroadcastTest, JunkAloneIsSilence) {
   TN_IN_NETWORK_NAMESPACE([&] {
     TnMessage query(510);
@@ -319,19 +355,23 @@ TEST_F(BroadcastTest, JunkAloneIsSilence) {
         {"request",
          [&](TnClient& client, int port) { return client.broadcastRequest(port, query, reply); }},
     };
-    for (const auto& c : calls) {
-      Answerer junk({"abc"}, 20, 60000);
-      TnClient client;
-      client.setBroadcastWait(100);
-      testing::internal::CaptureStdout();
-      EXPECT_FALSE(c.call(client, junk.port())) << c.name;
-      EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n")
-          << c.name;
-      EXPECT_EQ(client.lastError().number(), TN_ERR_UDP_RECEIVE_TIMEOUT) << c.name;
-      EXPECT_EQ(junk.repeatedRequests(), TnClient::kBroadcastSends - 1) << c.name;
-      EXPECT_TRUE(junk.answering()) << c.name << " returned by its own deadline";
+    for (const std::string& datagram : {std::string("abc"), kVersionWordAlone}) {
+      for (const auto& c : calls) {
+        const std::string name = std::string(c.name) + " of " + std::to_string(datagram.size());
+        Answerer junk({datagram}, 20, 60000);
+        TnClient client;
+        client.setBroadcastWait(100);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(c.call(client, junk.port())) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n")
+            << name;
+        EXPECT_EQ(client.lastError().number(), TN_ERR_UDP_RECEIVE_TIMEOUT) << name;
+        EXPECT_EQ(junk.repeatedRequests(), TnClient::kBroadcastSends - 1) << name;
+        EXPECT_TRUE(junk.answering()) << name << " returned by its own deadline";
+      }
     }
     EXPECT_EQ(none.count(), 0);
+    EXPECT_TRUE(sleeps_.empty());
   });
 }
 
@@ -412,14 +452,19 @@ TEST_F(BroadcastTest, SubOperationsDiscoverOnTheSecondaryPort) {
   });
 }
 
-// Discovery reads one answer a round, but datagrams that hold no message are dropped within a
-// round's wait: an answer queued behind more of them than there are rounds is still found. The
-// answer then comes again and again, so that the rounds after it need not wait.
+// Discovery reads one answer a round, but datagrams that hold no message, by their frame or by
+// their body, are dropped within a round's wait: an answer queued behind more of either than
+// there are rounds is still found. The answer then comes again and again, so that the rounds
+// after it need not wait.
 TEST_F(BroadcastTest, DiscoveryFindsAnAnswerBehindMoreJunkThanRounds) {
   TN_IN_NETWORK_NAMESPACE([&] {
     TnMessage answer(1);
     answer.setContent(new TnDomain(TnString("north"), TnString("east"), 5));
-    std::vector<std::string> script(120, "abc");
+    std::vector<std::string> script;
+    for (int i = 0; i < 120; ++i) {
+      script.push_back("abc");
+      script.push_back(kVersionWordAlone);
+    }
     script.push_back(datagramCarrying(answer));
     Answerer answerer(script, 1, 10000);
     configure("", answerer.port());
