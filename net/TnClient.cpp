@@ -152,8 +152,8 @@ bool TnClient::broadcastDatagram(int32_t port, TnMessage& message) {
   return sendOneWay(TnString(), port, TN_TRANSPORT_UDP, message);
 }
 
-TnByteBlock TnClient::broadcastUntilAnswered(TnConnection& connection, TnMessage& message,
-                                             bool& sendFailed) {
+bool TnClient::broadcastUntilAnswered(TnConnection& connection, TnMessage& message,
+                                      TnMessage& answer, bool& sendFailed) {
   maxConnections_ = false;
   sendFailed = false;
   connection.setTimeout(broadcastWait_);
@@ -163,21 +163,20 @@ TnByteBlock TnClient::broadcastUntilAnswered(TnConnection& connection, TnMessage
     if (connection.send(bytes.data(), bytes.length()) <= 0) {
       sendFailed = true;
       failBroadcast(connection.error());
-      return TnByteBlock();
+      return false;
     }
-    TnByteBlock answer = connection.receive();
-    if (answer.isPresent()) return answer;
+    if (receiveMessageDatagram(connection, answer)) return true;
   }
-  return TnByteBlock();
+  return false;
 }
 
-TnByteBlock TnClient::receiveBefore(TnConnection& connection, int64_t deadline,
-                                    bool& pastDeadline) {
+bool TnClient::receiveBefore(TnConnection& connection, int64_t deadline, TnMessage& answer,
+                             bool& pastDeadline) {
   const int64_t left = deadline - platformMonotonicMilliseconds();
   pastDeadline = left <= 0;
-  if (pastDeadline) return TnByteBlock();
+  if (pastDeadline) return false;
   connection.setTimeout(static_cast<int32_t>(std::min<int64_t>(broadcastWait_, left)));
-  return connection.receive();
+  return receiveMessageDatagram(connection, answer);
 }
 
 bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers) {
@@ -186,17 +185,15 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
   const int64_t deadline =
       platformMonotonicMilliseconds() + int64_t{kBroadcastSends + 1} * std::max(broadcastWait_, 0);
   TnConnection connection(TnString(), port, TN_TRANSPORT_UDP);
+  auto received = std::make_unique<TnMessage>();
   bool sendFailed = false;
-  TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
+  bool answered = broadcastUntilAnswered(connection, message, *received, sendFailed);
   if (sendFailed) return false;
-  // Once answers come, they are gathered until a wait passes with none or the deadline comes.
+  // Once answers come, they are gathered until a wait passes with none or the deadline comes; a
+  // datagram that holds no message does not end a wait.
   bool pastDeadline = false;
   int kept = 0;
-  for (; answer.isPresent(); answer = receiveBefore(connection, deadline, pastDeadline)) {
-    auto received = std::make_unique<TnMessage>();
-    // A datagram arrives uncompressed: its allowance is what its own size gives, and an answer
-    // past it comes without its record.
-    static_cast<void>(takeAnswer(*received, answer, connection));
+  for (; answered; answered = receiveBefore(connection, deadline, *received, pastDeadline)) {
     if (isRefusalOrNone(received->tag())) continue;
     if (kept == kBroadcastAnswers) {
       netLogUnmaskedLine("WARNING: more than ", kBroadcastAnswers,
@@ -206,6 +203,7 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
     }
     if (answers.append(received.get())) {
       received.release();
+      received = std::make_unique<TnMessage>();
       ++kept;
     }
   }
@@ -220,10 +218,9 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
 bool TnClient::broadcastRequest(int32_t port, TnMessage& message, TnMessage& reply) {
   TnConnection connection(TnString(), port, TN_TRANSPORT_UDP);
   bool sendFailed = false;
-  TnByteBlock answer = broadcastUntilAnswered(connection, message, sendFailed);
+  const bool answered = broadcastUntilAnswered(connection, message, reply, sendFailed);
   if (sendFailed) return false;
-  if (!answer.isPresent()) return failBroadcast(connection.error());
-  static_cast<void>(takeAnswer(reply, answer, connection));
+  if (!answered) return failBroadcast(connection.error());
   connection.close();
   if (reply.tag() == TN_REPLY_MAX_CONNECTIONS) {
     netLogUnmaskedLine("ERROR: max connections reached.\n");

@@ -109,12 +109,15 @@ class TnClient : public TnBase {
   bool sendDatagram(const TnString& host, int32_t port, TnMessage& message);
   bool broadcastDatagram(int32_t port, TnMessage& message);
   // Broadcasts until answers come, then appends every answer (but those of tag 0 and 5) to the
-  // list until a wait passes with none; true when the list then holds at least one message. The
+  // list until a wait passes with none; true when the list then holds at least one message. A
+  // datagram that holds no message (whose frame or body does not decode whole) is dropped and
+  // its wait goes on for the time it has left; a message of tag 0 is an answer, skipped. The
   // call ends by a deadline fixed when it starts, the sends' waits together and one more,
   // however long answers keep coming; it keeps at most kBroadcastAnswers of them, and when more
   // come it stops there with one "WARNING: " line.
   [[nodiscard]] bool broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers);
-  // Broadcasts until one answer comes and decodes it into the reply.
+  // Broadcasts until one answer comes and puts it in the reply in place of what the reply held;
+  // a datagram that holds no message is dropped, as in a query, and costs no back-off.
   [[nodiscard]] bool broadcastRequest(int32_t port, TnMessage& request, TnMessage& reply);
 
   // The same with the configured worker port.
@@ -171,13 +174,14 @@ class TnClient : public TnBase {
   bool judgeReply(const TnMessage& reply, const TnConnection& connection, const TnString& host);
   bool sendOneWay(const TnString& host, int32_t port, int32_t transport, TnMessage& message);
   // Clears the max-connections flag, stamps and packs the message once, and broadcasts it until
-  // a datagram comes back or the sends run out: the datagram, or an absent block
-  // (`sendFailed` tells a failed send, whose line is written, from silence).
-  TnByteBlock broadcastUntilAnswered(TnConnection& connection, TnMessage& message,
-                                     bool& sendFailed);
-  // The next datagram within a broadcast's wait and before the deadline (monotonic
-  // milliseconds); none, with `pastDeadline` set, once the deadline has come.
-  TnByteBlock receiveBefore(TnConnection& connection, int64_t deadline, bool& pastDeadline);
+  // a message comes back (receiveMessageDatagram) or the sends run out: true with the message in
+  // `answer`, or false (`sendFailed` tells a failed send, whose line is written, from silence).
+  bool broadcastUntilAnswered(TnConnection& connection, TnMessage& message, TnMessage& answer,
+                              bool& sendFailed);
+  // The next message into `answer` within a broadcast's wait and before the deadline (monotonic
+  // milliseconds); false, with `pastDeadline` set, once the deadline has come.
+  bool receiveBefore(TnConnection& connection, int64_t deadline, TnMessage& answer,
+                     bool& pastDeadline);
 
   // Supervisor selection (TnClientSupervisors.cpp).
   bool selectSupervisor(const Operation& operation, const TnString* first);

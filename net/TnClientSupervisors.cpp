@@ -200,7 +200,8 @@ bool TnClient::sendDiscovery(TnConnection& connection, const TnString& host, con
 }
 
 // One round: to the broadcast address and to each listed supervisor, then one answer at most;
-// answers that come while sending wait in the socket for a later round.
+// answers that come while sending wait in the socket for a later round. Stray datagrams that
+// hold no message are dropped within the round's wait, so that they cannot use up the rounds.
 bool TnClient::discoveryRound(TnConnection& connection, const char* bytes, int64_t length,
                               TnHostNameList& found) {
   if (!sendDiscovery(connection, TnString(), bytes, length)) return false;
@@ -209,12 +210,10 @@ bool TnClient::discoveryRound(TnConnection& connection, const char* bytes, int64
     const TnHostName* entry = listed.at(i);
     if (entry != nullptr && !sendDiscovery(connection, entry->host(), bytes, length)) return false;
   }
-  const TnByteBlock received = connection.receive();
-  if (!received.isPresent()) return true;
   TnMessage answer;
-  decodeBinary(answer, received.data(), received.size());
+  if (!receiveMessageDatagram(connection, answer)) return true;
   const TnDomain* domain = domainAnswer(answer);
-  const TnString sender = connection.peerAddress().text();
+  const TnString sender = answer.address().text();
   if (domain != nullptr && !listsHost(found, sender)) {
     found.append(new TnHostName(sender, 0, domain->id()));
   }

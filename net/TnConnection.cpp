@@ -486,36 +486,56 @@ int64_t TnConnection::sendDatagram(const char* bytes, int64_t length) {
   return length;
 }
 
+TnByteBlock TnConnection::receiveDatagram() { return receiveDatagrams(nullptr); }
+
+TnByteBlock TnConnection::receiveDatagramTaken(const DatagramTake& take) {
+  return receiveDatagrams(&take);
+}
+
 // Whether a datagram carries a secret is known only once its reader has it, and a damaged one
-// never gets there: the bytes that arrived are wiped as soon as the body is out of them.
-TnByteBlock TnConnection::receiveDatagram() {
+// never gets there: the bytes that arrived are wiped as soon as the body is out of them. One
+// buffer serves every datagram of the wait, and each is wiped before the next arrives in it.
+TnByteBlock TnConnection::receiveDatagrams(const DatagramTake* take) {
   arrivedBytes_ = 0;
   TnByteBlock buffer = TnByteBlock::allocate(kMaxDatagramSize);
   if (!buffer.isPresent()) return failedReceive(TN_ERR_UDP_NO_MEMORY);
   if (socket_ < 0 && !openDatagramSocket()) return TnByteBlock();
   const int64_t deadline = deadlineFromNow();
-  uint32_t from = 0;
-  uint16_t fromPort = 0;
+  for (;;) {
+    uint32_t from = 0;
+    uint16_t fromPort = 0;
+    const int64_t got = readDatagram(buffer.data(), deadline, from, fromPort);
+    if (got < 0) return TnByteBlock();
+    TnByteBlock body = decodeDatagram(buffer.data(), got, err_);
+    zeroBytes(buffer.data(), static_cast<size_t>(got));
+    if (body.isPresent()) {
+      if (secret_) body.markSecret();
+      arrivedBytes_ = got;
+      bytesTotal_ += body.size();
+      peerAddress_ = TnAddress(from);
+      port_ = fromPort;
+      if (take == nullptr || (*take)(body)) return body;
+      arrivedBytes_ = 0;
+    } else if (take == nullptr) {
+      return body;
+    }
+    // Stray datagrams that keep the socket ready end the wait at its deadline, as silence does.
+    if (remainingMilliseconds(deadline) == 0) return failedReceive(TN_ERR_UDP_RECEIVE_TIMEOUT);
+  }
+}
+
+int64_t TnConnection::readDatagram(char* into, int64_t deadline, uint32_t& from,
+                                   uint16_t& fromPort) {
   int64_t got = kPlatformWouldBlock;
   while (got == kPlatformWouldBlock) {
     if (platformWaitSocket(socket_, waitMilliseconds(deadline), true) != PlatformWait::kReady) {
-      return failedReceive(TN_ERR_UDP_RECEIVE_TIMEOUT);
+      fail(TN_ERR_UDP_RECEIVE_TIMEOUT);
+      return -1;
     }
-    got = platformReceiveFrom(socket_, buffer.data(), kMaxDatagramSize, from, fromPort);
+    got = platformReceiveFrom(socket_, into, kMaxDatagramSize, from, fromPort);
   }
-  if (got < 0) {
-    failWithSystemError(TN_ERR_UDP_RECEIVE);
-    return TnByteBlock();
-  }
-  TnByteBlock body = decodeDatagram(buffer.data(), got, err_);
-  zeroBytes(buffer.data(), static_cast<size_t>(got));
-  if (!body.isPresent()) return body;
-  if (secret_) body.markSecret();
-  arrivedBytes_ = got;
-  bytesTotal_ += body.size();
-  peerAddress_ = TnAddress(from);
-  port_ = fromPort;
-  return body;
+  if (got < 0) failWithSystemError(TN_ERR_UDP_RECEIVE);
+  return got;
 }
 
 bool waitSocket(int socket, int32_t milliseconds, int mode) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/TnAddress.h"
 #include "core/TnBase.h"
@@ -76,6 +77,15 @@ class TnConnection : public TnBase {
   [[nodiscard]] int64_t sendSslRaw(const char* bytes, int64_t length);
   [[nodiscard]] TnByteBlock receiveFramed();
   [[nodiscard]] TnByteBlock receiveDatagram();
+  // Judges the body of a datagram that came: true takes it. The peer address, port and
+  // arrivedBytes are the datagram's while it runs.
+  using DatagramTake = std::function<bool(TnByteBlock& body)>;
+  // The first datagram within the time-out whose body `take` takes: one that fails the
+  // datagram's checks, or whose body `take` refuses, is wiped and dropped, and the wait goes on
+  // for what is left of the time-out, so that stray bytes neither end a wait nor lengthen it;
+  // absent with a time-out when none was taken. For a peer that waits for answers; a listening
+  // endpoint reads one datagram at a time (receive).
+  [[nodiscard]] TnByteBlock receiveDatagramTaken(const DatagramTake& take);
   // Bytes until none are ready at once after the last chunk; present and empty when nothing
   // came within the time-out.
   [[nodiscard]] TnByteBlock receiveRaw();
@@ -125,6 +135,12 @@ class TnConnection : public TnBase {
   bool openDatagramSocket();
   void bindDatagramSocket();
   bool datagramDestination(uint32_t& address);
+  // The body of the first datagram within the time-out that holds one and that `take` takes.
+  // Without `take`, a rejected datagram ends the receive with its error.
+  TnByteBlock receiveDatagrams(const DatagramTake* take);
+  // Waits until the deadline for a datagram and reads it into the `kMaxDatagramSize` bytes at
+  // `into`: its size, or a negative value with the error set.
+  int64_t readDatagram(char* into, int64_t deadline, uint32_t& from, uint16_t& fromPort);
   // Reads into the `count` bytes at `at` (`got` counts those already there) until at least
   // `enough` of them (all, when negative) have come or the read ends otherwise.
   ReadEnd readFully(char* at, int64_t count, int64_t deadline, int64_t& got, int64_t enough = -1);

@@ -32,4 +32,17 @@ int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connectio
   return result;
 }
 
+// Each datagram is read into a message of its own, so that one whose reading stopped partway
+// leaves none of its fields behind.
+bool receiveMessageDatagram(TnConnection& connection, TnMessage& message) {
+  const TnByteBlock taken = connection.receiveDatagramTaken([&](TnByteBlock& body) {
+    TnMessage received;
+    if (decodeReceived(received, body, connection) != kReadOk) return false;
+    received.setAddress(connection.peerAddress());
+    message = std::move(received);
+    return true;
+  });
+  return taken.isPresent();
+}
+
 int64_t arrivedBytesSoFar() { return arrivedOnThisThread; }

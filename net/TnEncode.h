@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/TnBytes.h"
+#include "core/TnMessage.h"
 #include "core/TnPack.h"
 #include "net/TnByteBlock.h"
 #include "net/TnConnection.h"
@@ -40,6 +41,13 @@ int64_t sendBinary(TnConnection& connection, const TnPack& record);
 // string its value keeps what it holds of it wiped too.
 // The result of fromBinary: kReadOverMemoryBound when the allowance stopped the reading.
 int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection);
+
+// Waits for answers: fills the message from the first datagram within the connection's
+// time-out whose body decodes whole into one (kReadOk), with the sender's address, and is true.
+// A datagram that holds no message (whose frame or body does not decode) is wiped and dropped
+// and leaves nothing in the message, and the wait goes on for what is left of the time-out;
+// false, with the connection's time-out error, when no message came.
+[[nodiscard]] bool receiveMessageDatagram(TnConnection& connection, TnMessage& message);
 
 // The bytes that carried every message decodeReceived has read on this thread so far, as they
 // arrived. A caller that turns what a request brought into values of its own holds them to the

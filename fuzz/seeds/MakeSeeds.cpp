@@ -786,7 +786,8 @@ std::string word(uint32_t value) {
                      static_cast<char>(value >> 8), static_cast<char>(value)};
 }
 
-// Frames and datagrams of a real envelope, and headers that lie in each way a peer can.
+// Frames and datagrams of a real envelope, headers that lie in each way a peer can, and
+// datagrams whose bodies are no message.
 void wireForms() {
   TnMessage message(200);
   message.setUser(TnString("alice")).setDomain(TnString("farm"));
@@ -816,6 +817,10 @@ void wireForms() {
   writeSeed("datagram", "length_0", "\x02" + word(0) + "abc");
   writeSeed("datagram", "header_only", datagram.substr(0, 5));
   writeSeed("datagram", "version_3", "\x03" + datagram.substr(1));
+  // Well framed, but the bodies are no message: the version word alone, and an envelope whose
+  // version word is another.
+  writeSeed("datagram", "body_version_alone", "\x02" + word(4) + word(1));
+  writeSeed("datagram", "body_other_version", datagram.substr(0, 5) + word(9) + envelope.substr(4));
 }
 
 // Answers a client reads records from: redirects and domain records, true and mislabelled, and

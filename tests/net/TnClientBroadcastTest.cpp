@@ -7,35 +7,86 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "config/TnConfigList.h"
 #include "config/TnDomain.h"
 #include "core/TnErrorTable.h"
 #include "core/TnFiles.h"
 #include "net/TnClient.h"
-#include "net/TnFrame.h"
 #include "net/TnSupervisorCache.h"
 #include "support/TnClientWorld.h"
 #include "support/TnFormTesting.h"
+#include "support/TnHandMadeFrames.h"
 #include "support/TnLoopback.h"
 #include "support/TnNetworkNamespace.h"
 
 namespace {
 
-// A host of the network that answers a broadcast without end: once a datagram comes to its port
-// (on every address, so broadcasts too), it sends an answer of the tag to the sender every
-// `everyMs`, until it is destroyed or `forMs` have passed.
-class EndlessAnswerer {
+// A datagram whose frame holds the body whole.
+std::string wellFramed(const std::string& body) {
+  return datagramOf(body, static_cast<uint32_t>(body.size()));
+}
+
+// The datagram that carries the envelope, as a host of the network sends it.
+std::string datagramCarrying(const TnMessage& message) {
+  return wellFramed(encodedMessage(message));
+}
+
+std::string answerOf(int32_t tag) { return datagramCarrying(TnMessage(tag)); }
+
+// A message of tag 1 whose content, a config list of many empty option sets (12 bytes on the
+// wire, and each makes a whole set), would make more memory than its bytes allow: its reading
+// stops partway.
+std::string overBoundMessage() {
+  const std::string intField = std::string("\0\x01\0\x01", 4) + bigEndian(1);
+  const std::string emptySet =
+      std::string("\0\x0a\0\x04", 4) + bigEndian(TnConfig::kTypeCode) + bigEndian(0);
+  std::string list = intField;
+  for (int i = 0; i < 4900; ++i) list += emptySet;
+  return bigEndian(1) + intField + std::string("\0\x03\0\x04", 4) +
+         bigEndian(TnConfigList::kTypeCode) + bigEndian(static_cast<uint32_t>(list.size())) + list;
+}
+
+// The datagram of the version word alone: well framed, but no message.
+const std::string kVersionWordAlone = wellFramed(bigEndian(1));
+
+// Datagrams that hold no message. Their frames fail: too short (none at all, and a 3-byte one),
+// of another version, with a length word of 0, or saying more than the datagram holds. Or their
+// bodies do not read whole as a message: too short, the version word alone, a message of another
+// version, and one whose reading stops at its memory bound.
+std::vector<std::string> junkDatagrams() {
+  const std::string message = encodedMessage(TnMessage(1));
+  return {"",
+          "abc",
+          "\x07" + bigEndian(3) + "abc",
+          "\x02" + bigEndian(0) + "abc",
+          "\x02" + bigEndian(60000) + "abc",
+          wellFramed("abc"),
+          kVersionWordAlone,
+          wellFramed(bigEndian(9) + message.substr(4)),
+          wellFramed(overBoundMessage())};
+}
+
+// A host of the network that answers a broadcast: once a datagram comes to its port (on every
+// address, so broadcasts too), it sends its datagrams to the sender in turn, one every
+// `everyMs`, and then the last one again at that pace until it is destroyed or `repeatForMs`
+// have passed since it began (0: each goes once).
+class Answerer {
  public:
-  EndlessAnswerer(int32_t tag, int everyMs, int forMs)
+  Answerer(std::vector<std::string> datagrams, int everyMs, int repeatForMs)
       : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)),
-        tag_(tag),
+        datagrams_(std::move(datagrams)),
         everyMs_(everyMs),
-        forMs_(forMs) {
+        repeatForMs_(repeatForMs) {
     sockaddr_in any{};
     any.sin_family = AF_INET;
     any.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -43,16 +94,23 @@ class EndlessAnswerer {
     port_ = boundPort(socket_.fd());
     thread_ = std::thread([this] { answer(); });
   }
-  ~EndlessAnswerer() {
+  ~Answerer() {
     stop_ = true;
     thread_.join();
   }
-  EndlessAnswerer(const EndlessAnswerer&) = delete;
-  EndlessAnswerer& operator=(const EndlessAnswerer&) = delete;
+  Answerer(const Answerer&) = delete;
+  Answerer& operator=(const Answerer&) = delete;
 
   int port() const { return port_; }
   // True while it answers: it has started and neither its time nor the test has ended it.
   bool answering() const { return answering_; }
+  // How many datagrams came after the one it answers, so far: the sends a client repeated. Call
+  // it once the client is done.
+  int repeatedRequests() {
+    char buffer[65536];
+    while (::recv(socket_.fd(), buffer, sizeof buffer, MSG_DONTWAIT) >= 0) ++repeated_;
+    return repeated_;
+  }
 
  private:
   void answer() {
@@ -65,13 +123,12 @@ class EndlessAnswerer {
                    &size) < 0) {
       return;
     }
-    const std::string envelope = encodedMessage(TnMessage(tag_));
-    const TnByteBlock datagram =
-        encodeDatagram(envelope.data(), static_cast<int64_t>(envelope.size()));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(forMs_);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(repeatForMs_);
     answering_ = true;
-    while (!stop_ && std::chrono::steady_clock::now() < end) {
-      ::sendto(socket_.fd(), datagram.data(), static_cast<size_t>(datagram.size()), 0,
+    for (size_t next = 0; !stop_; ++next) {
+      if (next >= datagrams_.size() && std::chrono::steady_clock::now() >= end) break;
+      const std::string& datagram = datagrams_[std::min(next, datagrams_.size() - 1)];
+      ::sendto(socket_.fd(), datagram.data(), datagram.size(), 0,
                reinterpret_cast<const sockaddr*>(&from), sizeof from);
       std::this_thread::sleep_for(std::chrono::milliseconds(everyMs_));
     }
@@ -79,10 +136,11 @@ class EndlessAnswerer {
   }
 
   RawSocket socket_;
-  int32_t tag_;
+  std::vector<std::string> datagrams_;
   int everyMs_;
-  int forMs_;
+  int repeatForMs_;
   int port_ = 0;
+  int repeated_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> answering_{false};
   std::thread thread_;
@@ -201,7 +259,7 @@ TEST_F(BroadcastTest, BroadcastQueryEndsByItsDeadlineWithABoundedList) {
   TN_IN_NETWORK_NAMESPACE([&] {
     TnMessage query(510);
     {
-      EndlessAnswerer chatty(1, 20, 60000);
+      Answerer chatty({answerOf(1)}, 20, 60000);
       TnClient client;
       client.setBroadcastWait(100);
       TnMessageList answers;
@@ -214,7 +272,7 @@ TEST_F(BroadcastTest, BroadcastQueryEndsByItsDeadlineWithABoundedList) {
     }
     // Refusals keep nothing; the deadline ends their flood too, as a time-out.
     {
-      EndlessAnswerer refusing(5, 20, 60000);
+      Answerer refusing({answerOf(5)}, 20, 60000);
       TnClient client;
       client.setBroadcastWait(100);
       TnMessageList none;
@@ -226,7 +284,7 @@ TEST_F(BroadcastTest, BroadcastQueryEndsByItsDeadlineWithABoundedList) {
       EXPECT_EQ(none.count(), 0);
     }
     {
-      EndlessAnswerer flood(1, 1, 60000);
+      Answerer flood({answerOf(1)}, 1, 60000);
       TnClient client;
       client.setBroadcastWait(2000);
       TnMessageList answers;
@@ -239,6 +297,81 @@ TEST_F(BroadcastTest, BroadcastQueryEndsByItsDeadlineWithABoundedList) {
       EXPECT_EQ(answers.count(), 1 + TnClient::kBroadcastAnswers);
       EXPECT_TRUE(flood.answering());
     }
+  });
+}
+
+// Datagrams that hold no message end no wait: the answers after them are all kept, and none
+// had to be asked for again, for a query as for a request, which takes the answer behind them
+// and does not back off.
+TEST_F(BroadcastTest, JunkAmongAnswersEndsNoWait) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    const std::vector<std::string> junk = junkDatagrams();
+    std::vector<std::string> script;
+    for (size_t i = 0; i < junk.size(); ++i) {
+      script.push_back(junk[i]);
+      script.push_back(answerOf(static_cast<int32_t>(10 + i)));
+    }
+    TnMessage query(510);
+    {
+      Answerer answerer(script, 20, 0);
+      TnClient client;
+      client.setBroadcastWait(500);
+      TnMessageList answers;
+      ASSERT_TRUE(client.broadcastQuery(answerer.port(), query, answers));
+      ASSERT_EQ(answers.count(), static_cast<int>(junk.size()));
+      for (int i = 0; i < answers.count(); ++i) EXPECT_EQ(answers.at(i)->tag(), 10 + i);
+      EXPECT_EQ(answerer.repeatedRequests(), 0);
+    }
+    {
+      std::vector<std::string> junkThenAnswer = junk;
+      junkThenAnswer.push_back(answerOf(1));
+      Answerer answerer(junkThenAnswer, 20, 0);
+      TnClient client;
+      client.setBroadcastWait(500);
+      TnMessage reply;
+      ASSERT_TRUE(client.broadcastRequest(answerer.port(), query, reply));
+      EXPECT_EQ(reply.tag(), 1);
+      EXPECT_EQ(answerer.repeatedRequests(), 0);
+      EXPECT_TRUE(sleeps_.empty());
+    }
+  });
+}
+
+// Datagrams that hold no message, alone, are silence, whether their frame or their body fails:
+// every wait runs its whole time, so the query and the request send six times and give up with
+// a time-out and no back-off, and a stream of them that outlasts the query holds it no longer
+// than its deadline.
+TEST_F(BroadcastTest, JunkAloneIsSilence) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    TnMessage query(510);
+    TnMessageList none;
+    TnMessage reply;
+    const struct {
+      const char* name;
+      std::function<bool(TnClient&, int)> call;
+    } calls[] = {
+        {"query",
+         [&](TnClient& client, int port) { return client.broadcastQuery(port, query, none); }},
+        {"request",
+         [&](TnClient& client, int port) { return client.broadcastRequest(port, query, reply); }},
+    };
+    for (const std::string& datagram : {std::string("abc"), kVersionWordAlone}) {
+      for (const auto& c : calls) {
+        const std::string name = std::string(c.name) + " of " + std::to_string(datagram.size());
+        Answerer junk({datagram}, 20, 60000);
+        TnClient client;
+        client.setBroadcastWait(100);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(c.call(client, junk.port())) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n")
+            << name;
+        EXPECT_EQ(client.lastError().number(), TN_ERR_UDP_RECEIVE_TIMEOUT) << name;
+        EXPECT_EQ(junk.repeatedRequests(), TnClient::kBroadcastSends - 1) << name;
+        EXPECT_TRUE(junk.answering()) << name << " returned by its own deadline";
+      }
+    }
+    EXPECT_EQ(none.count(), 0);
+    EXPECT_TRUE(sleeps_.empty());
   });
 }
 
@@ -316,6 +449,31 @@ TEST_F(BroadcastTest, SubOperationsDiscoverOnTheSecondaryPort) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].tag, 401);
     EXPECT_EQ(entries[1].tag, 700);
+  });
+}
+
+// Discovery reads one answer a round, but datagrams that hold no message, by their frame or by
+// their body, are dropped within a round's wait: an answer queued behind more of either than
+// there are rounds is still found. The answer then comes again and again, so that the rounds
+// after it need not wait.
+TEST_F(BroadcastTest, DiscoveryFindsAnAnswerBehindMoreJunkThanRounds) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    TnMessage answer(1);
+    answer.setContent(new TnDomain(TnString("north"), TnString("east"), 5));
+    std::vector<std::string> script;
+    for (int i = 0; i < 120; ++i) {
+      script.push_back("abc");
+      script.push_back(kVersionWordAlone);
+    }
+    script.push_back(datagramCarrying(answer));
+    Answerer answerer(script, 1, 10000);
+    configure("", answerer.port());
+    TnClient client;
+    TnHostNameList found;
+    ASSERT_TRUE(client.discoverSupervisors(found, true));
+    ASSERT_EQ(found.count(), 1);
+    EXPECT_EQ(str(found.at(0)->host()), "127.0.0.1");
+    EXPECT_EQ(found.at(0)->id(), 5);
   });
 }
 

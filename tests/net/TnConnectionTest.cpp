@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/TnErrorTable.h"
 #include "model/job/TnJob.h"
@@ -239,12 +241,18 @@ TEST(TnConnection, DatagramsAnswerTheirSender) {
   EXPECT_EQ(other.receive(1000), "\x02" + bigEndian(4) + "back");
 }
 
+// Takes whatever body comes.
+bool takeAny(TnByteBlock&) { return true; }
+
+// A datagram that holds no message ends a receive with its error. A wait for answers drops it
+// instead and takes the honest datagram after it, or times out when none follows.
 TEST(TnConnection, DatagramReceiveErrorsFromAHandMadePeer) {
   struct Case {
     const char* name;
     std::string datagram;
     int32_t code;
   } cases[] = {
+      {"3 bytes", "abc", TN_ERR_UDP_BLANK_MESSAGE},
       {"5 bytes", "\x02" + bigEndian(1), TN_ERR_UDP_BLANK_MESSAGE},
       {"length 0", "\x02" + bigEndian(0) + "abc", TN_ERR_UDP_BLANK_MESSAGE},
       {"version 7", "\x07" + bigEndian(3) + "abc", TN_ERR_UDP_VERSION},
@@ -261,7 +269,49 @@ TEST(TnConnection, DatagramReceiveErrorsFromAHandMadePeer) {
     if (!c.datagram.empty()) peer.sendTo(ourPort, c.datagram);
     EXPECT_FALSE(ours.receive().isPresent()) << c.name;
     EXPECT_EQ(ours.error().number(), c.code) << c.name;
+
+    if (!c.datagram.empty()) peer.sendTo(ourPort, c.datagram);
+    EXPECT_FALSE(ours.receiveDatagramTaken(takeAny).isPresent()) << c.name;
+    EXPECT_EQ(ours.error().number(), TN_ERR_UDP_RECEIVE_TIMEOUT) << c.name;
+    if (!c.datagram.empty()) peer.sendTo(ourPort, c.datagram);
+    peer.sendTo(ourPort, "\x02" + bigEndian(5) + "after");
+    EXPECT_EQ(bytesOf(ours.receiveDatagramTaken(takeAny)), "after") << c.name;
   }
+}
+
+// A wait for answers drops the datagrams it rejects and the bodies its taker refuses, and they
+// cannot hold it past its time: once the time is up, the first of them ends it, however many
+// stand behind it (an honest one among them). The taker sees each body with its sender.
+TEST(TnConnection, DroppedDatagramsDoNotLengthenAWait) {
+  LoopbackDatagram peer;
+  TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
+  ASSERT_EQ(ours.send("x", 1), 1);
+  int ourPort = 0;
+  peer.receive(1000, &ourPort);
+  for (int i = 0; i < 10; ++i) {
+    peer.sendTo(ourPort, datagramOf("refused", 7));
+    peer.sendTo(ourPort, "abc");
+  }
+  peer.sendTo(ourPort, datagramOf("honest", 6));
+  std::vector<std::string> seen;
+  const auto takeHonest = [&](TnByteBlock& body) {
+    seen.push_back(bytesOf(body));
+    EXPECT_EQ(ours.port(), peer.port());
+    EXPECT_EQ(ours.arrivedBytes(), body.size() + 5);
+    return seen.back() == "honest";
+  };
+  ours.setTimeout(0);
+  EXPECT_FALSE(ours.receiveDatagramTaken(takeHonest).isPresent());
+  EXPECT_EQ(ours.error().number(), TN_ERR_UDP_RECEIVE_TIMEOUT);
+  EXPECT_EQ(seen, std::vector<std::string>{"refused"});
+  EXPECT_EQ(ours.arrivedBytes(), 0);
+  // The rest still waits in the socket for a wait that has time.
+  ours.setTimeout(1000);
+  seen.clear();
+  EXPECT_EQ(bytesOf(ours.receiveDatagramTaken(takeHonest)), "honest");
+  std::vector<std::string> expected(9, "refused");
+  expected.push_back("honest");
+  EXPECT_EQ(seen, expected);
 }
 
 // The binary form of an answer carrying one job with the password and the data.
@@ -310,6 +360,8 @@ TEST(TnConnection, AnAnswerThatFailsLeavesNoCopyOfItsPassword) {
       {"large, cut short", cut(large), TN_ERR_TCP_SHORT_READ},
   };
   const std::string cutDatagram = datagramOf(small, static_cast<uint32_t>(small.size() + 100));
+  const std::string otherVersionDatagram =
+      datagramOf(bigEndian(9) + small.substr(4), static_cast<uint32_t>(small.size()));
   const int blocksBefore = LiveBytesScan::blocksHolding(kSecret);
 
   for (const auto& c : cases) {
@@ -331,20 +383,38 @@ TEST(TnConnection, AnAnswerThatFailsLeavesNoCopyOfItsPassword) {
     EXPECT_FALSE(watch.sawNeedle()) << c.name;
   }
 
+  // A cut datagram, which ends a receive, or which a wait for a message drops, as it drops a
+  // whole datagram whose body is no message (here, of another version).
+  const auto receive = [](TnConnection& ours) { return ours.receive().isPresent(); };
+  const auto receiveMessage = [](TnConnection& ours) {
+    TnMessage message;
+    return receiveMessageDatagram(ours, message);
+  };
+  const struct {
+    const char* name;
+    const std::string& datagram;
+    std::function<bool(TnConnection&)> read;
+    int32_t code;
+  } datagramReads[] = {
+      {"receive", cutDatagram, receive, TN_ERR_UDP_LENGTH},
+      {"dropped", cutDatagram, receiveMessage, TN_ERR_UDP_RECEIVE_TIMEOUT},
+      {"body dropped", otherVersionDatagram, receiveMessage, TN_ERR_UDP_RECEIVE_TIMEOUT},
+  };
   LoopbackDatagram peer;
-  {
+  for (const auto& r : datagramReads) {
+    ASSERT_NE(r.datagram.find(kSecret), std::string::npos) << r.name;
     FreedBytesWatch watch(kSecret);
     {
       auto ours = std::make_unique<TnConnection>(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
-      ours->setTimeout(1000);
+      ours->setTimeout(200);
       ASSERT_EQ(ours->send("x", 1), 1);
       int ourPort = 0;
       peer.receive(1000, &ourPort);
-      peer.sendTo(ourPort, cutDatagram);
-      EXPECT_FALSE(ours->receive().isPresent());
-      EXPECT_EQ(ours->error().number(), TN_ERR_UDP_LENGTH);
+      peer.sendTo(ourPort, r.datagram);
+      EXPECT_FALSE(r.read(*ours)) << r.name;
+      EXPECT_EQ(ours->error().number(), r.code) << r.name;
     }
-    EXPECT_FALSE(watch.sawNeedle());
+    EXPECT_FALSE(watch.sawNeedle()) << r.name;
   }
   EXPECT_EQ(LiveBytesScan::blocksHolding(kSecret), blocksBefore);
 }
