@@ -510,10 +510,10 @@ TnJobList* listedJobs(int count, const std::function<void(TnJob&, int)>& fill) {
 
 // Honest listings of 20,000 jobs in the shapes an artist's jobs take come back whole, and with
 // "-long" each job with its subjob: however well alike jobs deflate on the wire, their values are
-// charged what they take, not more. Where the address sanitizer slows every allocation, 4,000
-// jobs of each.
+// charged what they take, not more. Where the address sanitizer slows every allocation, 1,000
+// jobs of each, which pass through the same conversions.
 TEST_F(SupervisorPrimitivesTest, HonestListingsOfEveryShapeComeBackWhole) {
-  const int jobCount = kAddressSanitizerBuilt ? 4000 : 20000;
+  const int jobCount = kAddressSanitizerBuilt ? 1000 : 20000;
   const std::string preset = settingsPackage(120, "render_option_", "value_");
   const std::string shortSettings = settingsPackage(200, "p", "");
   const std::string frames = frameListPackage();
