@@ -162,6 +162,18 @@ void appendConfigValue(TnString& out, const TnString& value) {
   }
 }
 
+bool sameOptions(const TnConfig& one, const TnConfig& other) {
+  return one.count() == other.count() && one.equals(other) && other.equals(one);
+}
+
+// A line that spans lines (a braced value) is commented out on each of them, so that no part of
+// it reads as a setting of its own.
+void appendCommentedOut(TnString& out, const TnString& line) {
+  out += "#";
+  out += line.replaceAll("\n", "\n#");
+  out += "\n";
+}
+
 // The value is formatted straight into `out`, so that no other buffer holds it.
 void appendOptionLine(TnString& out, const TnString& name, const TnString& value) {
   out += formatConfigKey(name);
@@ -477,8 +489,12 @@ TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
     if (line.length() == 0) {
       out += "\n";
     } else if (line != kNotIncludedLine && !mergeLine(line, written, out)) {
-      out += line;
-      out += "\n";
+      if (i == lines.count() - 1 && endsOpen(line)) {
+        appendCommentedOut(out, line);
+      } else {
+        out += line;
+        out += "\n";
+      }
     }
   }
   TnStringList names;
@@ -515,12 +531,8 @@ bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& 
       auto* mark = new TnString();
       if (!written.insertCopy(mark, candidate)) delete mark;
     } else if (!commented) {
-      // A line that spans lines (a braced value) is commented out on each of them, so that no
-      // part of it reads as a setting of its own.
       handled = true;
-      out += "#";
-      out += line.replaceAll("\n", "\n#");
-      out += "\n";
+      appendCommentedOut(out, line);
     }
   }
   return handled;
@@ -544,6 +556,23 @@ void TnConfig::templateLines(const TnString& text, TnStringList& lines) {
     appendSecureLine(lines, bytes + start, lineLength);
     start = end;
   }
+}
+
+bool TnConfig::endsOpen(const TnString& line) {
+  TnString ended;
+  ended.setSecure(true);
+  ended += line;
+  ended += "\n";
+  TnConfig alone;
+  TnConfig endedRead;
+  alone.parseText(line);
+  endedRead.parseText(ended);
+  if (!sameOptions(alone, endedRead)) return true;
+  ended += "=\n";
+  TnConfig followed;
+  followed.parseText(ended);
+  endedRead.setValue(TnString(), TnString());
+  return !sameOptions(endedRead, followed);
 }
 
 bool TnConfig::textHasSetting(const TnString& text, const TnString& name,

@@ -122,6 +122,10 @@ class TnConfig : public TnRecord<TnConfig> {
   bool readKeyOnLine(TnString& key);
   // Where the template's line that starts at `start` ends (past its LF, or the end of the text).
   int32_t templateLineEnd(int32_t start);
+  // True when the template's last line reads otherwise once the merge ends it with an LF, or an
+  // entry written after that LF does not read as its own: a '=' that ends the text starts an
+  // entry, a braced value or a section header still open takes in the LF and what follows.
+  static bool endsOpen(const TnString& line);
   // An entry's key: true with the cursor past its '=' and the value's text ahead.
   bool readKey(TnString& key);
   void readQuoted(char quote, TnString& value, bool& endedAtLineFeed);

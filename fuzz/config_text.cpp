@@ -1,7 +1,7 @@
 // Key-and-value configuration texts (tn.conf, job.conf): the parser, the writer of the options
-// it read, and the merge of those options into a template, which here is the same text. What
-// the writer and the merge write, into no template or into the written text, reads back to the
-// same options; the lines the merge cuts a template into keep every entry whole.
+// it read, and the merge of those options into a template. What the writer and the merge write,
+// into no template, into the written text or into the text itself, reads back to the same
+// options; the lines the merge cuts a template into keep every entry whole.
 #include "config/TnConfig.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -49,8 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expectLinesKeepEntriesWhole(first, written);
   expectReadsBack(first, first.mergeIntoTemplate(TnString()));
   expectReadsBack(first, first.mergeIntoTemplate(written));
-  const TnString merged = first.mergeIntoTemplate(text);
-  TnConfig remerged;
-  remerged.parseText(merged);
+  expectReadsBack(first, first.mergeIntoTemplate(text));
   return 0;
 }

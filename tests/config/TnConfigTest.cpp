@@ -311,6 +311,32 @@ TEST(TnConfigMerge, TemplateLinesEndWhereTheReaderEndsThem) {
   }
 }
 
+// A last line the merge keeps as it stands took in the options appended after it when the
+// reader had ended it only at the end of the text. A last line that ends as it should stays.
+TEST(TnConfigMerge, AnOpenLastLineIsCommentedOut) {
+  const TnConfig config = configOf({{"a", "1"}});
+  const std::string appended = "# these are not included in the template\na = 1\n\n";
+  const struct {
+    std::string templateText;
+    std::string kept;
+  } cases[] = {
+      {"# top\nA = {x", "# top\n#A = {x\n"},
+      {"# top\n[section", "# top\n#[section\n"},
+      {"A = {x}\nB =", "A = {x}\n#B =\n"},
+      {"=", "#=\n"},
+      {"A = {x\n", "#A = {x\n"},
+      {"A = 'x", "A = 'x\n"},
+      {"#x = {p\n#q", "#x = {p\n#q\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string merged = str(config.mergeIntoTemplate(tn(c.templateText)));
+    EXPECT_EQ(merged, c.kept + appended) << c.templateText;
+    Entries expected = parsed(c.kept);
+    expected["a"] = "1";
+    EXPECT_EQ(parsed(merged), expected) << c.templateText;
+  }
+}
+
 TEST(TnConfigMerge, TemplateFileIsReadAndAMissingOneIsEmpty) {
   TempFolder folder;
   const std::string path = folder.write("tn.conf", "# top\r\nb = 2\r\nz = 0\r\n");
