@@ -1,6 +1,7 @@
 #include "config/TnConfig.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "config/TnEscapedText.h"
 #include "core/TnFiles.h"
@@ -585,7 +586,12 @@ bool TnConfig::textHasSetting(const TnString& text, const TnString& name,
   value.setSecure(true);
   const char* bytes = text.cStr();
   for (int32_t at = 0; at < text.length(); ++at) {
-    if (at > 0 && bytes[at - 1] != '\n' && bytes[at] != '#') continue;
+    // A line's start, a comment's mark, and the name itself wherever it stands (after the text of
+    // a note, or of another value): a secret written anywhere counts.
+    const bool startsReading = at == 0 || bytes[at - 1] == '\n' || bytes[at] == '#' ||
+                               (text.length() - at >= name.length() &&
+                                std::memcmp(bytes + at, name.cStr(), name.length()) == 0);
+    if (!startsReading) continue;
     reader.position_ = at;
     reader.skipCommentMarks();
     if (!reader.readKeyOnLine(key) || key != name) continue;

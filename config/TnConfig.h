@@ -81,8 +81,9 @@ class TnConfig : public TnRecord<TnConfig> {
   // out or not: from the start of every line and from every '#', the leading blanks and comment
   // marks are passed over and the reader reads on as it reads any line, so the name is spelled
   // as the reader takes it (blanks inside dropped, an escaped part, after a section header) and
-  // a braced value spans the lines it holds. For judging a file by everything it holds, not only
-  // by the setting a reader would take from it.
+  // a braced value spans the lines it holds; the name as it stands is read the same wherever it
+  // appears, after a note or inside another value. For judging a file by everything it holds,
+  // not only by the setting a reader would take from it.
   static bool textHasSetting(const TnString& text, const TnString& name,
                              bool (*test)(const TnString& value));
   // As mergeIntoTemplate with the file's text; a missing file is an empty template.

@@ -364,6 +364,8 @@ TEST(TnConfigJudging, FindsASettingAsTheReaderSpellsItOnAnyLine) {
       {"#client_drive_map = {Y:|bob@//t\n#Z:|ann:pw@//s}", true},
       {"#note = {\n#client_drive_map = Z:|ann:pw@//s\n#}", true},
       {"a = 1 # client_drive_map = Z:|ann:pw@//s", true},
+      {"# old: client_drive_map = Z:|ann:pw@//s", true},
+      {"x = 1 client_drive_map = Z:|ann:pw@//s", true},
       {"#Client_drive_map = Z:|ann:pw@//s", false},
       {"#client_drive_map_old = Z:|ann:pw@//s", false},
       {"#client_drive_map\n= Z:|ann:pw@//s", false},
