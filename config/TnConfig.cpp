@@ -1,7 +1,7 @@
 #include "config/TnConfig.h"
 
 #include <cstdio>
-#include <string_view>
+#include <cstring>
 
 #include "config/TnEscapedText.h"
 #include "core/TnFiles.h"
@@ -21,6 +21,21 @@ bool endsBareValue(char c) {
 
 bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 
+// True when the line that starts at `at` reads as nothing but a comment: it opens one, or it is
+// blank.
+bool readsAsComment(const char* at, const char* end) {
+  while (at < end && isBlank(*at)) ++at;
+  return at == end || *at == '#' || *at == '\n';
+}
+
+// True when every line that starts inside [from, to) after an LF reads as nothing but a comment.
+bool followingLinesReadAsComments(const char* from, const char* to) {
+  for (const char* at = from; at < to; ++at) {
+    if (*at == '\n' && at + 1 < to && !readsAsComment(at + 1, to)) return false;
+  }
+  return true;
+}
+
 void writeOut(const TnString& text) {
   std::fwrite(text.cStr(), 1, static_cast<size_t>(text.length()), stdout);
 }
@@ -31,25 +46,6 @@ void appendSecureLine(TnStringList& lines, const char* bytes, int32_t count) {
   line->setSecure(true);
   line->assign(bytes, count);
   lines.append(line);
-}
-
-// The template's lines: an LF ends a line unless more '{' than '}' came before it on that line.
-void cutTemplateLines(const TnString& text, TnStringList& lines) {
-  const char* bytes = text.cStr();
-  int32_t start = 0;
-  int32_t depth = 0;
-  for (int32_t i = 0; i < text.length(); ++i) {
-    if (bytes[i] == '{') {
-      ++depth;
-    } else if (bytes[i] == '}') {
-      --depth;
-    } else if (bytes[i] == '\n' && depth <= 0) {
-      appendSecureLine(lines, bytes + start, i - start);
-      start = i + 1;
-      depth = 0;
-    }
-  }
-  if (start < text.length()) appendSecureLine(lines, bytes + start, text.length() - start);
 }
 
 // The next setting that the merge finds in a template's line from `at` on: a lower-case letter
@@ -68,33 +64,6 @@ bool nextSettingName(const TnString& line, int32_t& at, TnString& name) {
   if (at >= length || bytes[at] == '.') return false;
   ++at;
   return true;
-}
-
-// Where the value of the next setting `name` in the line begins, from `at` on: just past the '='
-// that follows the name (blanks between them allowed), whatever comes before the name; -1 when
-// the line names no further such setting.
-int32_t settingAfter(const TnString& line, int32_t at, const TnString& name) {
-  const std::string_view bytes(line.cStr(), static_cast<size_t>(line.length()));
-  const std::string_view wanted(name.cStr(), static_cast<size_t>(name.length()));
-  for (size_t found = bytes.find(wanted, static_cast<size_t>(at)); found != std::string_view::npos;
-       found = bytes.find(wanted, found + 1)) {
-    size_t after = found + wanted.size();
-    while (after < bytes.size() && isBlank(bytes[after])) ++after;
-    if (after < bytes.size() && bytes[after] == '=') return static_cast<int32_t>(after + 1);
-  }
-  return -1;
-}
-
-// The value that a reader gives the setting `name` whose '=' ends just before `at` in the line.
-TnString settingValueAt(const TnString& line, int32_t at, const TnString& name) {
-  TnString entry;
-  entry.setSecure(true);
-  entry += name;
-  entry += "=";
-  entry.append(line.cStr() + at, line.length() - at);
-  TnConfig reader;
-  reader.parseText(entry);
-  return reader.value(name);
 }
 
 // Which of the reader's forms gives the value back as it stands.
@@ -194,6 +163,18 @@ void appendConfigValue(TnString& out, const TnString& value) {
   }
 }
 
+bool sameOptions(const TnConfig& one, const TnConfig& other) {
+  return one.count() == other.count() && one.equals(other) && other.equals(one);
+}
+
+// A line that spans lines (a braced value) is commented out on each of them, so that no part of
+// it reads as a setting of its own.
+void appendCommentedOut(TnString& out, const TnString& line) {
+  out += "#";
+  out += line.replaceAll("\n", "\n#");
+  out += "\n";
+}
+
 // The value is formatted straight into `out`, so that no other buffer holds it.
 void appendOptionLine(TnString& out, const TnString& name, const TnString& value) {
   out += formatConfigKey(name);
@@ -253,6 +234,12 @@ void TnConfig::takeText(const TnString& text) {
   parsedLength_ = raw_.length();
 }
 
+void TnConfig::readInPlace(const TnString& text) {
+  position_ = 0;
+  parsed_ = text.cStr();
+  parsedLength_ = text.length();
+}
+
 void TnConfig::readFile(const TnString& path) {
   TnString text;
   if (!readConfigTextFile(path, text)) {
@@ -288,29 +275,38 @@ void TnConfig::skipThrough(char end) {
 void TnConfig::parse() {
   parsed_ = raw_.cStr();
   parsedLength_ = raw_.length();
+  TnString key;
+  TnString value;
+  key.setSecure(raw_.isSecure());
+  value.setSecure(raw_.isSecure());
   while (!atEnd()) {
-    const char c = currentChar();
-    if (isBlank(c)) {
-      ++position_;
-    } else if (c == '#') {
-      skipThrough('\n');
-    } else if (c == '[') {
-      skipThrough(']');
-    } else if (!readEntry()) {
-      return;
-    }
+    if (readStep(key, value)) setValue(key, value);
   }
 }
 
-// False when the text ended before the entry could be read.
-bool TnConfig::readEntry() {
-  TnString key;
-  key.setSecure(raw_.isSecure());
-  if (!readKey(key)) return !atEnd();
-  if (atEnd()) return false;
+bool TnConfig::skipOutsideEntry() {
+  const char c = currentChar();
+  if (isBlank(c)) {
+    ++position_;
+  } else if (c == '#') {
+    skipThrough('\n');
+  } else if (c == '[') {
+    skipThrough(']');
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TnConfig::readStep(TnString& key, TnString& value) {
+  if (skipOutsideEntry() || !readKey(key)) return false;
+  readEntryValue(value);
+  return true;
+}
+
+void TnConfig::readEntryValue(TnString& value) {
+  value.clear();
   skipBlanks();
-  TnString value;
-  value.setSecure(raw_.isSecure());
   bool endedAtLineFeed = false;
   const char first = currentChar();
   if (first == '\'' || first == '"') {
@@ -325,18 +321,55 @@ bool TnConfig::readEntry() {
     readBare(value, endedAtLineFeed);
   }
   if (!endedAtLineFeed) skipThrough('\n');
-  setValue(key, value);
+}
+
+void TnConfig::skipCommentMarks() {
+  while (!atEnd() && (isBlank(currentChar()) || currentChar() == '#')) ++position_;
+}
+
+bool TnConfig::readKeyOnLine(TnString& key) {
+  while (!atEnd()) {
+    if (!skipOutsideEntry() && readKey(key)) return true;
+    if (parsed_[position_ - 1] == '\n') return false;
+  }
+  return false;
+}
+
+bool TnConfig::readToLineEnd(TnString& key, TnString& value) {
+  if (!readKeyOnLine(key)) return false;
+  readEntryValue(value);
   return true;
 }
 
-// True with the cursor past the '='. False at the end of the text, or after consuming an LF or
-// '#' that came before any '='. A key may open with an escaped part; what follows it up to the
-// '=' joins it.
+// A commented-out line whose reading runs on into a line the reader reads as more than a comment
+// ends where the comment ends, so that the entries of that line stay whole. The entry read is of
+// no use here, but a template may hold passwords: it is wiped.
+int32_t TnConfig::templateLineEnd(int32_t start) {
+  TnString key;
+  TnString value;
+  key.setSecure(true);
+  value.setSecure(true);
+  const char* line = parsed_ + start;
+  const bool commented = readsAsComment(line, parsed_ + parsedLength_);
+  position_ = start;
+  skipCommentMarks();
+  readToLineEnd(key, value);
+  if (commented && !followingLinesReadAsComments(line, parsed_ + position_)) {
+    position_ = start;
+    skipThrough('\n');
+  }
+  return position_;
+}
+
+// True with the cursor past the '=', with text after it. False at the end of the text, or after
+// consuming an LF or '#' that came before any '='. A key may open with an escaped part; what
+// follows it up to the '=' joins it.
 bool TnConfig::readKey(TnString& key) {
+  key.clear();
   readEscapedPart(key);
   while (!atEnd()) {
     const char c = nextChar();
-    if (c == '=') return true;
+    if (c == '=') return !atEnd();
     if (c == '\n' || c == '#') return false;
     if (!isBlank(c)) key.appendChar(c);
   }
@@ -448,7 +481,7 @@ TnString TnConfig::text() const {
 // built from them are wiped when freed.
 TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
   TnStringList lines;
-  cutTemplateLines(templateText, lines);
+  templateLines(templateText, lines);
   TnStringHash written;
   TnString out;
   out.setSecure(true);
@@ -457,8 +490,12 @@ TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
     if (line.length() == 0) {
       out += "\n";
     } else if (line != kNotIncludedLine && !mergeLine(line, written, out)) {
-      out += line;
-      out += "\n";
+      if (i == lines.count() - 1 && endsOpen(line)) {
+        appendCommentedOut(out, line);
+      } else {
+        out += line;
+        out += "\n";
+      }
     }
   }
   TnStringList names;
@@ -495,12 +532,8 @@ bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& 
       auto* mark = new TnString();
       if (!written.insertCopy(mark, candidate)) delete mark;
     } else if (!commented) {
-      // A line that spans lines (a braced value) is commented out on each of them, so that no
-      // part of it reads as a setting of its own.
       handled = true;
-      out += "#";
-      out += line.replaceAll("\n", "\n#");
-      out += "\n";
+      appendCommentedOut(out, line);
     }
   }
   return handled;
@@ -513,15 +546,57 @@ TnString TnConfig::mergeIntoTemplateFile(const TnString& templatePath) const {
   return mergeIntoTemplate(templateText);
 }
 
-bool configTextHasSetting(const TnString& text, const TnString& name,
-                          bool (*test)(const TnString& value)) {
-  TnStringList lines;
-  cutTemplateLines(text, lines);
-  for (int i = 0; i < lines.count(); ++i) {
-    const TnString& line = *lines.at(i);
-    for (int32_t at = 0; (at = settingAfter(line, at, name)) >= 0;) {
-      if (test(settingValueAt(line, at, name))) return true;
-    }
+// Templates may hold passwords: every line is wiped when freed.
+void TnConfig::templateLines(const TnString& text, TnStringList& lines) {
+  TnConfig reader;
+  reader.readInPlace(text);
+  const char* bytes = text.cStr();
+  for (int32_t start = 0; start < text.length();) {
+    const int32_t end = reader.templateLineEnd(start);
+    const int32_t lineLength = end - start - (bytes[end - 1] == '\n' ? 1 : 0);
+    appendSecureLine(lines, bytes + start, lineLength);
+    start = end;
+  }
+}
+
+bool TnConfig::endsOpen(const TnString& line) {
+  TnString ended;
+  ended.setSecure(true);
+  ended += line;
+  ended += "\n";
+  TnConfig alone;
+  TnConfig endedRead;
+  alone.parseText(line);
+  endedRead.parseText(ended);
+  if (!sameOptions(alone, endedRead)) return true;
+  ended += "=\n";
+  TnConfig followed;
+  followed.parseText(ended);
+  endedRead.setValue(TnString(), TnString());
+  return !sameOptions(endedRead, followed);
+}
+
+bool TnConfig::textHasSetting(const TnString& text, const TnString& name,
+                              bool (*test)(const TnString& value)) {
+  TnConfig reader;
+  reader.readInPlace(text);
+  TnString key;
+  TnString value;
+  key.setSecure(true);
+  value.setSecure(true);
+  const char* bytes = text.cStr();
+  for (int32_t at = 0; at < text.length(); ++at) {
+    // A line's start, a comment's mark, and the name itself wherever it stands (after the text of
+    // a note, or of another value): a secret written anywhere counts.
+    const bool startsReading = at == 0 || bytes[at - 1] == '\n' || bytes[at] == '#' ||
+                               (text.length() - at >= name.length() &&
+                                std::memcmp(bytes + at, name.cStr(), name.length()) == 0);
+    if (!startsReading) continue;
+    reader.position_ = at;
+    reader.skipCommentMarks();
+    if (!reader.readKeyOnLine(key) || key != name) continue;
+    reader.readEntryValue(value);
+    if (test(value)) return true;
   }
   return false;
 }

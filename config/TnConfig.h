@@ -71,6 +71,21 @@ class TnConfig : public TnRecord<TnConfig> {
   // The template's lines with each known option's line set to its current value, other settings
   // commented out, and the options the template lacks appended in name order.
   TnString mergeIntoTemplate(const TnString& templateText) const;
+  // The lines of a template as the merge takes them, each without its LF. A line ends at the LF
+  // where the reader ends what it reads on it, so that no entry is cut in two. A commented-out
+  // line is read as it would be without its leading comment marks; when its value runs on into
+  // lines that are all commented out too (as the merge comments out a setting that spans lines)
+  // it takes them in, otherwise it ends at its own LF as the comment does.
+  static void templateLines(const TnString& text, TnStringList& lines);
+  // True when a setting `name` in the text has a value that passes `test` on any line, commented
+  // out or not: from the start of every line and from every '#', the leading blanks and comment
+  // marks are passed over and the reader reads on as it reads any line, so the name is spelled
+  // as the reader takes it (blanks inside dropped, an escaped part, after a section header) and
+  // a braced value spans the lines it holds; the name as it stands is read the same wherever it
+  // appears, after a note or inside another value. For judging a file by everything it holds,
+  // not only by the setting a reader would take from it.
+  static bool textHasSetting(const TnString& text, const TnString& name,
+                             bool (*test)(const TnString& value));
   // As mergeIntoTemplate with the file's text; a missing file is an empty template.
   TnString mergeIntoTemplateFile(const TnString& templatePath) const;
   // "items: N", then "index: name=value" per option in name order, to standard output.
@@ -85,9 +100,34 @@ class TnConfig : public TnRecord<TnConfig> {
 
  private:
   void takeText(const TnString& text);
+  // Reads the text where it lies, without a copy. REQUIRES: the text outlives the reading.
+  void readInPlace(const TnString& text);
   void skipBlanks();
   void skipThrough(char end);
-  bool readEntry();
+  // One step of the parse from the cursor: a blank, a comment through its LF, a section header
+  // through its ']', or an entry. True when an entry was read into `key` and `value`.
+  bool readStep(TnString& key, TnString& value);
+  // Passes over a blank, a comment or a section header; false, with the cursor unmoved, when an
+  // entry starts at the cursor.
+  bool skipOutsideEntry();
+  // The value after an entry's '=', and the rest of its line; the cursor ends past the entry's
+  // LF, or at the end of the text.
+  void readEntryValue(TnString& value);
+  // Passes over a line's leading blanks and comment marks, so that a commented-out setting reads
+  // as the setting would.
+  void skipCommentMarks();
+  // Steps to the end of the line as the parse does. True with the entry read on it in `key` and
+  // `value`; the cursor ends past the LF that ends the line, or at the end of the text.
+  bool readToLineEnd(TnString& key, TnString& value);
+  // The same up to the key of the entry on the line: true with the cursor past its '='.
+  bool readKeyOnLine(TnString& key);
+  // Where the template's line that starts at `start` ends (past its LF, or the end of the text).
+  int32_t templateLineEnd(int32_t start);
+  // True when the template's last line reads otherwise once the merge ends it with an LF, or an
+  // entry written after that LF does not read as its own: a '=' that ends the text starts an
+  // entry, a braced value or a section header still open takes in the LF and what follows.
+  static bool endsOpen(const TnString& line);
+  // An entry's key: true with the cursor past its '=' and the value's text ahead.
   bool readKey(TnString& key);
   void readQuoted(char quote, TnString& value, bool& endedAtLineFeed);
   void readBraced(TnString& value);
@@ -112,13 +152,6 @@ class TnConfig : public TnRecord<TnConfig> {
 // that form gives it back; else in single quotes, double quotes or braces, whichever does (for a
 // value whose braces close in order); else escaped.
 TnString formatConfigValue(const TnString& value);
-// True when a setting `name` in the text has a value that passes `test`, wherever the text
-// names it: the name and '=' (blanks between them allowed) at the start of a line or after other
-// text, commented out or not. Each value is the one a reader gives from that place to the end of
-// the line (a braced value spanning lines included). For judging a file by everything it holds,
-// not only by the setting a reader would take from it.
-bool configTextHasSetting(const TnString& text, const TnString& name,
-                          bool (*test)(const TnString& value));
 // A name as the configuration text writes it: as it stands, unless it holds a blank, a line
 // break, '#' or '=', or starts as a section header or an escaped text would; then escaped.
 TnString formatConfigKey(const TnString& key);

@@ -176,7 +176,8 @@ TEST_F(ClientSettingsTest, SavingADriveMapPasswordLeavesNoCopy) {
 }
 
 // The mode followed the new settings, not the text written: a shared tn.conf whose kept lines
-// named a drive-map password stayed readable by all after a save without a drive map.
+// named a drive-map password stayed readable by all after a save without a drive map. A name
+// with a blank inside, which the reader takes as client_drive_map, went unnoticed.
 TEST_F(ClientSettingsTest, AKeptLineNamingAPasswordMakesTheFilePrivate) {
   const struct {
     const char* lines;
@@ -184,6 +185,7 @@ TEST_F(ClientSettingsTest, AKeptLineNamingAPasswordMakesTheFilePrivate) {
   } cases[] = {
       {"client_drive_map = Z:|ann:pw@//files/share\n", 0600},
       {"# client_drive_map = Z:|ann:pw@//files/share\n", 0600},
+      {"#client_drive _map = Z:|ann:pw@//files/share\n", 0600},
       {"#client_drive_map = {Y:|bob@//t\nZ:|ann:pw@//files/share}\n", 0600},
       {"client_cluster = /a # client_drive_map = \"Z:|ann:pw@//s\"\n", 0600},
       {"client_drive_map = Z:|ann@//files/share\n", 0644},

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/TnConfigList.h"
 #include "core/TnObjectFactory.h"
@@ -262,6 +263,80 @@ TEST(TnConfigMerge, ASettingThatSpansLinesIsCommentedOutOnEachLine) {
   EXPECT_EQ(str(config.mergeIntoTemplate(tn(merged))), merged);
 }
 
+// The cutter counted every brace, a key's included, so "}v = {" closed at its LF and the entry
+// was cut in two: the merge commented out the first piece only and left "=}" to read as an
+// option of its own, or wrote "y}" a second time after the whole entry.
+TEST(TnConfigMerge, AnEntryWhoseKeyHoldsABraceStaysWhole) {
+  const struct {
+    std::string text;
+    std::string merged;
+  } cases[] = {
+      {"}v={\n=", "#}v = {\n#=}\n# these are not included in the template\n}v = {\n=}\n\n"},
+      {"a}b={x\ny}", "a}b = {x\ny}\n"},
+  };
+  for (const auto& c : cases) {
+    TnConfig config;
+    config.parseText(tn(c.text));
+    const std::string merged = str(config.mergeIntoTemplate(config.text()));
+    EXPECT_EQ(merged, c.merged) << c.text;
+    EXPECT_EQ(parsed(merged), entriesOf(config)) << c.text;
+  }
+}
+
+// A line ends where the reader ends what it reads on it. A commented-out line reads as it would
+// uncommented and keeps the commented lines its value runs on into, but no line the reader
+// reads as more than a comment.
+TEST(TnConfigMerge, TemplateLinesEndWhereTheReaderEndsThem) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a braced value, a brace in the key", "}v = {\n=}\nz = 1\n", {"}v = {\n=}", "z = 1"}},
+      {"a section header across lines", "[a\nb] c = {1\n2}\n\nd", {"[a\nb] c = {1\n2}", "", "d"}},
+      {"a key cut by '#'", "x # y = {1\n2}\nz", {"x # y = {1\n2}", "z"}},
+      {"a commented-out value over commented and blank lines",
+       "#x = {p\n\n  # q = 2}\na = 0",
+       {"#x = {p\n\n  # q = 2}", "a = 0"}},
+      {"a commented-out value running into a live line",
+       "#x = {\n}y = {\nq}\n",
+       {"#x = {", "}y = {\nq}"}},
+  };
+  for (const auto& c : cases) {
+    TnStringList lines;
+    TnConfig::templateLines(tn(c.text), lines);
+    std::vector<std::string> got;
+    for (int i = 0; i < lines.count(); ++i) got.push_back(str(*lines.at(i)));
+    EXPECT_EQ(got, c.lines) << c.what;
+  }
+}
+
+// A last line the merge keeps as it stands took in the options appended after it when the
+// reader had ended it only at the end of the text. A last line that ends as it should stays.
+TEST(TnConfigMerge, AnOpenLastLineIsCommentedOut) {
+  const TnConfig config = configOf({{"a", "1"}});
+  const std::string appended = "# these are not included in the template\na = 1\n\n";
+  const struct {
+    std::string templateText;
+    std::string kept;
+  } cases[] = {
+      {"# top\nA = {x", "# top\n#A = {x\n"},
+      {"# top\n[section", "# top\n#[section\n"},
+      {"A = {x}\nB =", "A = {x}\n#B =\n"},
+      {"=", "#=\n"},
+      {"A = {x\n", "#A = {x\n"},
+      {"A = 'x", "A = 'x\n"},
+      {"#x = {p\n#q", "#x = {p\n#q\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string merged = str(config.mergeIntoTemplate(tn(c.templateText)));
+    EXPECT_EQ(merged, c.kept + appended) << c.templateText;
+    Entries expected = parsed(c.kept);
+    expected["a"] = "1";
+    EXPECT_EQ(parsed(merged), expected) << c.templateText;
+  }
+}
+
 TEST(TnConfigMerge, TemplateFileIsReadAndAMissingOneIsEmpty) {
   TempFolder folder;
   const std::string path = folder.write("tn.conf", "# top\r\nb = 2\r\nz = 0\r\n");
@@ -270,6 +345,36 @@ TEST(TnConfigMerge, TemplateFileIsReadAndAMissingOneIsEmpty) {
             "# top\n#b = 2\nz = 9\n# these are not included in the template\na = 1\n\n");
   EXPECT_EQ(str(config.mergeIntoTemplateFile(tn(folder.at("missing.conf")))),
             "# these are not included in the template\na = 1\nz = 9\n\n");
+}
+
+bool namesPassword(const TnString& value) { return value.contains("pw@"); }
+
+// The judging of a text took a name spelled as it stands only: the reader takes
+// "#client_drive _map" once its comment mark is gone as client_drive_map, blanks dropped.
+TEST(TnConfigJudging, FindsASettingAsTheReaderSpellsItOnAnyLine) {
+  const struct {
+    std::string text;
+    bool found;
+  } cases[] = {
+      {"client_drive_map = Z:|ann:pw@//s", true},
+      {"#client_drive _map = Z:|ann:pw@//files/share", true},
+      {"x = 1\n  ## #\tclient_drive_map\t= Z:|ann:pw@//s\n", true},
+      {"#\\\"client_drive\\x5Fmap\" = Z:|ann:pw@//s", true},
+      {"#[old] client_drive_map = Z:|ann:pw@//s", true},
+      {"#client_drive_map = {Y:|bob@//t\n#Z:|ann:pw@//s}", true},
+      {"#note = {\n#client_drive_map = Z:|ann:pw@//s\n#}", true},
+      {"a = 1 # client_drive_map = Z:|ann:pw@//s", true},
+      {"# old: client_drive_map = Z:|ann:pw@//s", true},
+      {"x = 1 client_drive_map = Z:|ann:pw@//s", true},
+      {"#Client_drive_map = Z:|ann:pw@//s", false},
+      {"#client_drive_map_old = Z:|ann:pw@//s", false},
+      {"#client_drive_map\n= Z:|ann:pw@//s", false},
+      {"#client_drive_map = Z:|ann@//s\nclient_mail = pw@mail", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TnConfig::textHasSetting(tn(c.text), "client_drive_map", namesPassword), c.found)
+        << c.text;
+  }
 }
 
 TEST(TnConfigFile, ReadsARealFileAndReportsAMissingOne) {
