@@ -19,8 +19,9 @@ int64_t sendBinary(TnConnection& connection, const TnPack& record) {
   return connection.send(bytes.data(), bytes.length());
 }
 
+// Only a message read whole counts as arrived: bytes that the reader could not take (a datagram
+// that is dropped as noise, an answer refused whole) bring nothing that an allowance must cover.
 int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection) {
-  arrivedOnThisThread += connection.arrivedBytes();
   bool metSecret = false;
   const int result =
       record.fromBinary(message.data(), message.size(),
@@ -29,6 +30,7 @@ int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connectio
   // secret: the message's bytes are wiped whatever the reader met.
   message.markSecret();
   if (metSecret) connection.holdSecret();
+  if (result == kReadOk) arrivedOnThisThread += connection.arrivedBytes();
   return result;
 }
 

@@ -49,7 +49,7 @@ int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connectio
 // false, with the connection's time-out error, when no message came.
 [[nodiscard]] bool receiveMessageDatagram(TnConnection& connection, TnMessage& message);
 
-// The bytes that carried every message decodeReceived has read on this thread so far, as they
-// arrived. A caller that turns what a request brought into values of its own holds them to the
+// The bytes that carried every message decodeReceived has read whole on this thread so far, as
+// they arrived. A caller that turns what a request brought into values of its own holds them to the
 // bytes that arrived meanwhile, as the records were held (the scripting plug-in's results).
 [[nodiscard]] int64_t arrivedBytesSoFar();

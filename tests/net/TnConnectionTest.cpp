@@ -314,6 +314,25 @@ TEST(TnConnection, DroppedDatagramsDoNotLengthenAWait) {
   EXPECT_EQ(seen, expected);
 }
 
+// Only the bytes of the message taken count as arrived, which an answer's allowance grows with:
+// a dropped body widens no allowance.
+TEST(TnConnection, ADroppedBodyCountsNoArrival) {
+  LoopbackDatagram peer;
+  TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
+  ASSERT_EQ(ours.send("x", 1), 1);
+  int ourPort = 0;
+  peer.receive(1000, &ourPort);
+  const std::string honest = encodedMessage(TnMessage(4711));
+  peer.sendTo(ourPort, datagramOf(std::string(1000, 'j'), 1000));
+  peer.sendTo(ourPort, datagramOf(honest, static_cast<uint32_t>(honest.size())));
+  ours.setTimeout(1000);
+  const int64_t before = arrivedBytesSoFar();
+  TnMessage answer;
+  ASSERT_TRUE(receiveMessageDatagram(ours, answer));
+  EXPECT_EQ(answer.tag(), 4711);
+  EXPECT_EQ(arrivedBytesSoFar() - before, static_cast<int64_t>(honest.size()) + 5);
+}
+
 // The binary form of an answer carrying one job with the password and the data.
 std::string replyCarrying(const char* password, const std::string& data) {
   auto* job = new TnJob();
