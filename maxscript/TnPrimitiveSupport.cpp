@@ -80,11 +80,18 @@ Value* TnResultFrame::finish(const TnResultAllowance& allowance) {
   return allowance.spent() ? allowedResult(frame_.value, allowance) : finish();
 }
 
+int appendWholeJobs(Array& result, const TnJobList& jobs, TnResultAllowance& allowance) {
+  int whole = 0;
+  for (; whole < jobs.count(); ++whole) {
+    Array* hash = jobToHash(*jobs.at(whole), allowance);
+    if (allowance.spent()) break;
+    result.append(hash);
+  }
+  return whole;
+}
+
 Value* jobListResult(const TnJobList& jobs, TnResultAllowance& allowance) {
   TnResultFrame frame;
-  Array* result = frame.protectNewArray();
-  for (int i = 0; i < jobs.count() && !allowance.spent(); ++i) {
-    result->append(jobToHash(*jobs.at(i), allowance));
-  }
+  static_cast<void>(appendWholeJobs(*frame.protectNewArray(), jobs, allowance));
   return frame.finish(allowance);
 }

@@ -54,6 +54,9 @@ class TnResultFrame {
   ValueFrame frame_;
 };
 
+// Appends each job's Hash array to the result, in order, while the allowance holds: the number of
+// jobs appended, each whole.
+int appendWholeJobs(Array& result, const TnJobList& jobs, TnResultAllowance& allowance);
 // The jobs as a primitive's result: a plain array (no tag) of their Hash arrays, protected by a
 // frame while it is filled, and stored as the thread's current result; within the allowance, as
 // TnResultFrame::finish says.

@@ -77,12 +77,7 @@ Value* convertJobs(const std::vector<const Value*>& values, TnJobList& jobs, int
 Value* submittedJobsResult(const TnJobList& jobs, TnResultAllowance& allowance) {
   TnResultFrame frame;
   Array* result = frame.protectNewArray();
-  int whole = 0;
-  for (; whole < jobs.count(); ++whole) {
-    Array* hash = jobToHash(*jobs.at(whole), allowance);
-    if (allowance.spent()) break;
-    result->append(hash);
-  }
+  const int whole = appendWholeJobs(*result, jobs, allowance);
   for (int i = whole; i < jobs.count(); ++i) result->append(jobIdToHash(*jobs.at(i)));
   if (whole < jobs.count()) {
     netLogUnmaskedLine("WARNING: ", jobs.count(), " jobs were submitted; ", jobs.count() - whole,
