@@ -494,7 +494,8 @@ TnByteBlock TnConnection::receiveDatagramTaken(const DatagramTake& take) {
 
 // Whether a datagram carries a secret is known only once its reader has it, and a damaged one
 // never gets there: the bytes that arrived are wiped as soon as the body is out of them. One
-// buffer serves every datagram of the wait, and each is wiped before the next arrives in it.
+// buffer serves every datagram of the wait, and each is wiped before the next arrives in it. A
+// wait for answers drops what it rejects without a trace: its fault is not the connection's error.
 TnByteBlock TnConnection::receiveDatagrams(const DatagramTake* take) {
   arrivedBytes_ = 0;
   TnByteBlock buffer = TnByteBlock::allocate(kMaxDatagramSize);
@@ -506,22 +507,35 @@ TnByteBlock TnConnection::receiveDatagrams(const DatagramTake* take) {
     uint16_t fromPort = 0;
     const int64_t got = readDatagram(buffer.data(), deadline, from, fromPort);
     if (got < 0) return TnByteBlock();
-    TnByteBlock body = decodeDatagram(buffer.data(), got, err_);
+    TnErr dropped;
+    TnByteBlock body = decodeDatagram(buffer.data(), got, take == nullptr ? err_ : dropped);
     zeroBytes(buffer.data(), static_cast<size_t>(got));
     if (body.isPresent()) {
-      if (secret_) body.markSecret();
-      arrivedBytes_ = got;
-      bytesTotal_ += body.size();
-      peerAddress_ = TnAddress(from);
-      port_ = fromPort;
-      if (take == nullptr || (*take)(body)) return body;
-      arrivedBytes_ = 0;
+      if (takeDatagram(body, got, TnAddress(from), fromPort, take)) return body;
     } else if (take == nullptr) {
       return body;
     }
     // Stray datagrams that keep the socket ready end the wait at its deadline, as silence does.
     if (remainingMilliseconds(deadline) == 0) return failedReceive(TN_ERR_UDP_RECEIVE_TIMEOUT);
   }
+}
+
+bool TnConnection::takeDatagram(TnByteBlock& body, int64_t size, const TnAddress& from,
+                                uint16_t fromPort, const DatagramTake* take) {
+  if (secret_) body.markSecret();
+  const TnAddress peer = peerAddress_;
+  const int32_t port = port_;
+  peerAddress_ = from;
+  port_ = fromPort;
+  arrivedBytes_ = size;
+  if (take == nullptr || (*take)(body)) {
+    bytesTotal_ += body.size();
+    return true;
+  }
+  peerAddress_ = peer;
+  port_ = port;
+  arrivedBytes_ = 0;
+  return false;
 }
 
 int64_t TnConnection::readDatagram(char* into, int64_t deadline, uint32_t& from,

@@ -83,8 +83,10 @@ class TnConnection : public TnBase {
   // The first datagram within the time-out whose body `take` takes: one that fails the
   // datagram's checks, or whose body `take` refuses, is wiped and dropped, and the wait goes on
   // for what is left of the time-out, so that stray bytes neither end a wait nor lengthen it;
-  // absent with a time-out when none was taken. For a peer that waits for answers; a listening
-  // endpoint reads one datagram at a time (receive).
+  // absent with a time-out when none was taken. A dropped datagram changes nothing of the
+  // connection: only the one taken sets the peer and port that later sends go to, the byte
+  // count and arrivedBytes, and none sets the error. For a peer that waits for answers; a
+  // listening endpoint reads one datagram at a time (receive).
   [[nodiscard]] TnByteBlock receiveDatagramTaken(const DatagramTake& take);
   // Bytes until none are ready at once after the last chunk; present and empty when nothing
   // came within the time-out.
@@ -138,6 +140,11 @@ class TnConnection : public TnBase {
   // The body of the first datagram within the time-out that holds one and that `take` takes.
   // Without `take`, a rejected datagram ends the receive with its error.
   TnByteBlock receiveDatagrams(const DatagramTake* take);
+  // Offers a datagram's body to `take` (none takes every body), the sender and size standing as
+  // the connection's while it judges. True when taken: they stay, and the body counts. A body
+  // refused leaves the connection as it was.
+  bool takeDatagram(TnByteBlock& body, int64_t size, const TnAddress& from, uint16_t fromPort,
+                    const DatagramTake* take);
   // Waits until the deadline for a datagram and reads it into the `kMaxDatagramSize` bytes at
   // `into`: its size, or a negative value with the error set.
   int64_t readDatagram(char* into, int64_t deadline, uint32_t& from, uint16_t& fromPort);

@@ -146,6 +146,70 @@ class Answerer {
   std::thread thread_;
 };
 
+// A supervisor on a port of its own that answers only the second request it hears, and a
+// stranger on another port: when the first request comes, the stranger sends its sender one
+// datagram that holds no message.
+class SecondRequestAnswerer {
+ public:
+  explicit SecondRequestAnswerer(std::string noise)
+      : supervisor_(boundToAny()), stranger_(boundToAny()), noise_(std::move(noise)) {
+    thread_ = std::thread([this] { answer(); });
+  }
+  ~SecondRequestAnswerer() { thread_.join(); }
+  SecondRequestAnswerer(const SecondRequestAnswerer&) = delete;
+  SecondRequestAnswerer& operator=(const SecondRequestAnswerer&) = delete;
+
+  int port() const { return boundPort(supervisor_.fd()); }
+  // Once the client is done: the requests the supervisor heard, and those the stranger did.
+  int heardBySupervisor() { return heard_ + drain(supervisor_); }
+  int heardByStranger() { return drain(stranger_); }
+
+ private:
+  static RawSocket boundToAny() {
+    RawSocket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    ::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&any), sizeof any);
+    return socket;
+  }
+  static int drain(const RawSocket& socket) {
+    char buffer[65536];
+    int count = 0;
+    while (::recv(socket.fd(), buffer, sizeof buffer, MSG_DONTWAIT) >= 0) ++count;
+    return count;
+  }
+  // The next request to the supervisor within 5 s, with its sender; false when none came.
+  bool hear(sockaddr_in& from) {
+    pollfd watched{supervisor_.fd(), POLLIN, 0};
+    if (::poll(&watched, 1, 5000) <= 0) return false;
+    char buffer[65536];
+    socklen_t size = sizeof from;
+    if (::recvfrom(supervisor_.fd(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from),
+                   &size) < 0) {
+      return false;
+    }
+    ++heard_;
+    return true;
+  }
+  void answer() {
+    sockaddr_in client{};
+    if (!hear(client)) return;
+    ::sendto(stranger_.fd(), noise_.data(), noise_.size(), 0,
+             reinterpret_cast<const sockaddr*>(&client), sizeof client);
+    if (!hear(client)) return;
+    const std::string reply = answerOf(1);
+    ::sendto(supervisor_.fd(), reply.data(), reply.size(), 0,
+             reinterpret_cast<const sockaddr*>(&client), sizeof client);
+  }
+
+  RawSocket supervisor_;
+  RawSocket stranger_;
+  std::string noise_;
+  int heard_ = 0;
+  std::thread thread_;
+};
+
 class BroadcastTest : public ClientWorld {
  protected:
   // A supervisor that listens for requests on `address` and takes broadcasts (or, with
@@ -371,6 +435,44 @@ TEST_F(BroadcastTest, JunkAloneIsSilence) {
       }
     }
     EXPECT_EQ(none.count(), 0);
+    EXPECT_TRUE(sleeps_.empty());
+  });
+}
+
+// A datagram that holds no message, from another port, changes nothing of the broadcast: every
+// send after it still goes to the broadcast port, so the request and the query get the answer
+// to their second send, from the supervisor that sent it.
+TEST_F(BroadcastTest, NoiseRedirectsNoSend) {
+  TN_IN_NETWORK_NAMESPACE([&] {
+    TnMessage query(510);
+    TnMessage reply;
+    const struct {
+      const char* name;
+      std::function<bool(TnClient&, int)> call;
+    } calls[] = {
+        {"request",
+         [&](TnClient& client, int port) {
+           return client.broadcastRequest(port, query, reply) && reply.tag() == 1 &&
+                  str(reply.address().text()) == "127.0.0.1";
+         }},
+        {"query",
+         [&](TnClient& client, int port) {
+           TnMessageList answers;
+           return client.broadcastQuery(port, query, answers) && answers.count() == 1 &&
+                  answers.at(0)->tag() == 1 && str(answers.at(0)->address().text()) == "127.0.0.1";
+         }},
+    };
+    for (const std::string& noise : {std::string("x"), kVersionWordAlone}) {
+      for (const auto& c : calls) {
+        const std::string name = std::string(c.name) + " after " + std::to_string(noise.size());
+        SecondRequestAnswerer farm(noise);
+        TnClient client;
+        client.setBroadcastWait(150);
+        EXPECT_TRUE(c.call(client, farm.port())) << name;
+        EXPECT_EQ(farm.heardBySupervisor(), 2) << name;
+        EXPECT_EQ(farm.heardByStranger(), 0) << name;
+      }
+    }
     EXPECT_TRUE(sleeps_.empty());
   });
 }

@@ -333,6 +333,54 @@ TEST(TnConnection, ADroppedBodyCountsNoArrival) {
   EXPECT_EQ(arrivedBytesSoFar() - before, static_cast<int64_t>(honest.size()) + 5);
 }
 
+// A datagram from another sender that a wait for a message drops, whether its frame or its body
+// fails, changes nothing of the connection: the next send still goes where the last one went,
+// and the error and byte count are those of the wait and the message it took, whose sender the
+// message names.
+TEST(TnConnection, ADroppedDatagramChangesNothingOfTheConnection) {
+  const struct {
+    const char* name;
+    std::string datagram;
+  } noise[] = {
+      {"empty", ""},
+      {"one byte", "x"},
+      {"another version", "\x07" + bigEndian(3) + "abc"},
+      {"the version word alone", datagramOf(bigEndian(1), 4)},
+  };
+  const std::string honest = encodedMessage(TnMessage(4711));
+  for (const auto& n : noise) {
+    SCOPED_TRACE(n.name);
+    LoopbackDatagram peer;
+    LoopbackDatagram stranger;
+    TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
+    ours.setTimeout(1000);
+    ASSERT_EQ(ours.send("x", 1), 1);
+    int ourPort = 0;
+    peer.receive(1000, &ourPort);
+    const int64_t sent = ours.bytesTotal();
+
+    stranger.sendTo(ourPort, n.datagram);
+    peer.sendTo(ourPort, datagramOf(honest, static_cast<uint32_t>(honest.size())));
+    TnMessage answer;
+    ASSERT_TRUE(receiveMessageDatagram(ours, answer));
+    EXPECT_EQ(answer.tag(), 4711);
+    EXPECT_EQ(answer.address().text(), TnString("127.0.0.1"));
+    EXPECT_EQ(ours.error().number(), 0);
+    EXPECT_EQ(ours.port(), peer.port());
+    EXPECT_EQ(ours.bytesTotal(), sent + static_cast<int64_t>(honest.size()));
+
+    // Noise alone ends the wait as silence does, and the next send still reaches the peer.
+    stranger.sendTo(ourPort, n.datagram);
+    ours.setTimeout(100);
+    EXPECT_FALSE(receiveMessageDatagram(ours, answer));
+    EXPECT_EQ(ours.error().number(), TN_ERR_UDP_RECEIVE_TIMEOUT);
+    EXPECT_EQ(ours.arrivedBytes(), 0);
+    ASSERT_EQ(ours.send("y", 1), 1);
+    EXPECT_EQ(peer.receive(1000), "\x02" + bigEndian(1) + "y");
+    EXPECT_EQ(stranger.receive(0), "");
+  }
+}
+
 // The binary form of an answer carrying one job with the password and the data.
 std::string replyCarrying(const char* password, const std::string& data) {
   auto* job = new TnJob();
