@@ -13,8 +13,8 @@
 
 namespace {
 
-// Connections the mediator serves between two looks at its post, and how long one serve waits
-// in vain before the post and the time limit are looked at again.
+// Connections the mediator serves in one serve, and how long it waits in vain before the serve
+// ends.
 constexpr int kMediatorServeCount = 300;
 constexpr int32_t kMediatorIdleMs = 1000;
 
@@ -52,13 +52,16 @@ bool sendTo(Peer peer, int32_t code, TnPack& record) {
   return exchangeWith(peer, call);
 }
 
-// Serves call-backs until a post with triggers came or the seconds (when above 0) passed.
+// Serves call-backs until a post with triggers came or the seconds (when above 0) passed. Both
+// are looked at before every connection, so that datagrams which keep coming hold the wait no
+// longer than one wait in vain past its limit.
 void awaitPost(TnMediator& mediator, int32_t seconds) {
   const int64_t start = TnTime().setNow().value();
-  while (mediator.post().triggers().length() == 0) {
-    static_cast<void>(mediator.serve(kMediatorServeCount));
-    if (seconds >= 1 && TnTime().setNow().value() - start > seconds) return;
-  }
+  const auto done = [&mediator, seconds, start] {
+    return mediator.post().triggers().length() > 0 ||
+           (seconds >= 1 && TnTime().setNow().value() - start > seconds);
+  };
+  while (!done()) static_cast<void>(mediator.serveUntil(kMediatorServeCount, done));
 }
 
 }  // namespace

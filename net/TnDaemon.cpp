@@ -110,10 +110,13 @@ bool TnDaemon::belowByteLimit(const TnConnection& connection) const {
   return limit < 0 || connection.bytesTotal() < limit;
 }
 
-int TnDaemon::serve(int n) {
+int TnDaemon::serve(int n) { return serveUntil(n, nullptr); }
+
+int TnDaemon::serveUntil(int n, const std::function<bool()>& done) {
   const int32_t clientFlags = TnClientConfig().clientFlags();
   int served = 0;
   for (;;) {
+    if (done && done()) return served;
     if (n != kServeForever) {
       if (n <= 0) return served;
       --n;

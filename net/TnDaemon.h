@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/TnMacaddress.h"
 #include "core/TnMessage.h"
@@ -51,6 +52,10 @@ class TnDaemon : public TnEndpointSet {
   // returns how many reached a handler; 0 when a bounded serve waits in vain, -1 when the wait
   // itself fails.
   int serve(int n);
+  // The same, and returns as soon as `done` holds, which it asks before each wait for a
+  // connection: a caller waiting for what a connection brings, or for a time limit, is not held
+  // by the connections that keep coming.
+  int serveUntil(int n, const std::function<bool()>& done);
   // Answers one waiting connection on a low-priority endpoint with a tag-5 refusal; the peer's
   // address goes to `peer`.
   [[nodiscard]] bool rejectOne(TnAddress& peer);

@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -96,14 +98,8 @@ TEST_F(JobSideCallsTest, AVariableWithoutAnOwnerTakesTheAssignmentsJob) {
   EXPECT_EQ(variable.pid(), 42);
 }
 
-// Sends the post as call-back 1101 from the address, as a supervisor would.
-void callBack(const char* from, int port, const TnPost& post) {
-  TnMessage message(TnMediator::kMessagePost);
-  message.setContent(new TnPost(post));
-  const std::string bytes = encodeBinary(message, [](const char* data, int64_t size) {
-    const TnByteBlock datagram = encodeDatagram(data, size);
-    return std::string(datagram.data(), static_cast<size_t>(datagram.size()));
-  });
+// Sends the bytes as one datagram from the address (of loopback) to the port on 127.0.0.1.
+void sendDatagramFrom(const char* from, int port, const std::string& bytes) {
   const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -116,6 +112,29 @@ void callBack(const char* from, int port, const TnPost& post) {
   ::close(sock);
 }
 
+// Sends the post as call-back 1101 from the address, as a supervisor would.
+void callBack(const char* from, int port, const TnPost& post) {
+  TnMessage message(TnMediator::kMessagePost);
+  message.setContent(new TnPost(post));
+  sendDatagramFrom(from, port, encodeBinary(message, [](const char* data, int64_t size) {
+                     const TnByteBlock datagram = encodeDatagram(data, size);
+                     return std::string(datagram.data(), static_cast<size_t>(datagram.size()));
+                   }));
+}
+
+// The one post of the first request the supervisor heard, a registration (1100).
+bool registeredPost(const SupervisorProcess& supervisor, TnPost& post) {
+  const auto entries = supervisor.waitForJournal(1);
+  TnPostList registered;
+  if (tagsOf(entries) != std::vector<int>{1100} ||
+      registered.fromBinary(entries[0].content.data(), entries[0].content.size()) != kReadOk ||
+      registered.count() != 1) {
+    return false;
+  }
+  post = *registered.at(0);
+  return true;
+}
+
 TEST_F(JobSideCallsTest, TheMediatorHearsOnlyTheSupervisorThatTookThePost) {
   SupervisorProcess supervisor(on("127.0.0.1", 0, "* reply 1\n"));
   ASSERT_TRUE(supervisor.started());
@@ -124,12 +143,8 @@ TEST_F(JobSideCallsTest, TheMediatorHearsOnlyTheSupervisorThatTookThePost) {
   assignment->job().setId(42);
   setAssignment(assignment);
   std::thread caller([&supervisor] {
-    const auto entries = supervisor.waitForJournal(1);
-    ASSERT_EQ(tagsOf(entries), std::vector<int>{1100});
-    TnPostList registered;
-    static_cast<void>(registered.fromBinary(entries[0].content.data(), entries[0].content.size()));
-    ASSERT_EQ(registered.count(), 1);
-    TnPost post(*registered.at(0));
+    TnPost post;
+    ASSERT_TRUE(registeredPost(supervisor, post));
     EXPECT_EQ(post.pid(), 42);
     EXPECT_EQ(str(post.triggers()), "done");
     post.setTriggers("forged");
@@ -145,6 +160,39 @@ TEST_F(JobSideCallsTest, TheMediatorHearsOnlyTheSupervisorThatTookThePost) {
   TnPost reported;
   static_cast<void>(reported.fromBinary(entries[1].content.data(), entries[1].content.size()));
   EXPECT_EQ(str(reported.triggers()), "rendered");
+}
+
+// Datagrams that keep coming, each within the mediator's wait in vain of the one before, hold a
+// wait no longer than its limit: a call-back whose post carries no triggers and a datagram that
+// holds no message, taking turns every 0.3 s, against a limit of 2 seconds (which a serve of 300
+// datagrams between two looks at the limit stretched to some 90 s).
+TEST_F(JobSideCallsTest, DatagramsThatKeepComingHoldNoWaitPastItsLimit) {
+  SupervisorProcess supervisor(on("127.0.0.1", 0, "* reply 1\n"));
+  ASSERT_TRUE(supervisor.started());
+  aimAt(supervisor, supervisor);
+  std::atomic<bool> returned{false};
+  std::thread caller([&supervisor, &returned] {
+    TnPost post;
+    ASSERT_TRUE(registeredPost(supervisor, post));
+    post.setTriggers("");
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; !returned && std::chrono::steady_clock::now() < stop; ++i) {
+      if (i % 2 == 0) {
+        callBack("127.0.0.1", post.port(), post);
+      } else {
+        sendDatagramFrom("127.0.0.1", post.port(), "abc");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+  });
+  const auto began = std::chrono::steady_clock::now();
+  const bool called = callWithMediator("done", 2);
+  const auto took = std::chrono::steady_clock::now() - began;
+  returned = true;
+  caller.join();
+  EXPECT_TRUE(called);
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ(tagsOf(supervisor.waitForJournal(2)), (std::vector<int>{1100, 1102}));
 }
 
 // The descriptors the process holds now.
