@@ -1,6 +1,8 @@
 #include "maxscript/TnResultAllowance.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "core/TnPack.h"
 #include "maxscript/TnHostValues.h"
@@ -37,4 +39,23 @@ Array* TnResultAllowance::taggedArray(const char* tag) {
 void TnResultAllowance::appendPair(Array& hash, const char* key, Value* value) {
   hash.append(charge(1, static_cast<int64_t>(std::strlen(key))) ? newString(key) : &undefined);
   hash.append(value);
+}
+
+int64_t TnResultAllowance::bytesOfValue(const Value* value) {
+  std::unordered_set<const Array*> seen;
+  std::vector<const Array*> pending;
+  int64_t bytes = 0;
+  const auto reach = [&](const Value* reached) {
+    bytes +=
+        bytesOf(1, isString(reached) ? static_cast<int64_t>(std::strlen(reached->toText())) : 0);
+    const Array* array = asArray(reached);
+    if (array != nullptr && seen.insert(array).second) pending.push_back(array);
+  };
+  reach(value);
+  while (!pending.empty()) {
+    const Array* array = pending.back();
+    pending.pop_back();
+    for (int i = 0; i < array->count(); ++i) reach(array->element(i));
+  }
+  return bytes;
 }

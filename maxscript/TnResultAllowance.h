@@ -31,6 +31,10 @@ class TnResultAllowance {
   static constexpr int64_t bytesOf(int64_t values, int64_t textBytes) {
     return values * kValueBytes + textBytes;
   }
+  // What a value takes in the host as charges count it: the value and each value its arrays
+  // hold, an array's elements once however often it is referenced, a String with its text
+  // wherever it stands. What a result made of charged values took, to be held against the charge.
+  [[nodiscard]] static int64_t bytesOfValue(const Value* value);
 
   // Counts the bytes that arrive from now on, with `arrivedBefore` bytes that brought the records
   // earlier; `besides` bytes of values may be made beyond what arrival allows.

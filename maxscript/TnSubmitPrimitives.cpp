@@ -56,17 +56,17 @@ Value* refuseTooManyJobs(int64_t held) {
 
 // Converts the values into jobs as one value, so that an array shared by many jobs is converted
 // once; what the conversion keeps of shared arrays is gone before the jobs are sent. None when
-// every job was made, with `hostBytes` what the values take in the host, else the primitive's
-// answer to the refusal.
-Value* convertJobs(const std::vector<const Value*>& values, TnJobList& jobs, int64_t& hostBytes) {
+// every job was made, with `madeBytes` what the conversion charged for the records it made,
+// else the primitive's answer to the refusal.
+Value* convertJobs(const std::vector<const Value*>& values, TnJobList& jobs, int64_t& madeBytes) {
   TnValueConversion conversion(values.data(), static_cast<int>(values.size()));
-  hostBytes = conversion.hostBytes();
   const int64_t held = jobCount(values.data(), static_cast<int>(values.size()), conversion);
   if (conversion.refused()) return valueRefused(conversion);
   if (held > submissionJobLimit()) return refuseTooManyJobs(held);
   for (const Value* value : values) {
     appendOrRefuse(jobs, hashToJob(value, conversion.walk()), conversion.walk());
   }
+  madeBytes = conversion.charged();
   return conversion.refused() ? valueRefused(conversion) : nullptr;
 }
 
@@ -96,11 +96,12 @@ Value* tnSubmit(Value** args, int count) {
   const int64_t listed = jobValueCount(args, count);
   if (listed > submissionJobLimit()) return refuseTooManyJobs(listed);
   TnJobList jobs;
-  int64_t scriptBytes = 0;
-  if (Value* refused = convertJobs(jobValues(args, count), jobs, scriptBytes)) return refused;
-  // The answer echoes the jobs: it may take what the script's own values took, besides what its
-  // arrival allows.
-  TnResultAllowance allowance(0, scriptBytes);
+  int64_t madeBytes = 0;
+  if (Value* refused = convertJobs(jobValues(args, count), jobs, madeBytes)) return refused;
+  // The answer echoes the jobs: it may take what the records sent took, besides what its arrival
+  // allows. Values no job field reads, and a String however often it is referenced, widen
+  // nothing, and the records of one request are bounded by what a request carries.
+  TnResultAllowance allowance(0, madeBytes);
   TnJobList submitted;
   if (!submit(jobs, submitted)) return supervisorFailure();
   return submittedJobsResult(submitted, allowance);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "maxscript/TnHostValues.h"
-#include "maxscript/TnResultAllowance.h"
 
 int TnValueWalk::enter(const Array& array) { return conversion_.enter(array, depth_); }
 
@@ -24,13 +23,10 @@ bool TnValueWalk::isShared(const Array& array) const {
 }
 
 TnValueConversion::TnValueConversion(const Value* const* values, int count) {
-  // Each array's references, counted up to two; the elements of an array are looked at once,
-  // and what each takes in the host is counted then.
+  // Each array's references, counted up to two; the elements of an array are looked at once.
   std::unordered_map<const Array*, int> references;
   std::vector<const Array*> pending;
   const auto reach = [&](const Value* value) {
-    hostBytes_ += TnResultAllowance::bytesOf(
-        1, isString(value) ? static_cast<int64_t>(std::strlen(value->toText())) : 0);
     const Array* array = asArray(value);
     if (array == nullptr) return;
     int& seen = references[array];

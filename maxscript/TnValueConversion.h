@@ -89,10 +89,9 @@ class TnValueConversion {
   // The array elements the conversion has read: its work, which grows with the distinct arrays
   // and the references, however often an array is shared.
   [[nodiscard]] int64_t elementsRead() const { return elementsRead_; }
-  // What the values take in the host as TnResultAllowance counts values: each value that they
-  // are and that their arrays hold, a shared array's elements once, a String with its text
-  // wherever it stands.
-  [[nodiscard]] int64_t hostBytes() const { return hostBytes_; }
+  // The bytes charged so far for the records made: at most kValueConversionLimit, what one
+  // request carries.
+  [[nodiscard]] int64_t charged() const { return charged_; }
 
  private:
   friend class TnValueWalk;
@@ -128,7 +127,6 @@ class TnValueConversion {
   std::unordered_map<const Array*, Made> made_[kValueKinds];
   int64_t charged_ = 0;
   int64_t elementsRead_ = 0;
-  int64_t hostBytes_ = 0;
   // The deepest array entered since the current shared array began to be made, and the bytes
   // charged meanwhile for shared arrays made inside it, which its copies do not take again.
   int deepest_ = 0;

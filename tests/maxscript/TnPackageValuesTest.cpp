@@ -174,7 +174,7 @@ TEST_F(TnPackageValuesTest, APackageTextIsChargedWhatItsValuesTake) {
     TnResultAllowance allowance;
     const Value* made =
         packageTextToValue(TnString(text.data(), static_cast<int32_t>(text.size())), allowance);
-    EXPECT_EQ(allowance.charged(), TnValueConversion(made).hostBytes());
+    EXPECT_EQ(allowance.charged(), TnResultAllowance::bytesOfValue(made));
   }
 }
 

@@ -55,6 +55,7 @@ struct ChildAnswer {
   int elements = -1;            // of an array answer
   int fewestInAnElement = -1;   // the fewest elements of an array among them
   bool numberedFromOne = true;  // each element a Hash array whose first pair is "id", its place
+  int idsAlone = 0;             // elements that are that pair alone, #("Hash", "id", N)
   char report[160] = {};
   long peakGrowthKb = 0;
 };
@@ -80,6 +81,7 @@ ChildAnswer callInChild(PrimitiveBody body, std::vector<Value*> args, int64_t ad
         answer.numberedFromOne = answer.numberedFromOne && count >= 3 &&
                                  textIs(element->element(1), "id") &&
                                  integerOf(element->element(2)) == i + 1;
+        if (count == 3) ++answer.idsAlone;
         if (answer.fewestInAnElement < 0 || count < answer.fewestInAnElement) {
           answer.fewestInAnElement = count;
         }
@@ -118,6 +120,9 @@ class SupervisorPrimitivesTest : public ApiWorld {
   std::vector<SupervisorJournalEntry> journal(size_t count) const {
     return supervisor_->waitForJournal(count);
   }
+  // A supervisor's answer to a submission: three jobs, the second with a package of 2,000,000
+  // settings (4,000,000 Strings once made, 10 MB of text).
+  void startAcceptingWithAHugeSecondJob();
   std::unique_ptr<SupervisorProcess> supervisor_;
 };
 
@@ -597,10 +602,7 @@ TEST_F(SupervisorPrimitivesTest, AWedgeSubmissionComesBackWhole) {
   EXPECT_EQ(str(sent.at(jobCount - 1)->data()), frameListPackage());
 }
 
-// The supervisor took the jobs, so their submission is never reported as failed: an answer whose
-// values would pass what it may take (here a second job with a package of 2,000,000 settings,
-// 4,000,000 Strings) gives each job from there on by its id alone, after a warning.
-TEST_F(SupervisorPrimitivesTest, SubmittedJobsPastTheAllowanceAreGivenByTheirIds) {
+void SupervisorPrimitivesTest::startAcceptingWithAHugeSecondJob() {
   std::string huge = "(=";
   for (int i = 0; i < 2000000; ++i) huge += "(k=v)";
   huge += ")";
@@ -609,6 +611,13 @@ TEST_F(SupervisorPrimitivesTest, SubmittedJobsPastTheAllowanceAreGivenByTheirIds
     if (i == 1) job.setData(TnString(huge.c_str()));
   };
   start("* bytes " + storedEnvelope("accepted", 1, listedJobs(3, fill)) + "\n");
+}
+
+// The supervisor took the jobs, so their submission is never reported as failed: an answer whose
+// values would pass what it may take gives each job from there on by its id alone, after a
+// warning.
+TEST_F(SupervisorPrimitivesTest, SubmittedJobsPastTheAllowanceAreGivenByTheirIds) {
+  startAcceptingWithAHugeSecondJob();
   testing::internal::CaptureStdout();
   const Answer answer = callPrimitive(tnSubmit, "#(\"Hash\", \"name\", \"wedge\")");
   const std::string out = testing::internal::GetCapturedStdout();
@@ -619,6 +628,31 @@ TEST_F(SupervisorPrimitivesTest, SubmittedJobsPastTheAllowanceAreGivenByTheirIds
             "WARNING: 3 jobs were submitted; 2 of them are given by their ids alone: their other "
             "fields would take more memory than the answer that brought them allows.\n");
   EXPECT_EQ(journal(1).size(), 1u);
+}
+
+// What a submission's answer may take besides its arrival is what the records sent took: a value
+// no job field reads widens nothing, however often it references one long String (here a note
+// referencing a 10,000-byte String 200,000 times, 1.6 MB in the host). The answer above gives
+// jobs 2 and 3 by their ids all the same, and the host grows about as much as without the note.
+TEST_F(SupervisorPrimitivesTest, ValuesNoJobFieldReadsWidenNoAnswer) {
+  startAcceptingWithAHugeSecondJob();
+  Array* plain = newTaggedArray(kHashTag);
+  appendPair(*plain, "name", newString("wedge"));
+  Array* noted = newTaggedArray(kHashTag);
+  appendPair(*noted, "name", newString("wedge"));
+  Array* note = newArray();
+  Value* text = newString(std::string(10000, 'n').c_str());
+  for (int i = 0; i < 200000; ++i) note->append(text);
+  appendPair(*noted, "note", note);
+  const ChildAnswer withoutNote = callInChild(tnSubmit, {plain}, int64_t{2} << 30);
+  const ChildAnswer withNote = callInChild(tnSubmit, {noted}, int64_t{2} << 30);
+  for (const ChildAnswer* answer : {&withoutNote, &withNote}) {
+    EXPECT_TRUE(answer->lived);
+    EXPECT_EQ(answer->elements, 3);
+    EXPECT_TRUE(answer->numberedFromOne);
+    EXPECT_EQ(answer->idsAlone, 2);
+  }
+  EXPECT_LT(withNote.peakGrowthKb, withoutNote.peakGrowthKb + 16 * 1024);
 }
 
 TEST_F(SupervisorPrimitivesTest, JobConfigAnswersTheTypesValueAsTextOrPath) {
