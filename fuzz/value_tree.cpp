@@ -124,25 +124,42 @@ std::unique_ptr<TnJob> job(const Value* value) {
 }
 
 // A package written from a value that was read back from a package text writes that text again.
-void checkPackage(const Value* value, TnResultAllowance& allowance) {
+// Each read has an allowance of its own; one that spends it gives `undefined`, as it should, and
+// leaves nothing to compare.
+void checkPackage(const Value* value) {
   const TnString first = packageText(value);
   if (first.length() == 0) return;
   FUZZ_CHECK(first.length() >= 3 && first.charAt(0) == '(');
-  const TnString second = packageText(packageTextToValue(first, allowance));
-  const TnString third = packageText(packageTextToValue(second, allowance));
+  TnResultAllowance firstRead;
+  const TnString second = packageText(packageTextToValue(first, firstRead));
+  TnResultAllowance secondRead;
+  const TnString third = packageText(packageTextToValue(second, secondRead));
+  if (firstRead.spent() || secondRead.spent()) return;
   FUZZ_CHECK(second == third);
 }
 
+// The job as a Hash array, within an allowance of its own: none when the allowance is spent.
+const Value* jobValue(const TnJob& job) {
+  TnResultAllowance allowance;
+  const Value* made = jobToHash(job, allowance);
+  return allowance.spent() ? nullptr : made;
+}
+
 // A job read from what a job read from the value wrote shows as that job does.
-void checkJob(const Value* value, TnResultAllowance& allowance) {
+void checkJob(const Value* value) {
   const std::unique_ptr<TnJob> first = job(value);
   if (first == nullptr) return;
-  const std::unique_ptr<TnJob> second = job(jobToHash(*first, allowance));
+  const Value* firstShown = jobValue(*first);
+  if (firstShown == nullptr) return;
+  const std::unique_ptr<TnJob> second = job(firstShown);
   FUZZ_CHECK(second != nullptr);
-  const std::unique_ptr<TnJob> third = job(jobToHash(*second, allowance));
+  const Value* secondShown = jobValue(*second);
+  if (secondShown == nullptr) return;
+  const std::unique_ptr<TnJob> third = job(secondShown);
   FUZZ_CHECK(third != nullptr);
-  FUZZ_CHECK(printValue(*jobToHash(*second, allowance)) ==
-             printValue(*jobToHash(*third, allowance)));
+  const Value* thirdShown = jobValue(*third);
+  if (thirdShown == nullptr) return;
+  FUZZ_CHECK(printValue(*secondShown) == printValue(*thirdShown));
 }
 
 // The bytes read as a package text are charged exactly what the values made of them take.
@@ -150,7 +167,7 @@ void checkPackageCharge(const uint8_t* data, size_t size) {
   TnResultAllowance allowance;
   const TnString text(reinterpret_cast<const char*>(data), static_cast<int32_t>(size));
   const Value* made = packageTextToValue(text, allowance);
-  FUZZ_CHECK(allowance.spent() || allowance.charged() == TnValueConversion(made).hostBytes());
+  FUZZ_CHECK(allowance.spent() || allowance.charged() == TnResultAllowance::bytesOfValue(made));
 }
 
 }  // namespace
@@ -158,9 +175,9 @@ void checkPackageCharge(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkPackageCharge(data, size);
   const Value* value = ValueMachine(data, size).run();
+  checkPackage(value);
+  checkJob(value);
   TnResultAllowance allowance;
-  checkPackage(value, allowance);
-  checkJob(value, allowance);
   const std::unique_ptr<TnWork> work = converted(value, hashToWork);
   printValue(*workToHash(*work, allowance));
   const std::unique_ptr<TnCallback> callback = converted(value, hashToCallback);
