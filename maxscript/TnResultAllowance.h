@@ -2,8 +2,8 @@
 // allowance of the bytes that carried them (core/TnPack.h); the values a primitive makes of them
 // are held the same way: at most kPerArrivedByte bytes of values for each byte that arrived on its
 // thread while the call ran (or that brought the records, when they came earlier), plus kFloor,
-// plus what the call may take besides (an answer that echoes the script's own values may take
-// what they took). Each value is charged as it is made, kValueBytes and a String's text; a
+// plus what the call may take besides (an answer that echoes the records a call sent may take
+// what they took in the request). Each value is charged as it is made, kValueBytes and a String's text; a
 // package text is charged before any of its values is made. A package is the amplifier: a frame
 // of 146 KB on the wire can carry a 100 MB package, 40 million Strings once made. Honest answers
 // need less than half the allowance: 20,000 listed jobs alike but for their ids, each package
