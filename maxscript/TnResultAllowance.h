@@ -3,12 +3,12 @@
 // are held the same way: at most kPerArrivedByte bytes of values for each byte that arrived on its
 // thread while the call ran (or that brought the records, when they came earlier), plus kFloor,
 // plus what the call may take besides (an answer that echoes the records a call sent may take
-// what they took in the request). Each value is charged as it is made, kValueBytes and a String's text; a
-// package text is charged before any of its values is made. A package is the amplifier: a frame
-// of 146 KB on the wire can carry a 100 MB package, 40 million Strings once made. Honest answers
-// need less than half the allowance: 20,000 listed jobs alike but for their ids, each package
-// holding the same 200 short settings, make some 1,730 bytes of values per byte that arrived, and
-// some 1,770 when the settings are one letter each, the most compressible of them. A
+// what they took in the request). Each value is charged as it is made, kValueBytes and a String's
+// text; a package text is charged before any of its values is made. A package is the amplifier: a
+// frame of 146 KB on the wire can carry a 100 MB package, 40 million Strings once made. Honest
+// answers need less than half the allowance: 20,000 listed jobs alike but for their ids, each
+// package holding the same 200 short settings, make some 1,730 bytes of values per byte that
+// arrived, and some 1,770 when the settings are one letter each, the most compressible of them. A
 // result past the allowance is given up (or, where the request changed the farm, cut to what the
 // script needs to name what changed), and the host keeps no more than the allowance of it.
 #pragma once
