@@ -139,7 +139,9 @@ bool TnString::assignBytes(const char* bytes, int32_t count) {
   } else {
     // The source may be a later part of this very text.
     std::memmove(data(), bytes, static_cast<std::size_t>(count));
-    if (secure_) zeroBytes(data() + count, static_cast<std::size_t>(capacity_ - count));
+    if (secure_ && length_ > count) {
+      zeroBytes(data() + count, static_cast<std::size_t>(length_ - count));
+    }
   }
   setLength(count);
   return true;
@@ -191,7 +193,7 @@ void TnString::setFloat(double value) {
 
 void TnString::clear() {
   if (capacity_ == 0) return;
-  if (secure_) wipe();
+  if (secure_) zeroBytes(data(), static_cast<std::size_t>(length_));
   setLength(0);
 }
 
@@ -309,7 +311,12 @@ char* TnString::duplicate() const {
   return copy;
 }
 
+// Bytes a plain text left past its end are wiped once, when it turns secure, so that from then
+// on nothing past the end needs wiping again.
 TnString& TnString::setSecure(bool secure) {
+  if (secure && !secure_ && capacity_ > length_ + 1) {
+    zeroBytes(data() + length_ + 1, static_cast<std::size_t>(capacity_ - length_ - 1));
+  }
   secure_ = secure;
   return *this;
 }
@@ -338,7 +345,9 @@ bool TnString::reserve(int32_t length) {
 }
 
 void TnString::truncate(int32_t length) {
-  if (length >= 0 && length < length_) setLength(length);
+  if (length < 0 || length >= length_) return;
+  if (secure_) zeroBytes(data() + length, static_cast<std::size_t>(length_ - length));
+  setLength(length);
 }
 
 bool TnString::equals(const TnString& other, int mode) const {

@@ -1,6 +1,8 @@
 // The library's byte string: owns a NUL-terminated buffer, made on first use. Texts up to 31 bytes
 // live inside the object; longer ones on the heap, sized to fit when assigned and grown fourfold
-// when appended to. In secure mode every buffer it gives up is zeroed first.
+// when appended to. In secure mode every buffer it gives up is zeroed first, and so is every byte
+// the text stops holding (a text cleared, cut short or replaced by a shorter one): nothing it held
+// lies past its end, so that clearing costs the text's length, not the buffer's size.
 #pragma once
 
 #include <cstddef>

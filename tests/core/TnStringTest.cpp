@@ -601,6 +601,32 @@ TEST_F(TnStringSecure, ShorterTextKeepsTheFlagAndZeroesTheOldBytes) {
   EXPECT_TRUE(zeroFrom(secret_, 0));
 }
 
+// Nothing a secret held lies past its end, so that clearing it need wipe no more than its
+// length: a text cut short, or replaced by a shorter one, and the bytes a plain text left behind
+// once it turns secure.
+TEST_F(TnStringSecure, NothingPastTheEndHoldsWhatTheTextHeld) {
+  TnString grown;
+  grown.setSecure(true);
+  grown.assign(kLongSecret);
+  grown.truncate(6);
+  EXPECT_EQ(str(grown), "s3cr3t");
+  EXPECT_TRUE(zeroFrom(grown, 6));
+  grown.assign(kLongSecret);
+  grown.assign("ab");
+  EXPECT_TRUE(zeroFrom(grown, 2));
+
+  TnString plain(kLongSecret);
+  plain.truncate(3);
+  plain.setSecure(true);
+  EXPECT_TRUE(zeroFrom(plain, 3));
+  // A buffer the text grows into holds what the allocator gave past the end, and none of it.
+  plain.append(kLongSecret);
+  plain.append(kLongSecret);
+  plain.clear();
+  const std::string buffer(plain.cStr(), static_cast<size_t>(plain.capacity()));
+  EXPECT_EQ(buffer.find("pass-phrase"), std::string::npos);
+}
+
 TEST_F(TnStringSecure, FlagFollowsTheAssignedString) {
   TnString plain("plain");
   plain = secret_;
