@@ -28,13 +28,38 @@ bool readsAsComment(const char* at, const char* end) {
   return at == end || *at == '#' || *at == '\n';
 }
 
-// True when every line that starts inside [from, to) after an LF reads as nothing but a comment.
-bool followingLinesReadAsComments(const char* from, const char* to) {
-  for (const char* at = from; at < to; ++at) {
-    if (*at == '\n' && at + 1 < to && !readsAsComment(at + 1, to)) return false;
-  }
-  return true;
+// Where the line that holds `at` ends: past its LF, or at the end of the text.
+int32_t lineAfter(const char* text, int32_t length, int32_t at) {
+  const void* lineFeed = std::memchr(text + at, '\n', static_cast<size_t>(length - at));
+  return lineFeed == nullptr ? length
+                             : static_cast<int32_t>(static_cast<const char*>(lineFeed) - text) + 1;
 }
+
+// The runs of lines that read as nothing but comments, found as a text is read from its start
+// on: each line is looked at a bounded number of times, however many readings ask.
+class CommentRuns {
+ public:
+  CommentRuns(const char* text, int32_t length) : text_(text), length_(length) {}
+
+  // Where the comment lines after the line that holds `at` end: the start of the first later
+  // line that reads as more than a comment, or the end of the text. REQUIRES: `at` is no smaller
+  // than at the call before.
+  int32_t endAfter(int32_t at) {
+    // Every line between the last asker and the end found then is a comment: an asker among
+    // them is answered the same.
+    if (at < end_) return end_;
+    end_ = lineAfter(text_, length_, at);
+    while (end_ < length_ && readsAsComment(text_ + end_, text_ + length_)) {
+      end_ = lineAfter(text_, length_, end_);
+    }
+    return end_;
+  }
+
+ private:
+  const char* text_;
+  int32_t length_;
+  int32_t end_ = 0;
+};
 
 void writeOut(const TnString& text) {
   std::fwrite(text.cStr(), 1, static_cast<size_t>(text.length()), stdout);
@@ -305,6 +330,10 @@ bool TnConfig::readStep(TnString& key, TnString& value) {
 }
 
 void TnConfig::readEntryValue(TnString& value) {
+  if (!readValue(value)) skipThrough('\n');
+}
+
+bool TnConfig::readValue(TnString& value) {
   value.clear();
   skipBlanks();
   bool endedAtLineFeed = false;
@@ -315,12 +344,10 @@ void TnConfig::readEntryValue(TnString& value) {
   } else if (first == '{') {
     ++position_;
     readBraced(value);
-  } else if (readEscapedPart(value)) {
-    // The rest of the line is skipped below, its LF included.
-  } else {
+  } else if (!readEscapedPart(value)) {
     readBare(value, endedAtLineFeed);
   }
-  if (!endedAtLineFeed) skipThrough('\n');
+  return endedAtLineFeed;
 }
 
 void TnConfig::skipCommentMarks() {
@@ -341,46 +368,47 @@ bool TnConfig::readToLineEnd(TnString& key, TnString& value) {
   return true;
 }
 
-// A commented-out line whose reading runs on into a line the reader reads as more than a comment
-// ends where the comment ends, so that the entries of that line stay whole. The entry read is of
-// no use here, but a template may hold passwords: it is wiped.
-int32_t TnConfig::templateLineEnd(int32_t start) {
+// A commented-out line reads as it would uncommented, but its value takes in only the comment
+// lines after it: it ends where they end at the latest, so that the entries of the line after
+// them stay whole and no comment line is read for each commented line before it. The entry read
+// is of no use here, but a template may hold passwords: it is wiped.
+int32_t TnConfig::templateLineEnd(int32_t start, int32_t commentsEnd) {
   TnString key;
   TnString value;
   key.setSecure(true);
   value.setSecure(true);
-  const char* line = parsed_ + start;
-  const bool commented = readsAsComment(line, parsed_ + parsedLength_);
+  const int32_t length = parsedLength_;
+  if (readsAsComment(parsed_ + start, parsed_ + length)) parsedLength_ = commentsEnd;
   position_ = start;
   skipCommentMarks();
   readToLineEnd(key, value);
-  if (commented && !followingLinesReadAsComments(line, parsed_ + position_)) {
-    position_ = start;
-    skipThrough('\n');
-  }
+  parsedLength_ = length;
   return position_;
 }
 
 // True with the cursor past the '=', with text after it. False at the end of the text, or after
 // consuming an LF or '#' that came before any '='. A key may open with an escaped part; what
 // follows it up to the '=' joins it.
-bool TnConfig::readKey(TnString& key) {
+bool TnConfig::readKey(TnString& key, int32_t most) {
   key.clear();
-  readEscapedPart(key);
+  readEscapedPart(key, most);
+  if (key.length() > most) return false;
   while (!atEnd()) {
     const char c = nextChar();
     if (c == '=') return !atEnd();
     if (c == '\n' || c == '#') return false;
-    if (!isBlank(c)) key.appendChar(c);
+    if (isBlank(c)) continue;
+    if (key.length() == most) return false;
+    key.appendChar(c);
   }
   return false;
 }
 
-bool TnConfig::readEscapedPart(TnString& text) {
+bool TnConfig::readEscapedPart(TnString& text, int32_t most) {
   const char* at = parsed_ + position_;
   const char* end = parsed_ + parsedLength_;
   if (atEnd() || !startsEscapedText(at, end)) return false;
-  position_ = static_cast<int32_t>(readEscapedText(at + 2, end, text) - parsed_);
+  position_ = static_cast<int32_t>(readEscapedText(at + 2, end, text, most) - parsed_);
   return true;
 }
 
@@ -524,6 +552,9 @@ bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& 
   // A candidate may take in a part of a value (a drive map's "ann:secret@share").
   TnString candidate;
   candidate.setSecure(true);
+  // A line that holds several settings that are no options is commented out once, so that what
+  // the merge writes grows with the template and no faster.
+  bool commentedOut = false;
   while (nextSettingName(line, at, candidate)) {
     if (has(candidate)) {
       handled = true;
@@ -531,8 +562,9 @@ bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& 
       appendOptionLine(out, candidate, value(candidate));
       auto* mark = new TnString();
       if (!written.insertCopy(mark, candidate)) delete mark;
-    } else if (!commented) {
+    } else if (!commented && !commentedOut) {
       handled = true;
+      commentedOut = true;
       appendCommentedOut(out, line);
     }
   }
@@ -551,8 +583,9 @@ void TnConfig::templateLines(const TnString& text, TnStringList& lines) {
   TnConfig reader;
   reader.readInPlace(text);
   const char* bytes = text.cStr();
+  CommentRuns comments(bytes, text.length());
   for (int32_t start = 0; start < text.length();) {
-    const int32_t end = reader.templateLineEnd(start);
+    const int32_t end = reader.templateLineEnd(start, comments.endAfter(start));
     const int32_t lineLength = end - start - (bytes[end - 1] == '\n' ? 1 : 0);
     appendSecureLine(lines, bytes + start, lineLength);
     start = end;
@@ -576,29 +609,148 @@ bool TnConfig::endsOpen(const TnString& line) {
   return !sameOptions(endedRead, followed);
 }
 
+// Every place of a text where a setting of one name may stand, read there as the reader reads,
+// and its value judged. The starts are read in order: a start inside the comment marks the last
+// one passed over leads where that one led, and a reading that ends at the '=' of the last one
+// found reads the same value. A value that starts inside the one judged last and surely ends
+// within it was judged with it: a bare value inside a bare one, a braced one inside a braced
+// one, any other on a line that a braced one runs on past. Keys are read no further than the
+// name could reach and section headers no further than their line, so that each byte is read a
+// bounded number of times. A commented-out value runs on as the reader would take it
+// uncommented, over live lines too: a password on them is in the file all the same.
+class TnConfig::SettingSearch {
+ public:
+  SettingSearch(const TnString& text, const TnString& name, bool (*test)(const TnString& value))
+      : bytes_(text.cStr()), length_(text.length()), name_(name), test_(test) {
+    reader_.readInPlace(text);
+    // The text may hold passwords: what is read from it is wiped.
+    key_.setSecure(true);
+    value_.setSecure(true);
+  }
+
+  bool found() {
+    if (anEntryPasses()) return true;
+    for (int32_t at = 0; at < length_; ++at) {
+      if (at == 0 || bytes_[at - 1] == '\n') enterLine(at);
+      if (startsReading(at) && readsNameAt(at) && valuePasses()) return true;
+    }
+    return false;
+  }
+
+ private:
+  enum class Form { kBare, kBraced, kOther };
+  struct Span {
+    int32_t from = 0;
+    int32_t to = 0;
+    Form form = Form::kOther;
+    bool holds(int32_t at) const { return at >= from && at < to; }
+  };
+
+  // Each entry the parser reads, as a reader of the file takes it.
+  bool anEntryPasses() {
+    reader_.position_ = 0;
+    while (!reader_.atEnd()) {
+      if (reader_.readStep(key_, value_) && key_ == name_ && test_(value_)) return true;
+    }
+    return false;
+  }
+
+  // A line's start, a comment's mark, and the name itself wherever it stands.
+  bool startsReading(int32_t at) const {
+    return at == 0 || bytes_[at - 1] == '\n' || bytes_[at] == '#' ||
+           (length_ - at >= name_.length() &&
+            std::memcmp(bytes_ + at, name_.cStr(), static_cast<size_t>(name_.length())) == 0);
+  }
+
+  void enterLine(int32_t start) {
+    closing_ = -1;
+    lineEnd_ = lineAfter(bytes_, length_, start);
+  }
+
+  // True with the reader past the '=' of a key that is the name, read from `at` with the
+  // comment marks passed over and then the section headers closed on the line.
+  bool readsNameAt(int32_t at) {
+    if (at < landing_) return false;
+    reader_.position_ = at;
+    reader_.skipCommentMarks();
+    if (reader_.position_ == landing_) return false;
+    landing_ = reader_.position_;
+    while (isBlank(reader_.currentChar()) || reader_.currentChar() == '[') {
+      if (reader_.currentChar() == '[' && !passSection()) return false;
+      if (isBlank(reader_.currentChar())) ++reader_.position_;
+    }
+    return reader_.readKey(key_, name_.length()) && key_ == name_ &&
+           reader_.position_ - 1 != equals_;
+  }
+
+  // Passes the section header at the reader's cursor when it closes on its line. The first ']'
+  // after a position of the line is kept, so that headers read from many starts of a line cost
+  // one scan.
+  bool passSection() {
+    const int32_t at = reader_.position_;
+    if (at > closing_) {
+      const void* found = std::memchr(bytes_ + at, ']', static_cast<size_t>(lineEnd_ - at));
+      closing_ = found == nullptr ? lineEnd_
+                                  : static_cast<int32_t>(static_cast<const char*>(found) - bytes_);
+    }
+    if (closing_ >= lineEnd_) return false;
+    reader_.position_ = closing_ + 1;
+    return true;
+  }
+
+  Form formAt(int32_t at) const {
+    const char first = at < length_ ? bytes_[at] : '\0';
+    if (first == '{') return Form::kBraced;
+    if (first == '\'' || first == '"' || startsEscapedText(bytes_ + at, bytes_ + length_)) {
+      return Form::kOther;
+    }
+    return Form::kBare;
+  }
+
+  // True when a value of the form, starting inside the value judged last, ends within it: a
+  // bare value ends where a bare one around it ends, a braced one closes before the braces
+  // around it (or both run on to the end of the text), and any other ends on its line.
+  bool endsWithinJudged(Form form) const {
+    if (judged_.form == Form::kBare) return form == Form::kBare;
+    return judged_.form == Form::kBraced && (form == Form::kBraced || lineEnd_ <= judged_.to);
+  }
+
+  // Reads and judges the value after the '=' the reader stands past, unless it was judged with
+  // the value judged last.
+  bool valuePasses() {
+    equals_ = reader_.position_ - 1;
+    reader_.skipBlanks();
+    const int32_t from = reader_.position_;
+    const Form form = formAt(from);
+    const bool inside = judged_.holds(from);
+    if (inside && endsWithinJudged(form)) return false;
+    static_cast<void>(reader_.readValue(value_));
+    // The byte that ended the value may start a reading of its own ('#' after a bare value).
+    const int32_t to = reader_.position_ - 1;
+    if (!inside || to > judged_.to) judged_ = Span{from, to, form};
+    return test_(value_);
+  }
+
+  TnConfig reader_;
+  const char* bytes_;
+  int32_t length_;
+  const TnString& name_;
+  bool (*test_)(const TnString& value);
+  TnString key_;
+  TnString value_;
+  // The current line's end, past its LF.
+  int32_t lineEnd_ = 0;
+  // Where the last start's comment marks led, the last '=' whose value was read, the first ']'
+  // after the last section header's start on the line, and the value judged last.
+  int32_t landing_ = -1;
+  int32_t equals_ = -1;
+  int32_t closing_ = -1;
+  Span judged_;
+};
+
 bool TnConfig::textHasSetting(const TnString& text, const TnString& name,
                               bool (*test)(const TnString& value)) {
-  TnConfig reader;
-  reader.readInPlace(text);
-  TnString key;
-  TnString value;
-  key.setSecure(true);
-  value.setSecure(true);
-  const char* bytes = text.cStr();
-  for (int32_t at = 0; at < text.length(); ++at) {
-    // A line's start, a comment's mark, and the name itself wherever it stands (after the text of
-    // a note, or of another value): a secret written anywhere counts.
-    const bool startsReading = at == 0 || bytes[at - 1] == '\n' || bytes[at] == '#' ||
-                               (text.length() - at >= name.length() &&
-                                std::memcmp(bytes + at, name.cStr(), name.length()) == 0);
-    if (!startsReading) continue;
-    reader.position_ = at;
-    reader.skipCommentMarks();
-    if (!reader.readKeyOnLine(key) || key != name) continue;
-    reader.readEntryValue(value);
-    if (test(value)) return true;
-  }
-  return false;
+  return SettingSearch(text, name, test).found();
 }
 
 void TnConfig::print() const {

@@ -73,17 +73,20 @@ class TnConfig : public TnRecord<TnConfig> {
   TnString mergeIntoTemplate(const TnString& templateText) const;
   // The lines of a template as the merge takes them, each without its LF. A line ends at the LF
   // where the reader ends what it reads on it, so that no entry is cut in two. A commented-out
-  // line is read as it would be without its leading comment marks; when its value runs on into
-  // lines that are all commented out too (as the merge comments out a setting that spans lines)
-  // it takes them in, otherwise it ends at its own LF as the comment does.
+  // line is read as it would be without its leading comment marks, and its value runs on into
+  // the lines after it only while they are comments too (as the merge comments out a setting
+  // that spans lines): it ends at the first line that reads as more than a comment, or where the
+  // reader ends it before. Each byte of the text is read a bounded number of times.
   static void templateLines(const TnString& text, TnStringList& lines);
-  // True when a setting `name` in the text has a value that passes `test` on any line, commented
-  // out or not: from the start of every line and from every '#', the leading blanks and comment
-  // marks are passed over and the reader reads on as it reads any line, so the name is spelled
-  // as the reader takes it (blanks inside dropped, an escaped part, after a section header) and
-  // a braced value spans the lines it holds; the name as it stands is read the same wherever it
-  // appears, after a note or inside another value. For judging a file by everything it holds,
-  // not only by the setting a reader would take from it.
+  // True when a setting `name` in the text has a value that passes `test`, commented out or not:
+  // each entry the parser reads, and the setting read from the start of every line and from
+  // every '#' with the leading blanks and comment marks passed over, so that the name is spelled
+  // as the reader takes it (blanks inside dropped, an escaped part, after a section header closed
+  // on its line), and from the name as it stands wherever it appears, after a note or inside
+  // another value; a braced value spans the lines it holds, a commented-out one too. A setting
+  // that stands inside the value of one already judged, and ends within it, is judged with that
+  // value. Each byte of the text is read a bounded number of times. For judging a file by
+  // everything it holds, not only by the setting a reader would take from it.
   static bool textHasSetting(const TnString& text, const TnString& name,
                              bool (*test)(const TnString& value));
   // As mergeIntoTemplate with the file's text; a missing file is an empty template.
@@ -113,6 +116,9 @@ class TnConfig : public TnRecord<TnConfig> {
   // The value after an entry's '=', and the rest of its line; the cursor ends past the entry's
   // LF, or at the end of the text.
   void readEntryValue(TnString& value);
+  // The value alone: true when it ended at its line's LF. The cursor ends past the value and the
+  // byte that ended it.
+  bool readValue(TnString& value);
   // Passes over a line's leading blanks and comment marks, so that a commented-out setting reads
   // as the setting would.
   void skipCommentMarks();
@@ -121,20 +127,26 @@ class TnConfig : public TnRecord<TnConfig> {
   bool readToLineEnd(TnString& key, TnString& value);
   // The same up to the key of the entry on the line: true with the cursor past its '='.
   bool readKeyOnLine(TnString& key);
-  // Where the template's line that starts at `start` ends (past its LF, or the end of the text).
-  int32_t templateLineEnd(int32_t start);
+  // Where the template's line that starts at `start` ends (past its LF, or the end of the text);
+  // `commentsEnd` is where the comment lines after it end.
+  int32_t templateLineEnd(int32_t start, int32_t commentsEnd);
   // True when the template's last line reads otherwise once the merge ends it with an LF, or an
   // entry written after that LF does not read as its own: a '=' that ends the text starts an
   // entry, a braced value or a section header still open takes in the LF and what follows.
   static bool endsOpen(const TnString& line);
-  // An entry's key: true with the cursor past its '=' and the value's text ahead.
-  bool readKey(TnString& key);
+  // An entry's key: true with the cursor past its '=' and the value's text ahead. False too, with
+  // the cursor where reading stopped, once the key would hold more than `most` bytes.
+  bool readKey(TnString& key, int32_t most = INT32_MAX);
   void readQuoted(char quote, TnString& value, bool& endedAtLineFeed);
   void readBraced(TnString& value);
   void readBare(TnString& value, bool& endedAtLineFeed);
   // Appends an escaped text that starts at the cursor, moving past it; false when none starts.
-  bool readEscapedPart(TnString& text);
+  // Reading stops once the text holds more than `most` bytes.
+  bool readEscapedPart(TnString& text, int32_t most = INT32_MAX);
   bool mergeLine(const TnString& line, TnStringHash& written, TnString& out) const;
+
+  // The search of textHasSetting, which reads with this class's reader.
+  class SettingSearch;
 
   TnAddress address_;
   TnString name_;

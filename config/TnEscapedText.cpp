@@ -73,9 +73,9 @@ void appendEscapedText(TnString& out, const TnString& text) {
   out += "\"";
 }
 
-const char* readEscapedText(const char* begin, const char* end, TnString& out) {
+const char* readEscapedText(const char* begin, const char* end, TnString& out, int32_t most) {
   const char* at = begin;
-  while (at < end) {
+  while (at < end && out.length() <= most) {
     const char c = *at;
     if (c == '\n') return at;
     ++at;

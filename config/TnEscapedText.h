@@ -12,6 +12,8 @@
 // and a raw carriage return is dropped, as in the quoted forms that text-mode files feed.
 #pragma once
 
+#include <cstdint>
+
 #include "core/TnString.h"
 
 // True when the bytes at `at` open an escaped text.
@@ -22,5 +24,7 @@ void appendEscapedText(TnString& out, const TnString& text);
 
 // Reads an escaped text whose opening `\"` lies just before `begin`, appending its bytes to `out`,
 // and returns where reading stopped: after the closing quote, at a raw line feed (not consumed),
-// or at `end`. REQUIRES: begin <= end.
-const char* readEscapedText(const char* begin, const char* end, TnString& out);
+// at `end`, or once `out` holds more than `most` bytes (for a reader that wants no longer a
+// text). REQUIRES: begin <= end.
+const char* readEscapedText(const char* begin, const char* end, TnString& out,
+                            int32_t most = INT32_MAX);

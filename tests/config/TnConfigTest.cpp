@@ -244,6 +244,11 @@ TEST(TnConfigMerge, TemplateLineCases) {
       {"two settings on a line", "a = 0 b = 0\ncode=1\n", "a = 1\nb = \"x y\"\ncode = {l1\nl2}\n"},
       {"a commented unknown setting is left as it is", "# other = 1\na=1\nb=1\ncode=1",
        "# other = 1\na = 1\nb = \"x y\"\ncode = {l1\nl2}\n"},
+      {"a note that opens a brace before each setting",
+       "# write name = { to open a braced value\na = 0\n# write name = { to open a braced value\n"
+       "#b = 0\ncode = 0\n",
+       "# write name = { to open a braced value\na = 1\n# write name = { to open a braced value\n"
+       "#b = 0\ncode = {l1\nl2}\n# these are not included in the template\nb = \"x y\"\n\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(str(config.mergeIntoTemplate(tn(c.templateText))), c.expected) << c.what;
@@ -253,12 +258,12 @@ TEST(TnConfigMerge, TemplateLineCases) {
   EXPECT_EQ(str(TnConfig().mergeIntoTemplate("")), "");
 }
 
-// Commenting out only the first line would leave q = 2} as a setting of its own. (The line is
-// written twice, once for each "name =" it holds.)
+// Commenting out only the first line would leave q = 2} as a setting of its own. The line is
+// written once, however many "name =" it holds: a template of such lines grew by their square.
 TEST(TnConfigMerge, ASettingThatSpansLinesIsCommentedOutOnEachLine) {
   const TnConfig config = configOf({{"a", "1"}});
   const std::string merged = str(config.mergeIntoTemplate("x = {p\nq = 2}\na = 0\n"));
-  EXPECT_EQ(merged, "#x = {p\n#q = 2}\n#x = {p\n#q = 2}\na = 1\n");
+  EXPECT_EQ(merged, "#x = {p\n#q = 2}\na = 1\n");
   EXPECT_EQ(parsed(merged), (Entries{{"a", "1"}}));
   EXPECT_EQ(str(config.mergeIntoTemplate(tn(merged))), merged);
 }
@@ -301,6 +306,9 @@ TEST(TnConfigMerge, TemplateLinesEndWhereTheReaderEndsThem) {
       {"a commented-out value running into a live line",
        "#x = {\n}y = {\nq}\n",
        {"#x = {", "}y = {\nq}"}},
+      {"a commented-out value left open, with the comments after it",
+       "# write name = { to open\n#b = 1\n\n# c\nb = 2\n#d = {\n#e",
+       {"# write name = { to open\n#b = 1\n\n# c", "b = 2", "#d = {\n#e"}},
   };
   for (const auto& c : cases) {
     TnStringList lines;
@@ -349,6 +357,12 @@ TEST(TnConfigMerge, TemplateFileIsReadAndAMissingOneIsEmpty) {
 
 bool namesPassword(const TnString& value) { return value.contains("pw@"); }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 // The judging of a text took a name spelled as it stands only: the reader takes
 // "#client_drive _map" once its comment mark is gone as client_drive_map, blanks dropped.
 TEST(TnConfigJudging, FindsASettingAsTheReaderSpellsItOnAnyLine) {
@@ -370,6 +384,16 @@ TEST(TnConfigJudging, FindsASettingAsTheReaderSpellsItOnAnyLine) {
       {"#client_drive_map_old = Z:|ann:pw@//s", false},
       {"#client_drive_map\n= Z:|ann:pw@//s", false},
       {"#client_drive_map = Z:|ann@//s\nclient_mail = pw@mail", false},
+      {"[a\nb] client_drive _map = Z:|ann:pw@//s", true},
+      {"client_drive_map = x # client_drive_map = Z:|ann:pw@//s", true},
+      {"client_drive_map = x#client_drive_map = Z:|ann:pw@//s", true},
+      {"client_drive_map = x client_drive_map = Z:|ann:pw@//s", true},
+      {"#client_drive_map = {Y:|bob@//t\nx = 1\n#Z:|ann:pw@//s}", true},
+      {"#client_drive_map = {\n" + std::string(3000, '#') + "client_drive_map={\n", false},
+      {repeated("#client_drive_map={\n", 2000), false},
+      {repeated("#client_drive_map={\n", 1000) + "#Z:|ann:pw@//s\n" +
+           repeated("#client_drive_map={\n", 1000),
+       true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TnConfig::textHasSetting(tn(c.text), "client_drive_map", namesPassword), c.found)
