@@ -1,7 +1,8 @@
 // Key-and-value configuration texts (tn.conf, job.conf): the parser, the writer of the options
 // it read, and the merge of those options into a template. What the writer and the merge write,
 // into no template, into the written text or into the text itself, reads back to the same
-// options; the lines the merge cuts a template into keep every entry whole.
+// options; the lines the merge cuts a template into keep every entry whole; and the search for a
+// setting anywhere in a text finds each one the parser reads.
 #include "config/TnConfig.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -37,6 +38,22 @@ void expectLinesKeepEntriesWhole(const TnConfig& options, const TnString& text) 
   expectSameOptions(options, pieces);
 }
 
+// The value the search below is asked to find.
+const TnString* wantedValue = nullptr;
+
+bool isWantedValue(const TnString& value) { return value == *wantedValue; }
+
+// The search that judges a file by everything it holds finds every setting the parser reads, with
+// the value the parser kept.
+void expectSearchFindsWhatIsRead(const TnConfig& options, const TnString& text) {
+  TnStringList names;
+  options.keys(names);
+  for (int i = 0; i < names.count(); ++i) {
+    wantedValue = &options.value(*names.at(i));
+    FUZZ_CHECK(TnConfig::textHasSetting(text, *names.at(i), isWantedValue));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expectReadsBack(first, written);
   expectLinesKeepEntriesWhole(first, text);
   expectLinesKeepEntriesWhole(first, written);
+  expectSearchFindsWhatIsRead(first, text);
   expectReadsBack(first, first.mergeIntoTemplate(TnString()));
   expectReadsBack(first, first.mergeIntoTemplate(written));
   expectReadsBack(first, first.mergeIntoTemplate(text));

@@ -124,41 +124,37 @@ std::unique_ptr<TnJob> job(const Value* value) {
 }
 
 // A package written from a value that was read back from a package text writes that text again.
-// Each read has an allowance of its own; one that spends it gives `undefined`, as it should, and
-// leaves nothing to compare.
+// The two reads share an allowance, each with half of it, so that a second read fits wherever the
+// first did; a read past it gives `undefined` before it makes anything, as it should, and leaves
+// nothing to compare.
 void checkPackage(const Value* value) {
   const TnString first = packageText(value);
   if (first.length() == 0) return;
   FUZZ_CHECK(first.length() >= 3 && first.charAt(0) == '(');
-  TnResultAllowance firstRead;
-  const TnString second = packageText(packageTextToValue(first, firstRead));
-  TnResultAllowance secondRead;
-  const TnString third = packageText(packageTextToValue(second, secondRead));
-  if (firstRead.spent() || secondRead.spent()) return;
+  TnResultAllowance reads;
+  static_cast<void>(reads.charge(0, TnResultAllowance::kFloor / 2));
+  const TnString second = packageText(packageTextToValue(first, reads));
+  const TnString third = packageText(packageTextToValue(second, reads));
+  if (reads.spent()) return;
   FUZZ_CHECK(second == third);
 }
 
-// The job as a Hash array, within an allowance of its own: none when the allowance is spent.
-const Value* jobValue(const TnJob& job) {
-  TnResultAllowance allowance;
-  const Value* made = jobToHash(job, allowance);
-  return allowance.spent() ? nullptr : made;
-}
-
-// A job read from what a job read from the value wrote shows as that job does.
+// A job read from what a job read from the value wrote shows as that job does. A job shown past
+// the allowance is cut short, as it should be: then nothing is left to compare.
 void checkJob(const Value* value) {
   const std::unique_ptr<TnJob> first = job(value);
   if (first == nullptr) return;
-  const Value* firstShown = jobValue(*first);
-  if (firstShown == nullptr) return;
+  TnResultAllowance shows;
+  const Value* firstShown = jobToHash(*first, shows);
+  if (shows.spent()) return;
   const std::unique_ptr<TnJob> second = job(firstShown);
   FUZZ_CHECK(second != nullptr);
-  const Value* secondShown = jobValue(*second);
-  if (secondShown == nullptr) return;
+  const Value* secondShown = jobToHash(*second, shows);
+  if (shows.spent()) return;
   const std::unique_ptr<TnJob> third = job(secondShown);
   FUZZ_CHECK(third != nullptr);
-  const Value* thirdShown = jobValue(*third);
-  if (thirdShown == nullptr) return;
+  const Value* thirdShown = jobToHash(*third, shows);
+  if (shows.spent()) return;
   FUZZ_CHECK(printValue(*secondShown) == printValue(*thirdShown));
 }
 

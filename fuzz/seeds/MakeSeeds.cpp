@@ -626,6 +626,10 @@ void handWritten() {
             "block = {line1\nline2 {nested}\n}\n");
   writeSeed("config_text", "edges", "key=bare#comment\r\n  spaced   =   v \n= empty\nnovalue\n");
   writeSeed("config_text", "awkward", awkwardConfigText());
+  std::string openComments;
+  for (int i = 0; i < 40; ++i) openComments += "# write name = { to open\n#client_drive_map={\n";
+  writeSeed("config_text", "open_comments",
+            openComments + "client_drive_map = Z:|ann:pw@//s\n#[\n#a#a#a\n" + openComments);
 
   writeSeed("definition_file", "plain", "[render]\ncmd = render $file\nfile = scene.max\n");
   writeSeed("definition_file", "ranges",
