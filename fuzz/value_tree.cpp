@@ -2,10 +2,13 @@
 // themselves, built from the bytes by a small stack machine. Every converter must finish within
 // its bounds, or refuse the value; a package read back and written again must stay as it is from
 // then on, and so must a job read from what a job wrote. The bytes are also read as a package
-// text, which must be charged what its values take.
+// text, which must be charged what its values take. A value whose shared arrays, written out in
+// full, would take more than a few megabytes is not converted: an honest conversion of that much
+// takes longer than an input may.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -166,11 +169,50 @@ void checkPackageCharge(const uint8_t* data, size_t size) {
   FUZZ_CHECK(allowance.spent() || allowance.charged() == TnResultAllowance::bytesOfValue(made));
 }
 
+// A value whose package text would take more than this once its shared arrays are written out
+// wherever they stand is not converted: its conversion is bounded only by what one request
+// carries, hundreds of megabytes of text, an honest cost that a few bytes of sharing ask for and
+// that takes longer than an input may under the sanitizers.
+constexpr int64_t kExpandedTextLimit = int64_t{8} << 20;
+
+// About what the value's text takes written out in full (a few bytes a node and each String's
+// text), counted up to just past the limit. An array met again inside itself counts once there:
+// the converters refuse it as soon as they meet it.
+class ExpandedText {
+ public:
+  bool pastLimit(const Value* value) { return bytes(value) > kExpandedTextLimit; }
+
+ private:
+  static constexpr int64_t kNodeBytes = 4;
+
+  int64_t bytes(const Value* value) {
+    const Array* array = asArray(value);
+    if (array == nullptr) {
+      return kNodeBytes + (isString(value) ? static_cast<int64_t>(textOf(value).length()) : 0);
+    }
+    const auto known = counted_.find(array);
+    if (known != counted_.end()) return known->second;
+    counted_[array] = kNodeBytes;
+    int64_t total = kNodeBytes;
+    for (int i = 0; i < array->count() && total <= kExpandedTextLimit; ++i) {
+      total += bytes(array->element(i));
+    }
+    counted_[array] = total;
+    return total;
+  }
+
+  std::unordered_map<const Array*, int64_t> counted_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkPackageCharge(data, size);
   const Value* value = ValueMachine(data, size).run();
+  if (ExpandedText().pastLimit(value)) {
+    collectValues();
+    return 0;
+  }
   checkPackage(value);
   checkJob(value);
   TnResultAllowance allowance;
