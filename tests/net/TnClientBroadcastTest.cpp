@@ -76,6 +76,24 @@ std::vector<std::string> junkDatagrams() {
           wellFramed(overBoundMessage())};
 }
 
+// A datagram socket on every address of a port the system picks, so that broadcasts reach it too.
+RawSocket datagramSocketOnAnyAddress() {
+  RawSocket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_addr.s_addr = htonl(INADDR_ANY);
+  ::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&any), sizeof any);
+  return socket;
+}
+
+// How many datagrams wait in the socket; they are read and dropped.
+int drainDatagrams(const RawSocket& socket) {
+  char buffer[65536];
+  int count = 0;
+  while (::recv(socket.fd(), buffer, sizeof buffer, MSG_DONTWAIT) >= 0) ++count;
+  return count;
+}
+
 // A host of the network that answers a broadcast: once a datagram comes to its port (on every
 // address, so broadcasts too), it sends its datagrams to the sender in turn, one every
 // `everyMs`, and then the last one again at that pace until it is destroyed or `repeatForMs`
@@ -83,14 +101,10 @@ std::vector<std::string> junkDatagrams() {
 class Answerer {
  public:
   Answerer(std::vector<std::string> datagrams, int everyMs, int repeatForMs)
-      : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)),
+      : socket_(datagramSocketOnAnyAddress()),
         datagrams_(std::move(datagrams)),
         everyMs_(everyMs),
         repeatForMs_(repeatForMs) {
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_addr.s_addr = htonl(INADDR_ANY);
-    ::bind(socket_.fd(), reinterpret_cast<const sockaddr*>(&any), sizeof any);
     port_ = boundPort(socket_.fd());
     thread_ = std::thread([this] { answer(); });
   }
@@ -107,8 +121,7 @@ class Answerer {
   // How many datagrams came after the one it answers, so far: the sends a client repeated. Call
   // it once the client is done.
   int repeatedRequests() {
-    char buffer[65536];
-    while (::recv(socket_.fd(), buffer, sizeof buffer, MSG_DONTWAIT) >= 0) ++repeated_;
+    repeated_ += drainDatagrams(socket_);
     return repeated_;
   }
 
@@ -152,7 +165,9 @@ class Answerer {
 class SecondRequestAnswerer {
  public:
   explicit SecondRequestAnswerer(std::string noise)
-      : supervisor_(boundToAny()), stranger_(boundToAny()), noise_(std::move(noise)) {
+      : supervisor_(datagramSocketOnAnyAddress()),
+        stranger_(datagramSocketOnAnyAddress()),
+        noise_(std::move(noise)) {
     thread_ = std::thread([this] { answer(); });
   }
   ~SecondRequestAnswerer() { thread_.join(); }
@@ -161,24 +176,10 @@ class SecondRequestAnswerer {
 
   int port() const { return boundPort(supervisor_.fd()); }
   // Once the client is done: the requests the supervisor heard, and those the stranger did.
-  int heardBySupervisor() { return heard_ + drain(supervisor_); }
-  int heardByStranger() { return drain(stranger_); }
+  int heardBySupervisor() { return heard_ + drainDatagrams(supervisor_); }
+  int heardByStranger() { return drainDatagrams(stranger_); }
 
  private:
-  static RawSocket boundToAny() {
-    RawSocket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_addr.s_addr = htonl(INADDR_ANY);
-    ::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&any), sizeof any);
-    return socket;
-  }
-  static int drain(const RawSocket& socket) {
-    char buffer[65536];
-    int count = 0;
-    while (::recv(socket.fd(), buffer, sizeof buffer, MSG_DONTWAIT) >= 0) ++count;
-    return count;
-  }
   // The next request to the supervisor within 5 s, with its sender; false when none came.
   bool hear(sockaddr_in& from) {
     pollfd watched{supervisor_.fd(), POLLIN, 0};

@@ -37,6 +37,21 @@ struct StreamPair {
   RawSocket peer;
 };
 
+// A udp connection of ours that has sent a datagram to a raw socket on loopback, so that the
+// socket knows the port to answer to.
+struct DatagramPair {
+  explicit DatagramPair(int32_t timeoutMs = TnConnection::kDefaultTimeout)
+      : ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP) {
+    ours.setTimeout(timeoutMs);
+    sent = ours.send("x", 1) == 1;
+    peer.receive(1000, &ourPort);
+  }
+  LoopbackDatagram peer;
+  TnConnection ours;
+  bool sent = false;
+  int ourPort = 0;
+};
+
 TEST(TnConnection, FramesGoOutAndComeInByteExact) {
   StreamPair pair;
   ASSERT_TRUE(pair.ours.isOpen());
@@ -260,12 +275,11 @@ TEST(TnConnection, DatagramReceiveErrorsFromAHandMadePeer) {
       {"nothing at all", "", TN_ERR_UDP_RECEIVE_TIMEOUT},
   };
   for (const Case& c : cases) {
-    LoopbackDatagram peer;
-    TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
-    ours.setTimeout(100);
-    ASSERT_EQ(ours.send("x", 1), 1) << c.name;
-    int ourPort = 0;
-    peer.receive(1000, &ourPort);
+    DatagramPair pair(100);
+    ASSERT_TRUE(pair.sent) << c.name;
+    LoopbackDatagram& peer = pair.peer;
+    TnConnection& ours = pair.ours;
+    const int ourPort = pair.ourPort;
     if (!c.datagram.empty()) peer.sendTo(ourPort, c.datagram);
     EXPECT_FALSE(ours.receive().isPresent()) << c.name;
     EXPECT_EQ(ours.error().number(), c.code) << c.name;
@@ -283,11 +297,11 @@ TEST(TnConnection, DatagramReceiveErrorsFromAHandMadePeer) {
 // cannot hold it past its time: once the time is up, the first of them ends it, however many
 // stand behind it (an honest one among them). The taker sees each body with its sender.
 TEST(TnConnection, DroppedDatagramsDoNotLengthenAWait) {
-  LoopbackDatagram peer;
-  TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
-  ASSERT_EQ(ours.send("x", 1), 1);
-  int ourPort = 0;
-  peer.receive(1000, &ourPort);
+  DatagramPair pair;
+  ASSERT_TRUE(pair.sent);
+  LoopbackDatagram& peer = pair.peer;
+  TnConnection& ours = pair.ours;
+  const int ourPort = pair.ourPort;
   for (int i = 0; i < 10; ++i) {
     peer.sendTo(ourPort, datagramOf("refused", 7));
     peer.sendTo(ourPort, "abc");
@@ -317,11 +331,11 @@ TEST(TnConnection, DroppedDatagramsDoNotLengthenAWait) {
 // Only the bytes of the message taken count as arrived, which an answer's allowance grows with:
 // a dropped body widens no allowance.
 TEST(TnConnection, ADroppedBodyCountsNoArrival) {
-  LoopbackDatagram peer;
-  TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
-  ASSERT_EQ(ours.send("x", 1), 1);
-  int ourPort = 0;
-  peer.receive(1000, &ourPort);
+  DatagramPair pair;
+  ASSERT_TRUE(pair.sent);
+  LoopbackDatagram& peer = pair.peer;
+  TnConnection& ours = pair.ours;
+  const int ourPort = pair.ourPort;
   const std::string honest = encodedMessage(TnMessage(4711));
   peer.sendTo(ourPort, datagramOf(std::string(1000, 'j'), 1000));
   peer.sendTo(ourPort, datagramOf(honest, static_cast<uint32_t>(honest.size())));
@@ -350,13 +364,12 @@ TEST(TnConnection, ADroppedDatagramChangesNothingOfTheConnection) {
   const std::string honest = encodedMessage(TnMessage(4711));
   for (const auto& n : noise) {
     SCOPED_TRACE(n.name);
-    LoopbackDatagram peer;
+    DatagramPair pair(1000);
+    ASSERT_TRUE(pair.sent);
+    LoopbackDatagram& peer = pair.peer;
+    TnConnection& ours = pair.ours;
+    const int ourPort = pair.ourPort;
     LoopbackDatagram stranger;
-    TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
-    ours.setTimeout(1000);
-    ASSERT_EQ(ours.send("x", 1), 1);
-    int ourPort = 0;
-    peer.receive(1000, &ourPort);
     const int64_t sent = ours.bytesTotal();
 
     stranger.sendTo(ourPort, n.datagram);
