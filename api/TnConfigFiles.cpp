@@ -26,7 +26,8 @@ bool saveClientConfigFile(const TnConfig& config) {
   // The mode follows what the file will hold: a drive map that names a password, the new one or
   // one on a line kept from the old file (commented out or not), makes it the owner's alone.
   const bool secret =
-      TnConfig::textHasSetting(text, "client_drive_map", driveMapTextNamesPassword) ||
+      TnConfig::textHasSetting(text, "client_drive_map",
+                               {driveMapTextNamesPassword, textMayHoldDriveMapPassword}) ||
       isPrivateFile(path);
   return replaceFile(path, text,
                      secret ? PlatformReplaceKind::kSecret : PlatformReplaceKind::kShared);

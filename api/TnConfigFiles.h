@@ -11,9 +11,10 @@ bool loadWorkerConfigFile(TnConfig& config);
 // template's other settings commented out, options it lacks appended), built in memory that is
 // wiped when freed. The new text replaces the file whole (replaceFile), so a failure leaves the
 // old file as it was. When a drive map anywhere in the new text names a password (the new
-// setting or a line kept from the old file, commented out or not), or the file was readable by
-// its owner alone, the file gets mode 0600 and replaces only a file of the user's own; otherwise
-// it keeps a shared file's mode, and its owner and group where the process may keep them, so
-// every user's client can read it. Never written through a link. False when the file was not
-// replaced.
+// setting or a line kept from the old file, commented out or not; in doubt, where the text is
+// too costly to read from every place, any line that holds a ':' and then an '@'), or the file
+// was readable by its owner alone, the file gets mode 0600 and replaces only a file of the
+// user's own; otherwise it keeps a shared file's mode, and its owner and group where the
+// process may keep them, so every user's client can read it. Never written through a link. False
+// when the file was not replaced.
 [[nodiscard]] bool saveClientConfigFile(const TnConfig& config);

@@ -1,7 +1,9 @@
 #include "config/TnConfig.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "config/TnEscapedText.h"
 #include "core/TnFiles.h"
@@ -34,32 +36,6 @@ int32_t lineAfter(const char* text, int32_t length, int32_t at) {
   return lineFeed == nullptr ? length
                              : static_cast<int32_t>(static_cast<const char*>(lineFeed) - text) + 1;
 }
-
-// The runs of lines that read as nothing but comments, found as a text is read from its start
-// on: each line is looked at a bounded number of times, however many readings ask.
-class CommentRuns {
- public:
-  CommentRuns(const char* text, int32_t length) : text_(text), length_(length) {}
-
-  // Where the comment lines after the line that holds `at` end: the start of the first later
-  // line that reads as more than a comment, or the end of the text. REQUIRES: `at` is no smaller
-  // than at the call before.
-  int32_t endAfter(int32_t at) {
-    // Every line between the last asker and the end found then is a comment: an asker among
-    // them is answered the same.
-    if (at < end_) return end_;
-    end_ = lineAfter(text_, length_, at);
-    while (end_ < length_ && readsAsComment(text_ + end_, text_ + length_)) {
-      end_ = lineAfter(text_, length_, end_);
-    }
-    return end_;
-  }
-
- private:
-  const char* text_;
-  int32_t length_;
-  int32_t end_ = 0;
-};
 
 void writeOut(const TnString& text) {
   std::fwrite(text.cStr(), 1, static_cast<size_t>(text.length()), stdout);
@@ -368,22 +344,16 @@ bool TnConfig::readToLineEnd(TnString& key, TnString& value) {
   return true;
 }
 
-// A commented-out line reads as it would uncommented, but its value takes in only the comment
-// lines after it: it ends where they end at the latest, so that the entries of the line after
-// them stay whole and no comment line is read for each commented line before it. The entry read
-// is of no use here, but a template may hold passwords: it is wiped.
-int32_t TnConfig::templateLineEnd(int32_t start, int32_t commentsEnd) {
-  TnString key;
-  TnString value;
-  key.setSecure(true);
-  value.setSecure(true);
-  const int32_t length = parsedLength_;
-  if (readsAsComment(parsed_ + start, parsed_ + length)) parsedLength_ = commentsEnd;
-  position_ = start;
+bool TnConfig::readSettingFrom(int32_t at, TnString& key, TnString& value) {
+  position_ = at;
   skipCommentMarks();
-  readToLineEnd(key, value);
-  parsedLength_ = length;
-  return position_;
+  return readToLineEnd(key, value);
+}
+
+bool TnConfig::readSettingAt(const TnString& text, int32_t at, TnString& key, TnString& value) {
+  TnConfig reader;
+  reader.readInPlace(text);
+  return reader.readSettingFrom(at, key, value);
 }
 
 // True with the cursor past the '=', with text after it. False at the end of the text, or after
@@ -578,14 +548,122 @@ TnString TnConfig::mergeIntoTemplateFile(const TnString& templatePath) const {
   return mergeIntoTemplate(templateText);
 }
 
+// Cuts a template into the pieces the merge takes. A live line is read as the parser reads it,
+// however far its entry runs. A commented-out line is read as it would be uncommented, within the
+// run of comment lines it starts, and is one piece with the lines after it only when what it
+// reads ends in the run. Its brackets are looked up rather than read through: the ']' of the run
+// and the '{' of the run that no '}' of it closes are found once a run, and a reading that lands
+// after a ']' where an earlier one landed and then ran out of the run runs out too. So a reading
+// that runs out costs no more than its own line and the landings no reading reached before, and
+// each byte is read a bounded number of times. The template may hold passwords: what is read from
+// it is wiped.
+class TnConfig::TemplateCutter {
+ public:
+  explicit TemplateCutter(const TnString& text) : bytes_(text.cStr()), length_(text.length()) {
+    reader_.readInPlace(text);
+    key_.setSecure(true);
+    value_.setSecure(true);
+  }
+
+  // Where the piece that starts at `start` ends: past its LF, or at the end of the text.
+  // REQUIRES: `start` is where the piece before ended (0 for the first).
+  int32_t pieceEnd(int32_t start) {
+    if (!readsAsComment(bytes_ + start, bytes_ + length_)) {
+      reader_.readSettingFrom(start, key_, value_);
+      return reader_.position_;
+    }
+    if (start >= runEnd_) takeRun(start);
+    return readsWithinRun(start) ? reader_.position_ : lineAfter(bytes_, length_, start);
+  }
+
+ private:
+  // The comment lines from the one at `start` on, and the brackets among them.
+  void takeRun(int32_t start) {
+    runEnd_ = lineAfter(bytes_, length_, start);
+    while (runEnd_ < length_ && readsAsComment(bytes_ + runEnd_, bytes_ + length_)) {
+      runEnd_ = lineAfter(bytes_, length_, runEnd_);
+    }
+    closes_.clear();
+    openBraces_.clear();
+    for (int32_t at = start; at < runEnd_; ++at) {
+      const char c = bytes_[at];
+      if (c == ']') closes_.push_back(at);
+      if (c == '{') openBraces_.push_back(at);
+      if (c == '}' && !openBraces_.empty()) openBraces_.pop_back();
+    }
+    landsOpen_.assign(closes_.size(), false);
+  }
+
+  // Reads the commented-out line at `start` as readSettingFrom would read it uncommented, within
+  // the run: true with the cursor where the reading ends, false when the reading would run out of
+  // the run before it ends.
+  bool readsWithinRun(int32_t start) {
+    reader_.parsedLength_ = runEnd_;
+    path_.clear();
+    reader_.position_ = start;
+    reader_.skipCommentMarks();
+    const bool ends = readsEntryWithinRun();
+    reader_.parsedLength_ = length_;
+    if (!ends) {
+      for (const size_t landing : path_) landsOpen_[landing] = true;
+    }
+    return ends;
+  }
+
+  // The steps of readToLineEnd, with a section header passed by its ']' and a braced value read
+  // only when it closes in the run.
+  bool readsEntryWithinRun() {
+    while (!reader_.atEnd()) {
+      if (reader_.currentChar() == '[') {
+        if (!passSection()) return false;
+      } else if (reader_.skipOutsideEntry() || !reader_.readKey(key_)) {
+        if (reader_.parsed_[reader_.position_ - 1] == '\n') return true;
+      } else {
+        reader_.skipBlanks();
+        if (reader_.currentChar() == '{' &&
+            std::binary_search(openBraces_.begin(), openBraces_.end(), reader_.position_)) {
+          return false;
+        }
+        reader_.readEntryValue(value_);
+        return true;
+      }
+    }
+    return true;
+  }
+
+  // Passes the section header at the cursor: false when no ']' of the run follows it, or when a
+  // reading that landed after that ']' ran out.
+  bool passSection() {
+    const auto close = std::upper_bound(closes_.begin(), closes_.end(), reader_.position_);
+    if (close == closes_.end()) return false;
+    const auto landing = static_cast<size_t>(close - closes_.begin());
+    if (landsOpen_[landing]) return false;
+    path_.push_back(landing);
+    reader_.position_ = *close + 1;
+    return true;
+  }
+
+  TnConfig reader_;
+  const char* bytes_;
+  int32_t length_;
+  TnString key_;
+  TnString value_;
+  // The run of comment lines being cut: its end, its ']' in order and whether a reading that
+  // landed after each ran out, its '{' that no '}' of it closes, in order, and the landings of
+  // the reading under way.
+  int32_t runEnd_ = 0;
+  std::vector<int32_t> closes_;
+  std::vector<bool> landsOpen_;
+  std::vector<int32_t> openBraces_;
+  std::vector<size_t> path_;
+};
+
 // Templates may hold passwords: every line is wiped when freed.
 void TnConfig::templateLines(const TnString& text, TnStringList& lines) {
-  TnConfig reader;
-  reader.readInPlace(text);
+  TemplateCutter cutter(text);
   const char* bytes = text.cStr();
-  CommentRuns comments(bytes, text.length());
   for (int32_t start = 0; start < text.length();) {
-    const int32_t end = reader.templateLineEnd(start, comments.endAfter(start));
+    const int32_t end = cutter.pieceEnd(start);
     const int32_t lineLength = end - start - (bytes[end - 1] == '\n' ? 1 : 0);
     appendSecureLine(lines, bytes + start, lineLength);
     start = end;
@@ -609,51 +687,42 @@ bool TnConfig::endsOpen(const TnString& line) {
   return !sameOptions(endedRead, followed);
 }
 
-// Every place of a text where a setting of one name may stand, read there as the reader reads,
-// and its value judged. The starts are read in order: a start inside the comment marks the last
-// one passed over leads where that one led, and a reading that ends at the '=' of the last one
-// found reads the same value. A value that starts inside the one judged last and surely ends
-// within it was judged with it: a bare value inside a bare one, a braced one inside a braced
-// one, any other on a line that a braced one runs on past. Keys are read no further than the
-// name could reach and section headers no further than their line, so that each byte is read a
-// bounded number of times. A commented-out value runs on as the reader would take it
-// uncommented, over live lines too: a password on them is in the file all the same.
+// Every place of a text where a setting of one name may stand, read there as readSettingAt
+// reads, and its value judged. Shortcuts that change no answer: a start inside the comment marks
+// the last one passed over lands where that one landed; a key is read no further than the name
+// could reach, and not on past a '#' (the reading from that '#' goes on from there); a reading
+// that ends at the '=' of the last one found reads the same value. Nested values (a setting
+// inside the value of another, read from each of many starts) can still make the reads grow with
+// the square of the text, so they are counted: past kReadsPerByte a byte of the text (and
+// kLeastReads), the search stops in doubt.
 class TnConfig::SettingSearch {
  public:
-  SettingSearch(const TnString& text, const TnString& name, bool (*test)(const TnString& value))
-      : bytes_(text.cStr()), length_(text.length()), name_(name), test_(test) {
+  enum class Answer { kFound, kNotFound, kInDoubt };
+
+  SettingSearch(const TnString& text, const TnString& name, bool (*passes)(const TnString& value))
+      : bytes_(text.cStr()),
+        length_(text.length()),
+        name_(name),
+        passes_(passes),
+        allowance_(kReadsPerByte * text.length() + kLeastReads) {
     reader_.readInPlace(text);
     // The text may hold passwords: what is read from it is wiped.
     key_.setSecure(true);
     value_.setSecure(true);
   }
 
-  bool found() {
-    if (anEntryPasses()) return true;
+  Answer answer() {
     for (int32_t at = 0; at < length_; ++at) {
-      if (at == 0 || bytes_[at - 1] == '\n') enterLine(at);
-      if (startsReading(at) && readsNameAt(at) && valuePasses()) return true;
+      if (!startsReading(at)) continue;
+      if (readsNameAt(at) && valuePasses()) return Answer::kFound;
+      if (reads_ > allowance_) return Answer::kInDoubt;
     }
-    return false;
+    return Answer::kNotFound;
   }
 
  private:
-  enum class Form { kBare, kBraced, kOther };
-  struct Span {
-    int32_t from = 0;
-    int32_t to = 0;
-    Form form = Form::kOther;
-    bool holds(int32_t at) const { return at >= from && at < to; }
-  };
-
-  // Each entry the parser reads, as a reader of the file takes it.
-  bool anEntryPasses() {
-    reader_.position_ = 0;
-    while (!reader_.atEnd()) {
-      if (reader_.readStep(key_, value_) && key_ == name_ && test_(value_)) return true;
-    }
-    return false;
-  }
+  static constexpr int64_t kReadsPerByte = 16;
+  static constexpr int64_t kLeastReads = 1 << 20;
 
   // A line's start, a comment's mark, and the name itself wherever it stands.
   bool startsReading(int32_t at) const {
@@ -662,13 +731,8 @@ class TnConfig::SettingSearch {
             std::memcmp(bytes_ + at, name_.cStr(), static_cast<size_t>(name_.length())) == 0);
   }
 
-  void enterLine(int32_t start) {
-    closing_ = -1;
-    lineEnd_ = lineAfter(bytes_, length_, start);
-  }
-
-  // True with the reader past the '=' of a key that is the name, read from `at` with the
-  // comment marks passed over and then the section headers closed on the line.
+  // True with the reader past the '=' of a key that is the name, read from `at` as
+  // readSettingFrom reads it.
   bool readsNameAt(int32_t at) {
     if (at < landing_) return false;
     reader_.position_ = at;
@@ -676,81 +740,41 @@ class TnConfig::SettingSearch {
     if (reader_.position_ == landing_) return false;
     landing_ = reader_.position_;
     while (isBlank(reader_.currentChar()) || reader_.currentChar() == '[') {
-      if (reader_.currentChar() == '[' && !passSection()) return false;
-      if (isBlank(reader_.currentChar())) ++reader_.position_;
+      reader_.skipOutsideEntry();
     }
-    return reader_.readKey(key_, name_.length()) && key_ == name_ &&
-           reader_.position_ - 1 != equals_;
+    const bool named =
+        reader_.readKey(key_, name_.length()) && key_ == name_ && reader_.position_ - 1 != equals_;
+    reads_ += reader_.position_ - at;
+    return named;
   }
 
-  // Passes the section header at the reader's cursor when it closes on its line. The first ']'
-  // after a position of the line is kept, so that headers read from many starts of a line cost
-  // one scan.
-  bool passSection() {
-    const int32_t at = reader_.position_;
-    if (at > closing_) {
-      const void* found = std::memchr(bytes_ + at, ']', static_cast<size_t>(lineEnd_ - at));
-      closing_ = found == nullptr ? lineEnd_
-                                  : static_cast<int32_t>(static_cast<const char*>(found) - bytes_);
-    }
-    if (closing_ >= lineEnd_) return false;
-    reader_.position_ = closing_ + 1;
-    return true;
-  }
-
-  Form formAt(int32_t at) const {
-    const char first = at < length_ ? bytes_[at] : '\0';
-    if (first == '{') return Form::kBraced;
-    if (first == '\'' || first == '"' || startsEscapedText(bytes_ + at, bytes_ + length_)) {
-      return Form::kOther;
-    }
-    return Form::kBare;
-  }
-
-  // True when a value of the form, starting inside the value judged last, ends within it: a
-  // bare value ends where a bare one around it ends, a braced one closes before the braces
-  // around it (or both run on to the end of the text), and any other ends on its line.
-  bool endsWithinJudged(Form form) const {
-    if (judged_.form == Form::kBare) return form == Form::kBare;
-    return judged_.form == Form::kBraced && (form == Form::kBraced || lineEnd_ <= judged_.to);
-  }
-
-  // Reads and judges the value after the '=' the reader stands past, unless it was judged with
-  // the value judged last.
+  // Reads and judges the value after the '=' the reader stands past.
   bool valuePasses() {
     equals_ = reader_.position_ - 1;
-    reader_.skipBlanks();
     const int32_t from = reader_.position_;
-    const Form form = formAt(from);
-    const bool inside = judged_.holds(from);
-    if (inside && endsWithinJudged(form)) return false;
     static_cast<void>(reader_.readValue(value_));
-    // The byte that ended the value may start a reading of its own ('#' after a bare value).
-    const int32_t to = reader_.position_ - 1;
-    if (!inside || to > judged_.to) judged_ = Span{from, to, form};
-    return test_(value_);
+    reads_ += reader_.position_ - from;
+    return passes_(value_);
   }
 
   TnConfig reader_;
   const char* bytes_;
   int32_t length_;
   const TnString& name_;
-  bool (*test_)(const TnString& value);
+  bool (*passes_)(const TnString& value);
   TnString key_;
   TnString value_;
-  // The current line's end, past its LF.
-  int32_t lineEnd_ = 0;
-  // Where the last start's comment marks led, the last '=' whose value was read, the first ']'
-  // after the last section header's start on the line, and the value judged last.
+  // Where the last start's comment marks led, and the last '=' whose value was read.
   int32_t landing_ = -1;
   int32_t equals_ = -1;
-  int32_t closing_ = -1;
-  Span judged_;
+  // The bytes read so far, and how many the search may read.
+  int64_t reads_ = 0;
+  int64_t allowance_;
 };
 
-bool TnConfig::textHasSetting(const TnString& text, const TnString& name,
-                              bool (*test)(const TnString& value)) {
-  return SettingSearch(text, name, test).found();
+bool TnConfig::textHasSetting(const TnString& text, const TnString& name, const ValueTest& test) {
+  if (!test.mayPassIn(text)) return false;
+  return SettingSearch(text, name, test.passes).answer() != SettingSearch::Answer::kNotFound;
 }
 
 void TnConfig::print() const {

@@ -73,22 +73,33 @@ class TnConfig : public TnRecord<TnConfig> {
   TnString mergeIntoTemplate(const TnString& templateText) const;
   // The lines of a template as the merge takes them, each without its LF. A line ends at the LF
   // where the reader ends what it reads on it, so that no entry is cut in two. A commented-out
-  // line is read as it would be without its leading comment marks, and its value runs on into
-  // the lines after it only while they are comments too (as the merge comments out a setting
-  // that spans lines): it ends at the first line that reads as more than a comment, or where the
-  // reader ends it before. Each byte of the text is read a bounded number of times.
+  // line is read as it would be without its leading comment marks; what it reads takes in the
+  // comment lines after it only when it ends among them, its braces and any section header before
+  // it closed there, as the merge comments out a setting that spans lines. Otherwise it ends at
+  // its own LF, as the comment does. Each byte of the text is read a bounded number of times.
   static void templateLines(const TnString& text, TnStringList& lines);
-  // True when a setting `name` in the text has a value that passes `test`, commented out or not:
-  // each entry the parser reads, and the setting read from the start of every line and from
-  // every '#' with the leading blanks and comment marks passed over, so that the name is spelled
-  // as the reader takes it (blanks inside dropped, an escaped part, after a section header closed
-  // on its line), and from the name as it stands wherever it appears, after a note or inside
-  // another value; a braced value spans the lines it holds, a commented-out one too. A setting
-  // that stands inside the value of one already judged, and ends within it, is judged with that
-  // value. Each byte of the text is read a bounded number of times. For judging a file by
-  // everything it holds, not only by the setting a reader would take from it.
-  static bool textHasSetting(const TnString& text, const TnString& name,
-                             bool (*test)(const TnString& value));
+
+  // How a search judges the values of one setting: `passes` judges a value as the reader takes
+  // it, and `mayPassIn` a whole text at once, erring only towards true: no value read from a
+  // text for which it is false passes.
+  struct ValueTest {
+    bool (*passes)(const TnString& value);
+    bool (*mayPassIn)(const TnString& text);
+  };
+  // The setting read from `at` as a line of settings is read once its leading blanks and comment
+  // marks are passed over: blanks, section headers and keys cut short by a '#' are passed on the
+  // way to the first key of the line. True with the key and its value; false when the line holds
+  // none.
+  static bool readSettingAt(const TnString& text, int32_t at, TnString& key, TnString& value);
+  // True when a setting `name` in the text may have a value that passes the test, commented out
+  // or not: the setting read by readSettingAt from the start of every line, from every '#' and
+  // from the name as it stands wherever it appears (after a note, inside another value), so that
+  // the name counts in every spelling the reader takes and a braced value spans the lines it
+  // holds. The search reads within an allowance of reads per byte of the text, which shortcuts
+  // that change no answer keep almost every text within; a text whose reading would pass it is
+  // in doubt and answered by `mayPassIn`. For judging a file by everything it holds, not only by
+  // the setting a reader would take from it.
+  static bool textHasSetting(const TnString& text, const TnString& name, const ValueTest& test);
   // As mergeIntoTemplate with the file's text; a missing file is an empty template.
   TnString mergeIntoTemplateFile(const TnString& templatePath) const;
   // "items: N", then "index: name=value" per option in name order, to standard output.
@@ -127,9 +138,8 @@ class TnConfig : public TnRecord<TnConfig> {
   bool readToLineEnd(TnString& key, TnString& value);
   // The same up to the key of the entry on the line: true with the cursor past its '='.
   bool readKeyOnLine(TnString& key);
-  // Where the template's line that starts at `start` ends (past its LF, or the end of the text);
-  // `commentsEnd` is where the comment lines after it end.
-  int32_t templateLineEnd(int32_t start, int32_t commentsEnd);
+  // readSettingAt over the text being read: the cursor ends where the reading ends.
+  bool readSettingFrom(int32_t at, TnString& key, TnString& value);
   // True when the template's last line reads otherwise once the merge ends it with an LF, or an
   // entry written after that LF does not read as its own: a '=' that ends the text starts an
   // entry, a braced value or a section header still open takes in the LF and what follows.
@@ -145,7 +155,9 @@ class TnConfig : public TnRecord<TnConfig> {
   bool readEscapedPart(TnString& text, int32_t most = INT32_MAX);
   bool mergeLine(const TnString& line, TnStringHash& written, TnString& out) const;
 
-  // The search of textHasSetting, which reads with this class's reader.
+  // The cutter of templateLines and the search of textHasSetting, which read with this class's
+  // reader.
+  class TemplateCutter;
   class SettingSearch;
 
   TnAddress address_;

@@ -41,6 +41,13 @@ bool namesPassword(const char* begin, const char* end) {
   return at != end && at > userEnd + 1;
 }
 
+// The length of the byte `c` at `at`, as it stands (1) or escaped as "\xHH" (4); 0 when neither
+// stands there. REQUIRES: at < end.
+int32_t escapableByteAt(const char* at, const char* end, char c) {
+  if (*at == c) return 1;
+  return hexEscapedByteAt(at, end) == static_cast<unsigned char>(c) ? 4 : 0;
+}
+
 // Appends [begin, end) with its password masked.
 void appendMaskedMapping(const char* begin, const char* end, TnString& out) {
   const char* userEnd = findUserEnd(begin, end);
@@ -424,6 +431,29 @@ bool driveMapTextNamesPassword(const TnString& text) {
     const char* lineEnd = findIn(line, end, '\n');
     if (namesPassword(mappingOf(line, lineEnd), lineEnd)) return true;
     line = lineEnd + 1;
+  }
+  return false;
+}
+
+// A value's line that names a password holds "user:password@" with a password of one byte at
+// least. Read plainly or unescaped, such a line comes from one line of the text, whose first ':'
+// ends no later than any other; the bytes between stay at least one.
+bool textMayHoldDriveMapPassword(const TnString& text) {
+  const char* end = text.cStr() + text.length();
+  const char* colonEnd = nullptr;
+  for (const char* at = text.cStr(); at < end;) {
+    if (*at == '\n') {
+      colonEnd = nullptr;
+      ++at;
+    } else if (colonEnd == nullptr) {
+      const int32_t colon = escapableByteAt(at, end, ':');
+      colonEnd = colon > 0 ? at + colon : nullptr;
+      at += colon > 0 ? colon : 1;
+    } else if (at > colonEnd && escapableByteAt(at, end, '@') > 0) {
+      return true;
+    } else {
+      ++at;
+    }
   }
   return false;
 }

@@ -137,6 +137,11 @@ TnString maskDriveMapping(const TnString& mapping);
 TnString maskDriveMapText(const TnString& text);
 // True when a mapping of the lines "drive|mapping" names a password that is not empty.
 bool driveMapTextNamesPassword(const TnString& text);
+// True when a line of the text holds a ':' and, at least one byte after it, an '@', either of
+// them as it stands or escaped as configuration text escapes a byte ("\x3a", "\x40"). Errs only
+// towards true: no value read from a text for which it is false names a drive-map password,
+// however a reader cuts and unescapes it.
+bool textMayHoldDriveMapPassword(const TnString& text);
 // The value of one variable of the running process, "" when it is not set; cheaper than
 // capturing the whole environment for a few variables.
 TnString processVariable(const char* name);

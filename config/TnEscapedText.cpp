@@ -26,12 +26,11 @@ char unescape(const char*& at, const char* end) {
     case 't':
       return '\t';
     case 'x': {
-      if (end - at < 2) return c;
-      const int high = hexDigit(at[0]);
-      const int low = hexDigit(at[1]);
-      if (high < 0 || low < 0) return c;
+      // The backslash and the 'x' lie just before `at`.
+      const int byte = hexEscapedByteAt(at - 2, end);
+      if (byte < 0) return c;
       at += 2;
-      return static_cast<char>(high * 16 + low);
+      return static_cast<char>(byte);
     }
     default:
       return c;
@@ -39,6 +38,13 @@ char unescape(const char*& at, const char* end) {
 }
 
 }  // namespace
+
+int hexEscapedByteAt(const char* at, const char* end) {
+  if (end - at < 4 || at[0] != '\\' || at[1] != 'x') return -1;
+  const int high = hexDigit(at[2]);
+  const int low = hexDigit(at[3]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
 
 bool startsEscapedText(const char* at, const char* end) {
   return end - at >= 2 && at[0] == '\\' && at[1] == '"';

@@ -19,6 +19,10 @@
 // True when the bytes at `at` open an escaped text.
 bool startsEscapedText(const char* at, const char* end);
 
+// The byte that the escape "\xHH" at `at` stands for (hexadecimal digits of either case), or -1
+// when none starts there.
+int hexEscapedByteAt(const char* at, const char* end);
+
 // Appends the text in the escaped form, opening and closing quotes included.
 void appendEscapedText(TnString& out, const TnString& text);
 

@@ -177,7 +177,8 @@ TEST_F(ClientSettingsTest, SavingADriveMapPasswordLeavesNoCopy) {
 
 // The mode followed the new settings, not the text written: a shared tn.conf whose kept lines
 // named a drive-map password stayed readable by all after a save without a drive map. A name
-// with a blank inside, which the reader takes as client_drive_map, went unnoticed.
+// with a blank inside, which the reader takes as client_drive_map, went unnoticed, and so did a
+// drive map inside another one's value, escaped there, or after a section header over two lines.
 TEST_F(ClientSettingsTest, AKeptLineNamingAPasswordMakesTheFilePrivate) {
   const struct {
     const char* lines;
@@ -188,6 +189,12 @@ TEST_F(ClientSettingsTest, AKeptLineNamingAPasswordMakesTheFilePrivate) {
       {"#client_drive _map = Z:|ann:pw@//files/share\n", 0600},
       {"#client_drive_map = {Y:|bob@//t\nZ:|ann:pw@//files/share}\n", 0600},
       {"client_cluster = /a # client_drive_map = \"Z:|ann:pw@//s\"\n", 0600},
+      {"#client_drive_map = X|u@s,client_drive_map=Z:|ann:pw@//files/share\n", 0600},
+      {"client_drive_map = X|u@s,client_drive_map=Z:|ann:pw@//files/share\n", 0600},
+      {"#client_drive_map = {\n#Y:|bob@//t  client_drive_map = {Z:|ann:pw@//files/share}\n#}\n",
+       0600},
+      {"#client_drive_map = {\n#client_drive_map = \\\"Z:|ann:pw\\x40//files/share\"\n#}\n", 0600},
+      {"#[old\n#maps] client_drive _map = Z:|ann:pw@//files/share\n", 0600},
       {"client_drive_map = Z:|ann@//files/share\n", 0644},
       {"client_mail_address = ann:pw@mail\n", 0644},
   };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/TnConfigList.h"
+#include "config/TnEnv.h"
 #include "core/TnObjectFactory.h"
 #include "platform/PlatformNet.h"
 #include "support/TnAwkwardTexts.h"
@@ -248,7 +249,7 @@ TEST(TnConfigMerge, TemplateLineCases) {
        "# write name = { to open a braced value\na = 0\n# write name = { to open a braced value\n"
        "#b = 0\ncode = 0\n",
        "# write name = { to open a braced value\na = 1\n# write name = { to open a braced value\n"
-       "#b = 0\ncode = {l1\nl2}\n# these are not included in the template\nb = \"x y\"\n\n"},
+       "b = \"x y\"\ncode = {l1\nl2}\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(str(config.mergeIntoTemplate(tn(c.templateText))), c.expected) << c.what;
@@ -289,8 +290,8 @@ TEST(TnConfigMerge, AnEntryWhoseKeyHoldsABraceStaysWhole) {
 }
 
 // A line ends where the reader ends what it reads on it. A commented-out line reads as it would
-// uncommented and keeps the commented lines its value runs on into, but no line the reader
-// reads as more than a comment.
+// uncommented and keeps the commented lines its value runs on into when the value ends among
+// them, but no line the reader reads as more than a comment.
 TEST(TnConfigMerge, TemplateLinesEndWhereTheReaderEndsThem) {
   const struct {
     const char* what;
@@ -306,9 +307,15 @@ TEST(TnConfigMerge, TemplateLinesEndWhereTheReaderEndsThem) {
       {"a commented-out value running into a live line",
        "#x = {\n}y = {\nq}\n",
        {"#x = {", "}y = {\nq}"}},
-      {"a commented-out value left open, with the comments after it",
+      {"a commented-out value left open before a live line",
        "# write name = { to open\n#b = 1\n\n# c\nb = 2\n#d = {\n#e",
-       {"# write name = { to open\n#b = 1\n\n# c", "b = 2", "#d = {\n#e"}},
+       {"# write name = { to open", "#b = 1", "", "# c", "b = 2", "#d = {", "#e"}},
+      {"a commented-out section header across comment lines",
+       "#[a\n#b] c = {1\n#2}\n#[d\n#e = 1\nf = 2",
+       {"#[a\n#b] c = {1\n#2}", "#[d", "#e = 1", "f = 2"}},
+      {"a header that closes, then a value left open",
+       "#[\n#[\n#] x = {\n#y\nz = 1",
+       {"#[", "#[", "#] x = {", "#y", "z = 1"}},
   };
   for (const auto& c : cases) {
     TnStringList lines;
@@ -316,6 +323,30 @@ TEST(TnConfigMerge, TemplateLinesEndWhereTheReaderEndsThem) {
     std::vector<std::string> got;
     for (int i = 0; i < lines.count(); ++i) got.push_back(str(*lines.at(i)));
     EXPECT_EQ(got, c.lines) << c.what;
+  }
+}
+
+// A commented-out setting whose braced value never closed took in the comment and blank lines
+// after it, up to the next live line, and the merge replaced them all with the new setting.
+TEST(TnConfigMerge, CommentLinesAfterAValueLeftOpenAreKept) {
+  const struct {
+    std::string templateText;
+    std::string merged;
+  } cases[] = {
+      {"#client_mail = {old\n# keep me: the farm's mail host\nlive = 1\n",
+       "client_mail = x\n# keep me: the farm's mail host\nlive = 1\n"},
+      {"#client_mail = {old\n\n# keep me too\n\nclient_cluster = /a\n",
+       "client_mail = x\n\n# keep me too\n\nclient_cluster = /a\n"},
+      {"#client_mail = {old\n# keep me at the end", "client_mail = x\n# keep me at the end\n"},
+      {"#client_mail = {old\n#x}\nlive = 1\n", "client_mail = x\nlive = 1\n"},
+  };
+  TnConfig config;
+  config.parseText(tn("client_mail = x\nlive = 1\nclient_cluster = /a\n"));
+  for (const auto& c : cases) {
+    std::string merged = str(config.mergeIntoTemplate(tn(c.templateText)));
+    const std::string appended = "# these are not included in the template\n";
+    merged = merged.substr(0, merged.find(appended));
+    EXPECT_EQ(merged, c.merged) << c.templateText;
   }
 }
 
@@ -355,16 +386,21 @@ TEST(TnConfigMerge, TemplateFileIsReadAndAMissingOneIsEmpty) {
             "# these are not included in the template\na = 1\nz = 9\n\n");
 }
 
-bool namesPassword(const TnString& value) { return value.contains("pw@"); }
-
 std::string repeated(const std::string& text, int times) {
   std::string all;
   for (int i = 0; i < times; ++i) all += text;
   return all;
 }
 
+bool namesDriveMapPassword(const std::string& text) {
+  return TnConfig::textHasSetting(tn(text), "client_drive_map",
+                                  {driveMapTextNamesPassword, textMayHoldDriveMapPassword});
+}
+
 // The judging of a text took a name spelled as it stands only: the reader takes
-// "#client_drive _map" once its comment mark is gone as client_drive_map, blanks dropped.
+// "#client_drive _map" once its comment mark is gone as client_drive_map, blanks dropped. Later it
+// judged a setting inside another value with that value, which hid a mapping after the outer
+// value's first '|' and an escaped '@', and it read a section header on its own line only.
 TEST(TnConfigJudging, FindsASettingAsTheReaderSpellsItOnAnyLine) {
   const struct {
     std::string text;
@@ -389,16 +425,29 @@ TEST(TnConfigJudging, FindsASettingAsTheReaderSpellsItOnAnyLine) {
       {"client_drive_map = x#client_drive_map = Z:|ann:pw@//s", true},
       {"client_drive_map = x client_drive_map = Z:|ann:pw@//s", true},
       {"#client_drive_map = {Y:|bob@//t\nx = 1\n#Z:|ann:pw@//s}", true},
+      {"#client_drive_map = X|u@s,client_drive_map=Z:|ann:pw@//files/share", true},
+      {"client_drive_map = X|u@s,client_drive_map=Z:|ann:pw@//files/share", true},
+      {"#client_drive_map = {\n#Y:|bob@//t  client_drive_map = {Z:|ann:pw@//files/share}\n#}",
+       true},
+      {"#client_drive_map = {\n#client_drive_map = \\\"Z:|ann:pw\\x40//files/share\"\n#}", true},
+      {"#[old\n#maps] client_drive _map = Z:|ann:pw@//files/share", true},
+      {"#client_drive_map = {\n#client_drive_map = \\\"Z:|ann\\x40//files/share\"\n#}", false},
       {"#client_drive_map = {\n" + std::string(3000, '#') + "client_drive_map={\n", false},
       {repeated("#client_drive_map={\n", 2000), false},
       {repeated("#client_drive_map={\n", 1000) + "#Z:|ann:pw@//s\n" +
            repeated("#client_drive_map={\n", 1000),
        true},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TnConfig::textHasSetting(tn(c.text), "client_drive_map", namesPassword), c.found)
-        << c.text;
-  }
+  for (const auto& c : cases) EXPECT_EQ(namesDriveMapPassword(c.text), c.found) << c.text;
+}
+
+// Settings nested in one another, each read from a start of its own, would make the reads grow
+// with the square of the text. Past its allowance of reads the search is in doubt, and then a text
+// that holds a ':' and an '@' on a line may name a password, one that holds none does not.
+TEST(TnConfigJudging, ATextTooCostlyToReadWholeIsInDoubt) {
+  const std::string nested = repeated("#client_drive_map={\n", 20000);
+  EXPECT_FALSE(namesDriveMapPassword(nested + "#x = X|u@s\n"));
+  EXPECT_TRUE(namesDriveMapPassword(nested + "#x = X|u@s,client_drive_map=Z:|ann:pw@//s\n"));
 }
 
 TEST(TnConfigFile, ReadsARealFileAndReportsAMissingOne) {

@@ -422,6 +422,15 @@ TEST(TnEnvDriveMaps, LogTextsMaskPasswords) {
   for (const auto& [text, named] : texts) {
     EXPECT_EQ(driveMapTextNamesPassword(tn(text)), named) << text;
   }
+  // A line cut anywhere and unescaped: "Z:|ann@s" cut after "x|" names the password "|ann".
+  const std::pair<std::string, bool> mayHold[] = {
+      {"Z:|ann:secret@s", true}, {"Z:|ann@s", true},    {"x@y:z@w", true},  {"\\x3Ap\\x40", true},
+      {"a:\\x40", false},        {"\\x3a\\x40", false}, {"a:@s\n:", false}, {"a:\nb@c", false},
+      {"b@c:d", false},          {"", false},
+  };
+  for (const auto& [text, may] : mayHold) {
+    EXPECT_EQ(textMayHoldDriveMapPassword(tn(text)), may) << text;
+  }
 
   TnEnv env = parsed("umask=2\ncwd=/x\ndrivemap=Z:|ann:secret@s\nA=1");
   EXPECT_EQ(str(env.maskedText()), "umask=2\ncwd=/x\ndrivemap=Z:|ann:****@s\nA=1");
