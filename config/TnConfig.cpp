@@ -721,8 +721,10 @@ class TnConfig::SettingSearch {
   }
 
  private:
+  // Honest files take about one read a byte; the least allowance lets a short text with a few
+  // nested values be read whole all the same.
   static constexpr int64_t kReadsPerByte = 16;
-  static constexpr int64_t kLeastReads = 1 << 20;
+  static constexpr int64_t kLeastReads = 1 << 16;
 
   // A line's start, a comment's mark, and the name itself wherever it stands.
   bool startsReading(int32_t at) const {

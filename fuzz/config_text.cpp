@@ -17,8 +17,9 @@ namespace {
 
 constexpr const char* kNotIncludedLine = "# these are not included in the template";
 // The plain reading reads from each place to the end of what it reads, which may be the end of
-// the text: the square of the text's length.
-constexpr int32_t kMostForThePlainReading = 4096;
+// the text: the square of the text's length. Texts this long already nest past the allowance of
+// the search, so its answers in doubt are compared too.
+constexpr int32_t kMostForThePlainReading = 2048;
 
 void expectSameOptions(const TnConfig& options, const TnConfig& other) {
   FUZZ_CHECK(other.count() == options.count());
