@@ -516,7 +516,9 @@ TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
 
 // Writes what the line becomes when it names settings; false when it is to stay as it is.
 bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& out) const {
-  const bool commented = line.charAt(0) == '#';
+  // A line of the template's comments, indented or not, as the cutter takes it: its settings
+  // are left as they stand, never commented out a second time.
+  const bool commented = readsAsComment(line.cStr(), line.cStr() + line.length());
   bool handled = false;
   int32_t at = 0;
   // A candidate may take in a part of a value (a drive map's "ann:secret@share").

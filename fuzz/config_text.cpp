@@ -112,9 +112,8 @@ std::map<std::string, int> countedLines(const std::string& text) {
 }
 
 // The merge keeps every comment and blank line of the template as it stands, but those of a
-// piece that may name an option, which the merge writes instead, and of a commented-out piece
-// with no '#' as its first byte, which it may comment out. A commented-out piece takes in the
-// lines after it only when, read uncommented, it ends among them. The template's last piece is
+// piece that may name an option, which the merge writes instead. A commented-out piece takes in
+// the lines after it only when, read uncommented, it ends among them. The template's last piece is
 // left out: the merge comments it out when it would run on into the options appended after it.
 void expectCommentLinesKept(const TnConfig& options, const TnString& text) {
   TnStringList pieces;
@@ -127,9 +126,7 @@ void expectCommentLinesKept(const TnConfig& options, const TnString& text) {
     const std::string piece(pieces.at(i)->cStr(), pieces.at(i)->length());
     if (!readsAsComment(piece)) continue;
     if (piece.find('\n') != std::string::npos) FUZZ_CHECK(readsToItsEnd(uncommented(piece)));
-    const bool replaceable = piece.find('=') != std::string::npos &&
-                             (piece[0] != '#' || mayNameAnOption(options, piece));
-    if (replaceable || piece == kNotIncludedLine) continue;
+    if (mayNameAnOption(options, piece) || piece == kNotIncludedLine) continue;
     for (const auto& [line, count] : countedLines(piece + "\n")) keptLines[line] += count;
   }
   for (const auto& [line, count] : keptLines) FUZZ_CHECK(mergedLines[line] >= count);

@@ -327,7 +327,8 @@ TEST(TnConfigMerge, TemplateLinesEndWhereTheReaderEndsThem) {
 }
 
 // A commented-out setting whose braced value never closed took in the comment and blank lines
-// after it, up to the next live line, and the merge replaced them all with the new setting.
+// after it, up to the next live line, and the merge replaced them all with the new setting. An
+// indented comment line that names a setting is a comment too: it was commented out once more.
 TEST(TnConfigMerge, CommentLinesAfterAValueLeftOpenAreKept) {
   const struct {
     std::string templateText;
@@ -339,6 +340,8 @@ TEST(TnConfigMerge, CommentLinesAfterAValueLeftOpenAreKept) {
        "client_mail = x\n\n# keep me too\n\nclient_cluster = /a\n"},
       {"#client_mail = {old\n# keep me at the end", "client_mail = x\n# keep me at the end\n"},
       {"#client_mail = {old\n#x}\nlive = 1\n", "client_mail = x\nlive = 1\n"},
+      {"#client_mail = {old\n  # other = 1\n\t#other = {\nlive = 1\n",
+       "client_mail = x\n  # other = 1\n\t#other = {\nlive = 1\n"},
   };
   TnConfig config;
   config.parseText(tn("client_mail = x\nlive = 1\nclient_cluster = /a\n"));
