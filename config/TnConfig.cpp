@@ -184,6 +184,15 @@ void appendOptionLine(TnString& out, const TnString& name, const TnString& value
   out += "\n";
 }
 
+// True when the line is the option's line as the merge writes it, without its LF.
+bool isOptionLine(const TnString& line, const TnString& name, const TnString& value) {
+  TnString written;
+  written.setSecure(true);
+  appendOptionLine(written, name, value);
+  return written.length() == line.length() + 1 &&
+         std::memcmp(written.cStr(), line.cStr(), static_cast<size_t>(line.length())) == 0;
+}
+
 }  // namespace
 
 TnString formatConfigValue(const TnString& value) {
@@ -475,74 +484,6 @@ TnString TnConfig::text() const {
   return out;
 }
 
-// The template and the options may hold passwords (drive maps), so every line and the text
-// built from them are wiped when freed.
-TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
-  TnStringList lines;
-  templateLines(templateText, lines);
-  TnStringHash written;
-  TnString out;
-  out.setSecure(true);
-  for (int i = 0; i < lines.count(); ++i) {
-    const TnString& line = *lines.at(i);
-    if (line.length() == 0) {
-      out += "\n";
-    } else if (line != kNotIncludedLine && !mergeLine(line, written, out)) {
-      if (i == lines.count() - 1 && endsOpen(line)) {
-        appendCommentedOut(out, line);
-      } else {
-        out += line;
-        out += "\n";
-      }
-    }
-  }
-  TnStringList names;
-  keys(names);
-  names.sort();
-  bool headed = false;
-  for (int i = 0; i < names.count(); ++i) {
-    const TnString& name = *names.at(i);
-    if (written.find(name) != nullptr) continue;
-    if (!headed) {
-      out += kNotIncludedLine;
-      out += "\n";
-      headed = true;
-    }
-    appendOptionLine(out, name, value(name));
-  }
-  if (headed) out += "\n";
-  return out;
-}
-
-// Writes what the line becomes when it names settings; false when it is to stay as it is.
-bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& out) const {
-  // A line of the template's comments, indented or not, as the cutter takes it: its settings
-  // are left as they stand, never commented out a second time.
-  const bool commented = readsAsComment(line.cStr(), line.cStr() + line.length());
-  bool handled = false;
-  int32_t at = 0;
-  // A candidate may take in a part of a value (a drive map's "ann:secret@share").
-  TnString candidate;
-  candidate.setSecure(true);
-  // A line that holds several settings that are no options is commented out once, so that what
-  // the merge writes grows with the template and no faster.
-  bool commentedOut = false;
-  while (nextSettingName(line, at, candidate)) {
-    if (has(candidate)) {
-      handled = true;
-      if (written.find(candidate) != nullptr) continue;
-      appendOptionLine(out, candidate, value(candidate));
-      auto* mark = new TnString();
-      if (!written.insertCopy(mark, candidate)) delete mark;
-    } else if (!commented && !commentedOut) {
-      handled = true;
-      commentedOut = true;
-      appendCommentedOut(out, line);
-    }
-  }
-  return handled;
-}
-
 TnString TnConfig::mergeIntoTemplateFile(const TnString& templatePath) const {
   TnString templateText;
   templateText.setSecure(true);
@@ -551,14 +492,14 @@ TnString TnConfig::mergeIntoTemplateFile(const TnString& templatePath) const {
 }
 
 // Cuts a template into the pieces the merge takes. A live line is read as the parser reads it,
-// however far its entry runs. A commented-out line is read as it would be uncommented, within the
-// run of comment lines it starts, and is one piece with the lines after it only when what it
-// reads ends in the run. Its brackets are looked up rather than read through: the ']' of the run
-// and the '{' of the run that no '}' of it closes are found once a run, and a reading that lands
-// after a ']' where an earlier one landed and then ran out of the run runs out too. So a reading
-// that runs out costs no more than its own line and the landings no reading reached before, and
-// each byte is read a bounded number of times. The template may hold passwords: what is read from
-// it is wiped.
+// however far its entry runs, and the setting read there is kept for the merge to judge. A
+// commented-out line is read as it would be uncommented, within the run of comment lines it starts,
+// and is one piece with the lines after it only when what it reads ends in the run. Its brackets
+// are looked up rather than read through: the ']' of the run and the '{' of the run that no '}' of
+// it closes are found once a run, and a reading that lands after a ']' where an earlier one landed
+// and then ran out of the run runs out too. So a reading that runs out costs no more than its own
+// line and the landings no reading reached before, and each byte is read a bounded number of times.
+// The template may hold passwords: what is read from it is wiped.
 class TnConfig::TemplateCutter {
  public:
   explicit TemplateCutter(const TnString& text) : bytes_(text.cStr()), length_(text.length()) {
@@ -567,18 +508,36 @@ class TnConfig::TemplateCutter {
     value_.setSecure(true);
   }
 
+  // The next piece, without the LF that ends it; false past the last one.
+  bool nextPiece(const char*& bytes, int32_t& length) {
+    if (start_ >= length_) return false;
+    const int32_t end = pieceEnd(start_);
+    bytes = bytes_ + start_;
+    length = end - start_ - (bytes_[end - 1] == '\n' ? 1 : 0);
+    start_ = end;
+    return true;
+  }
+  // True once the last piece was taken.
+  bool atEnd() const { return start_ >= length_; }
+  // True when the reader takes a setting from the piece just taken as it stands there: a live
+  // piece's entry, with its key and value.
+  bool readsSetting() const { return readsSetting_; }
+  const TnString& key() const { return key_; }
+  const TnString& value() const { return value_; }
+
+ private:
   // Where the piece that starts at `start` ends: past its LF, or at the end of the text.
   // REQUIRES: `start` is where the piece before ended (0 for the first).
   int32_t pieceEnd(int32_t start) {
+    readsSetting_ = false;
     if (!readsAsComment(bytes_ + start, bytes_ + length_)) {
-      reader_.readSettingFrom(start, key_, value_);
+      readsSetting_ = reader_.readSettingFrom(start, key_, value_);
       return reader_.position_;
     }
     if (start >= runEnd_) takeRun(start);
     return readsWithinRun(start) ? reader_.position_ : lineAfter(bytes_, length_, start);
   }
 
- private:
   // The comment lines from the one at `start` on, and the brackets among them.
   void takeRun(int32_t start) {
     runEnd_ = lineAfter(bytes_, length_, start);
@@ -650,6 +609,9 @@ class TnConfig::TemplateCutter {
   int32_t length_;
   TnString key_;
   TnString value_;
+  // Where the next piece starts, and whether the reader took a setting from the last one.
+  int32_t start_ = 0;
+  bool readsSetting_ = false;
   // The run of comment lines being cut: its end, its ']' in order and whether a reading that
   // landed after each ran out, its '{' that no '}' of it closes, in order, and the landings of
   // the reading under way.
@@ -663,13 +625,104 @@ class TnConfig::TemplateCutter {
 // Templates may hold passwords: every line is wiped when freed.
 void TnConfig::templateLines(const TnString& text, TnStringList& lines) {
   TemplateCutter cutter(text);
-  const char* bytes = text.cStr();
-  for (int32_t start = 0; start < text.length();) {
-    const int32_t end = cutter.pieceEnd(start);
-    const int32_t lineLength = end - start - (bytes[end - 1] == '\n' ? 1 : 0);
-    appendSecureLine(lines, bytes + start, lineLength);
-    start = end;
+  const char* bytes = nullptr;
+  int32_t length = 0;
+  while (cutter.nextPiece(bytes, length)) appendSecureLine(lines, bytes, length);
+}
+
+// The template and the options may hold passwords (drive maps), so every line and the text
+// built from them are wiped when freed.
+TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
+  TemplateCutter cutter(templateText);
+  TnStringHash written;
+  TnString out;
+  out.setSecure(true);
+  TnString line;
+  line.setSecure(true);
+  const char* bytes = nullptr;
+  int32_t length = 0;
+  while (cutter.nextPiece(bytes, length)) {
+    line.assign(bytes, length);
+    if (line.length() == 0) {
+      out += "\n";
+      continue;
+    }
+    if (line == kNotIncludedLine || mergeLine(line, written, out)) continue;
+    if (cutter.readsSetting()) {
+      mergeReadSetting(line, cutter.key(), cutter.value(), written, out);
+    } else if (cutter.atEnd() && endsOpen(line)) {
+      appendCommentedOut(out, line);
+    } else {
+      out += line;
+      out += "\n";
+    }
   }
+  appendOptionsNotWritten(written, out);
+  return out;
+}
+
+void TnConfig::appendOptionsNotWritten(const TnStringHash& written, TnString& out) const {
+  TnStringList names;
+  keys(names);
+  names.sort();
+  bool headed = false;
+  for (int i = 0; i < names.count(); ++i) {
+    const TnString& name = *names.at(i);
+    if (written.find(name) != nullptr) continue;
+    if (!headed) {
+      out += kNotIncludedLine;
+      out += "\n";
+      headed = true;
+    }
+    appendOptionLine(out, name, value(name));
+  }
+  if (headed) out += "\n";
+}
+
+// Writes what the line becomes when the name scan finds settings on it; false when it is to stay
+// as it is.
+bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& out) const {
+  // A line of the template's comments, indented or not, as the cutter takes it: its settings
+  // are left as they stand, never commented out a second time.
+  const bool commented = readsAsComment(line.cStr(), line.cStr() + line.length());
+  bool handled = false;
+  int32_t at = 0;
+  // A candidate may take in a part of a value (a drive map's "ann:secret@share").
+  TnString candidate;
+  candidate.setSecure(true);
+  // A line that holds several settings that are no options is commented out once, so that what
+  // the merge writes grows with the template and no faster.
+  bool commentedOut = false;
+  while (nextSettingName(line, at, candidate)) {
+    if (has(candidate)) {
+      handled = true;
+      writeOptionOnce(candidate, written, out);
+    } else if (!commented && !commentedOut) {
+      handled = true;
+      commentedOut = true;
+      appendCommentedOut(out, line);
+    }
+  }
+  return handled;
+}
+
+// A live line from which the reader takes a setting that the name scan passes over (after a
+// section header, or a key cut short by '#', with a '.' or in capitals) is commented out once, so
+// that nothing on it stays in force and the user's words stay, and the option it names is written
+// after it. A line just as the merge writes that option is set anew in its place instead, so that
+// merging again changes nothing.
+void TnConfig::mergeReadSetting(const TnString& line, const TnString& key, const TnString& value,
+                                TnStringHash& written, TnString& out) const {
+  const bool option = has(key);
+  if (!option || !isOptionLine(line, key, value)) appendCommentedOut(out, line);
+  if (option) writeOptionOnce(key, written, out);
+}
+
+void TnConfig::writeOptionOnce(const TnString& name, TnStringHash& written, TnString& out) const {
+  if (written.find(name) != nullptr) return;
+  appendOptionLine(out, name, value(name));
+  auto* mark = new TnString();
+  if (!written.insertCopy(mark, name)) delete mark;
 }
 
 bool TnConfig::endsOpen(const TnString& line) {

@@ -69,7 +69,10 @@ class TnConfig : public TnRecord<TnConfig> {
   // One line "name = value" per option, in slot order.
   TnString text() const;
   // The template's lines with each known option's line set to its current value, other settings
-  // commented out, and the options the template lacks appended in name order.
+  // commented out, and the options the template lacks appended in name order. What it writes
+  // reads back to exactly these options: a live line from which the reader takes a setting is
+  // never kept as it stands. Comment lines, blank lines and live lines that read as no setting
+  // are kept.
   TnString mergeIntoTemplate(const TnString& templateText) const;
   // The lines of a template as the merge takes them, each without its LF. A line ends at the LF
   // where the reader ends what it reads on it, so that no entry is cut in two. A commented-out
@@ -153,7 +156,15 @@ class TnConfig : public TnRecord<TnConfig> {
   // Appends an escaped text that starts at the cursor, moving past it; false when none starts.
   // Reading stops once the text holds more than `most` bytes.
   bool readEscapedPart(TnString& text, int32_t most = INT32_MAX);
+  // The merge of one line of a template: the name scan's settings, then the setting the reader
+  // takes from a live line that the scan left as it stands.
   bool mergeLine(const TnString& line, TnStringHash& written, TnString& out) const;
+  void mergeReadSetting(const TnString& line, const TnString& key, const TnString& value,
+                        TnStringHash& written, TnString& out) const;
+  // Writes the option's line unless `written` already names it, and names it there.
+  void writeOptionOnce(const TnString& name, TnStringHash& written, TnString& out) const;
+  // The options no line of the template took, in name order under their heading.
+  void appendOptionsNotWritten(const TnStringHash& written, TnString& out) const;
 
   // The cutter of templateLines and the search of textHasSetting, which read with this class's
   // reader.

@@ -1,25 +1,22 @@
 // Key-and-value configuration texts (tn.conf, job.conf): the parser, the writer of the options
-// it read, and the merge of those options into a template. What the writer and the merge write,
-// into no template, into the written text or into the text itself, reads back to the same
-// options; the lines the merge cuts a template into keep every entry whole, and the merge keeps
-// every comment and blank line it does not replace; and the search for a setting anywhere in a
-// text finds each one the parser reads, and a drive-map password wherever the plain reading
-// from every place finds one.
+// it read, and the merge of options into a template. What the writer and the merge write, into no
+// template, into the written text or into the text itself, reads back to the same options: the
+// options the text holds, none at all, and options set anew (a few of the text's names and words
+// with values that need quotes, braces or escapes). The lines the merge cuts a template into keep
+// every entry whole, and the merge keeps every comment and blank line it does not replace. The
+// search for a setting anywhere in a text has a target of its own (config_search), whose plain
+// reading is too slow to share this one.
+#include <algorithm>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "config/TnConfig.h"
-#include "config/TnEnv.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
 constexpr const char* kNotIncludedLine = "# these are not included in the template";
-// The plain reading reads from each place to the end of what it reads, which may be the end of
-// the text: the square of the text's length. Texts this long already nest past the allowance of
-// the search, so its answers in doubt are compared too.
-constexpr int32_t kMostForThePlainReading = 2048;
 
 void expectSameOptions(const TnConfig& options, const TnConfig& other) {
   FUZZ_CHECK(other.count() == options.count());
@@ -132,46 +129,56 @@ void expectCommentLinesKept(const TnConfig& options, const TnString& text) {
   for (const auto& [line, count] : keptLines) FUZZ_CHECK(mergedLines[line] >= count);
 }
 
-// The value the search below is asked to find.
-const TnString* wantedValue = nullptr;
+// Values that take each of the writer's forms: bare, double quotes, braces, single quotes and the
+// escaped form, and nothing at all.
+const char* const kNewValues[] = {
+    "new", "two words", "l1\nl2", "say \"hi\"", "it's \"both\"", "{open", "a}b", "#", "", "\r",
+};
+constexpr size_t kNewValueCount = sizeof kNewValues / sizeof kNewValues[0];
+// How many words of the text become names of their own.
+constexpr int kMostWords = 3;
 
-bool isWantedValue(const TnString& value) { return value == *wantedValue; }
-bool mayBeAnywhere(const TnString&) { return true; }
-
-// The search that judges a file by everything it holds finds every setting the parser reads, with
-// the value the parser kept.
-void expectSearchFindsWhatIsRead(const TnConfig& options, const TnString& text) {
-  TnStringList names;
-  options.keys(names);
-  for (int i = 0; i < names.count(); ++i) {
-    wantedValue = &options.value(*names.at(i));
-    FUZZ_CHECK(TnConfig::textHasSetting(text, *names.at(i), {isWantedValue, mayBeAnywhere}));
+// A few words of the text, cut where the reader ends a key's bytes (a blank, '=', '#', a line
+// break): names in any spelling the text holds, which the options set anew use.
+void appendWordsOf(const std::string& text, std::vector<std::string>& words) {
+  size_t at = 0;
+  while (static_cast<int>(words.size()) < kMostWords && at < text.size()) {
+    const size_t start = text.find_first_not_of(" \t\r\n=#", at);
+    if (start == std::string::npos) return;
+    const size_t end = std::min(text.find_first_of(" \t\r\n=#", start), text.size());
+    words.push_back(text.substr(start, end - start));
+    at = end;
   }
 }
 
-// The plain reading that the mode check of a rewritten tn.conf answers for: the setting read from
-// the start of every line, from every '#' and from every place its name stands as it is. Wherever
-// it finds a value that names a drive-map password, under any name, the search finds it too.
-void expectSearchFindsWhatThePlainReadingFinds(const TnString& text) {
-  if (text.length() > kMostForThePlainReading) return;
-  const std::string bytes(text.cStr(), static_cast<size_t>(text.length()));
-  std::set<std::string> found;
-  TnString key;
-  TnString value;
-  for (size_t at = 0; at < bytes.size(); ++at) {
-    const auto start = static_cast<int32_t>(at);
-    if (!TnConfig::readSettingAt(text, start, key, value) || !driveMapTextNamesPassword(value)) {
-      continue;
-    }
-    const std::string name(key.cStr(), static_cast<size_t>(key.length()));
-    if (at == 0 || bytes[at - 1] == '\n' || bytes[at] == '#' ||
-        bytes.compare(at, name.size(), name) == 0) {
-      found.insert(name);
-    }
+// Options set anew: every other one of the text's names in name order, from `first` on (the
+// others left out, so that their lines must no longer read), and the text's first words, each
+// with one of the values above from `shift` on.
+TnConfig optionsSetAnew(const TnConfig& read, const std::vector<std::string>& words, int first,
+                        size_t shift) {
+  TnStringList names;
+  read.keys(names);
+  names.sort();
+  TnConfig options;
+  size_t chosen = shift;
+  const auto set = [&](const TnString& name) {
+    options.setValue(name, TnString(kNewValues[chosen++ % kNewValueCount]));
+  };
+  for (int i = first; i < names.count(); i += 2) set(*names.at(i));
+  for (const std::string& word : words) set(tnOf(word));
+  return options;
+}
+
+// The merge into the text of options other than the text's own reads back to exactly them: no
+// setting of the text that they lack stays in force, and each one they hold reads as set.
+void expectOptionsSetAnewReadBack(const TnConfig& read, const TnString& text, size_t shift) {
+  std::vector<std::string> words;
+  appendWordsOf(std::string(text.cStr(), static_cast<size_t>(text.length())), words);
+  expectReadsBack(TnConfig(), TnConfig().mergeIntoTemplate(text));
+  for (int first = 0; first < 2; ++first) {
+    const TnConfig options = optionsSetAnew(read, words, first, shift);
+    expectReadsBack(options, options.mergeIntoTemplate(text));
   }
-  const TnConfig::ValueTest test{driveMapTextNamesPassword, textMayHoldDriveMapPassword};
-  for (const std::string& name : found)
-    FUZZ_CHECK(TnConfig::textHasSetting(text, tnOf(name), test));
 }
 
 }  // namespace
@@ -185,10 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expectLinesKeepEntriesWhole(first, text);
   expectLinesKeepEntriesWhole(first, written);
   expectCommentLinesKept(first, text);
-  expectSearchFindsWhatIsRead(first, text);
-  expectSearchFindsWhatThePlainReadingFinds(text);
   expectReadsBack(first, first.mergeIntoTemplate(TnString()));
   expectReadsBack(first, first.mergeIntoTemplate(written));
   expectReadsBack(first, first.mergeIntoTemplate(text));
+  expectOptionsSetAnewReadBack(first, text, size > 0 ? data[size - 1] : 0);
   return 0;
 }

@@ -619,17 +619,24 @@ std::string awkwardPathMapText() {
   return std::string(text.cStr(), static_cast<size_t>(text.length()));
 }
 
-void handWritten() {
-  writeSeed("config_text", "plain", "tn_supervisor = host1\nclient_timeout = 30\n");
-  writeSeed("config_text", "forms",
-            "# comment\n[section]\nname = \"a value with blanks\"\nother = 'single quoted'\n"
-            "block = {line1\nline2 {nested}\n}\n");
-  writeSeed("config_text", "edges", "key=bare#comment\r\n  spaced   =   v \n= empty\nnovalue\n");
-  writeSeed("config_text", "awkward", awkwardConfigText());
+// Configuration texts feed two targets: the reader, writer and merge, and the setting search.
+void configTexts() {
   std::string openComments;
   for (int i = 0; i < 40; ++i) openComments += "# write name = { to open\n#client_drive_map={\n";
-  writeSeed("config_text", "open_comments",
-            openComments + "client_drive_map = Z:|ann:pw@//s\n#[\n#a#a#a\n" + openComments);
+  for (const char* target : {"config_text", "config_search"}) {
+    writeSeed(target, "plain", "tn_supervisor = host1\nclient_timeout = 30\n");
+    writeSeed(target, "forms",
+              "# comment\n[section]\nname = \"a value with blanks\"\nother = 'single quoted'\n"
+              "block = {line1\nline2 {nested}\n}\n");
+    writeSeed(target, "edges", "key=bare#comment\r\n  spaced   =   v \n= empty\nnovalue\n");
+    writeSeed(target, "awkward", awkwardConfigText());
+    writeSeed(target, "open_comments",
+              openComments + "client_drive_map = Z:|ann:pw@//s\n#[\n#a#a#a\n" + openComments);
+  }
+}
+
+void handWritten() {
+  configTexts();
 
   writeSeed("definition_file", "plain", "[render]\ncmd = render $file\nfile = scene.max\n");
   writeSeed("definition_file", "ranges",

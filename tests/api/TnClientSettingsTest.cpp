@@ -210,6 +210,27 @@ TEST_F(ClientSettingsTest, AKeptLineNamingAPasswordMakesTheFilePrivate) {
   }
 }
 
+// A save reported success and was lost: the merge kept, as it stood, a line from which the
+// reader takes the setting (after a note cut short by '#', after a section header), so the file
+// read back with the old value.
+TEST_F(ClientSettingsTest, ASavedSettingReadsBackAsSaved) {
+  const std::string lines[] = {
+      "Changed 2026-03-01. #client_mail = old@studio\n",
+      "[mail.old] client_mail = b@x\n",
+  };
+  TnConfig changed;
+  changed.setValue(tn("client_mail"), tn("new@studio"));
+  for (const std::string& line : lines) {
+    writeConfig("client_mail = render@studio\n" + line);
+    ASSERT_TRUE(saveClientConfigFile(changed)) << line;
+    const TnConfig reread(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE));
+    EXPECT_EQ(str(reread.value(tn("client_mail"))), "new@studio") << line;
+    EXPECT_EQ(reread.count(), 1) << line;
+    const std::string saved = str(readFile(configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE)));
+    EXPECT_NE(saved.find("#" + line), std::string::npos) << saved;
+  }
+}
+
 TEST_F(ClientSettingsTest, NamesVersionAndInstallDirectory) {
   EXPECT_EQ(userName(), currentUserName());
   EXPECT_EQ(domainName(), currentDomainName());

@@ -237,8 +237,9 @@ TEST(TnConfigMerge, TemplateLineCases) {
        "\n\n# these are not included in the template\na = 1\nb = \"x y\"\ncode = {l1\nl2}\n\n"},
       {"a repeated option is written once", "a = 0\n# a = 5\nb=1\ncode = {old\nvalue}\n",
        "a = 1\nb = \"x y\"\ncode = {l1\nl2}\n"},
-      {"candidate ending at '.' stops the scan", "see the manual. c = 3\nb = 1\ncode = 1\na = 1\n",
-       "see the manual. c = 3\nb = \"x y\"\ncode = {l1\nl2}\na = 1\n"},
+      {"a candidate ending at '.' stops the scan of a comment line",
+       "# see the manual. a = 0\nb = 1\ncode = 1\na = 1\n",
+       "# see the manual. a = 0\nb = \"x y\"\ncode = {l1\nl2}\na = 1\n"},
       {"upper-case start is skipped to the next lower-case letter", "A_x = 0\nb=\ncode=\n",
        "#A_x = 0\nb = \"x y\"\ncode = {l1\nl2}\n# these are not included in the template\na = "
        "1\n\n"},
@@ -364,10 +365,10 @@ TEST(TnConfigMerge, AnOpenLastLineIsCommentedOut) {
   } cases[] = {
       {"# top\nA = {x", "# top\n#A = {x\n"},
       {"# top\n[section", "# top\n#[section\n"},
-      {"A = {x}\nB =", "A = {x}\n#B =\n"},
+      {"[x]\nB =", "[x]\n#B =\n"},
       {"=", "#=\n"},
       {"A = {x\n", "#A = {x\n"},
-      {"A = 'x", "A = 'x\n"},
+      {"[x] note", "[x] note\n"},
       {"#x = {p\n#q", "#x = {p\n#q\n"},
   };
   for (const auto& c : cases) {
@@ -377,6 +378,42 @@ TEST(TnConfigMerge, AnOpenLastLineIsCommentedOut) {
     expected["a"] = "1";
     EXPECT_EQ(parsed(merged), expected) << c.templateText;
   }
+}
+
+// The merge's name scan decided what a live line holds, and the reader what the file means: a
+// setting after a section header, after a key cut short by '#', after a '.' or in capitals stayed
+// in force as it stood, over the option written elsewhere or where the options lacked it.
+TEST(TnConfigMerge, ALiveLineKeepsNoSettingTheReaderTakesFromIt) {
+  const TnConfig config = configOf({{"client_mail", "new@studio"}, {"MAIL", "b@y"}});
+  const std::string appended = "# these are not included in the template\n";
+  const struct {
+    std::string templateText;
+    std::string merged;
+  } cases[] = {
+      {"client_mail = render@studio\nChanged 2026-03-01. #client_mail = old@studio\n",
+       "client_mail = new@studio\n#Changed 2026-03-01. #client_mail = old@studio\n" + appended +
+           "MAIL = b@y\n\n"},
+      {"MAIL=1\nclient_mail = render@studio\n[mail.old] client_mail = b@x\n",
+       "#MAIL=1\nMAIL = b@y\nclient_mail = new@studio\n#[mail.old] client_mail = b@x\n"},
+      {"[mail.old] client_mail = b@x\nv1.0 = first\ne.g. a=1\nMAIL = b@y\nMAIL = c@z\n",
+       "#[mail.old] client_mail = b@x\nclient_mail = new@studio\n#v1.0 = first\n#e.g. a=1\n"
+       "MAIL = b@y\n"},
+      {"see [the] note\n# see the manual. client_mail = x\n",
+       "see [the] note\n# see the manual. client_mail = x\n" + appended +
+           "MAIL = b@y\nclient_mail = new@studio\n\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string merged = str(config.mergeIntoTemplate(tn(c.templateText)));
+    EXPECT_EQ(merged, c.merged) << c.templateText;
+    EXPECT_EQ(parsed(merged), entriesOf(config)) << c.templateText;
+    const std::string again = str(config.mergeIntoTemplate(tn(merged)));
+    EXPECT_EQ(parsed(again), entriesOf(config)) << c.templateText;
+    EXPECT_EQ(str(config.mergeIntoTemplate(tn(again))), again) << c.templateText;
+  }
+  const std::string text = "a=\n[x.]a=}\na={";
+  TnConfig own;
+  own.parseText(tn(text));
+  EXPECT_EQ(parsed(str(own.mergeIntoTemplate(tn(text)))), (Entries{{"a", ""}}));
 }
 
 TEST(TnConfigMerge, TemplateFileIsReadAndAMissingOneIsEmpty) {
