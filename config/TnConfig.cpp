@@ -520,10 +520,9 @@ class TnConfig::TemplateCutter {
   // True once the last piece was taken.
   bool atEnd() const { return start_ >= length_; }
   // True when the reader takes a setting from the piece just taken as it stands there: a live
-  // piece's entry, with its key and value.
+  // piece's entry, with its key.
   bool readsSetting() const { return readsSetting_; }
   const TnString& key() const { return key_; }
-  const TnString& value() const { return value_; }
 
  private:
   // Where the piece that starts at `start` ends: past its LF, or at the end of the text.
@@ -649,7 +648,7 @@ TnString TnConfig::mergeIntoTemplate(const TnString& templateText) const {
     }
     if (line == kNotIncludedLine || mergeLine(line, written, out)) continue;
     if (cutter.readsSetting()) {
-      mergeReadSetting(line, cutter.key(), cutter.value(), written, out);
+      mergeReadSetting(line, cutter.key(), written, out);
     } else if (cutter.atEnd() && endsOpen(line)) {
       appendCommentedOut(out, line);
     } else {
@@ -709,12 +708,12 @@ bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& 
 // A live line from which the reader takes a setting that the name scan passes over (after a
 // section header, or a key cut short by '#', with a '.' or in capitals) is commented out once, so
 // that nothing on it stays in force and the user's words stay, and the option it names is written
-// after it. A line just as the merge writes that option is set anew in its place instead, so that
-// merging again changes nothing.
-void TnConfig::mergeReadSetting(const TnString& line, const TnString& key, const TnString& value,
-                                TnStringHash& written, TnString& out) const {
+// after it. A line that is already the option's line as the merge writes it now, value and all,
+// stands as its own writing instead, so that merging again changes nothing and no word is lost.
+void TnConfig::mergeReadSetting(const TnString& line, const TnString& key, TnStringHash& written,
+                                TnString& out) const {
   const bool option = has(key);
-  if (!option || !isOptionLine(line, key, value)) appendCommentedOut(out, line);
+  if (!option || !isOptionLine(line, key, value(key))) appendCommentedOut(out, line);
   if (option) writeOptionOnce(key, written, out);
 }
 

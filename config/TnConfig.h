@@ -159,8 +159,8 @@ class TnConfig : public TnRecord<TnConfig> {
   // The merge of one line of a template: the name scan's settings, then the setting the reader
   // takes from a live line that the scan left as it stands.
   bool mergeLine(const TnString& line, TnStringHash& written, TnString& out) const;
-  void mergeReadSetting(const TnString& line, const TnString& key, const TnString& value,
-                        TnStringHash& written, TnString& out) const;
+  void mergeReadSetting(const TnString& line, const TnString& key, TnStringHash& written,
+                        TnString& out) const;
   // Writes the option's line unless `written` already names it, and names it there.
   void writeOptionOnce(const TnString& name, TnStringHash& written, TnString& out) const;
   // The options no line of the template took, in name order under their heading.

@@ -112,10 +112,10 @@ std::map<std::string, int> countedLines(const std::string& text) {
 // piece that may name an option, which the merge writes instead. A commented-out piece takes in
 // the lines after it only when, read uncommented, it ends among them. The template's last piece is
 // left out: the merge comments it out when it would run on into the options appended after it.
-void expectCommentLinesKept(const TnConfig& options, const TnString& text) {
+// `merged` is the options merged into the text.
+void expectCommentLinesKept(const TnConfig& options, const TnString& text, const TnString& merged) {
   TnStringList pieces;
   TnConfig::templateLines(text, pieces);
-  const TnString merged = options.mergeIntoTemplate(text);
   std::map<std::string, int> mergedLines =
       countedLines(std::string(merged.cStr(), merged.length()));
   std::map<std::string, int> keptLines;
@@ -191,10 +191,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expectReadsBack(first, written);
   expectLinesKeepEntriesWhole(first, text);
   expectLinesKeepEntriesWhole(first, written);
-  expectCommentLinesKept(first, text);
+  const TnString merged = first.mergeIntoTemplate(text);
+  expectCommentLinesKept(first, text, merged);
+  expectReadsBack(first, merged);
   expectReadsBack(first, first.mergeIntoTemplate(TnString()));
   expectReadsBack(first, first.mergeIntoTemplate(written));
-  expectReadsBack(first, first.mergeIntoTemplate(text));
   expectOptionsSetAnewReadBack(first, text, size > 0 ? data[size - 1] : 0);
   return 0;
 }

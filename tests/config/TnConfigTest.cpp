@@ -397,7 +397,7 @@ TEST(TnConfigMerge, ALiveLineKeepsNoSettingTheReaderTakesFromIt) {
        "#MAIL=1\nMAIL = b@y\nclient_mail = new@studio\n#[mail.old] client_mail = b@x\n"},
       {"[mail.old] client_mail = b@x\nv1.0 = first\ne.g. a=1\nMAIL = b@y\nMAIL = c@z\n",
        "#[mail.old] client_mail = b@x\nclient_mail = new@studio\n#v1.0 = first\n#e.g. a=1\n"
-       "MAIL = b@y\n"},
+       "MAIL = b@y\n#MAIL = c@z\n"},
       {"see [the] note\n# see the manual. client_mail = x\n",
        "see [the] note\n# see the manual. client_mail = x\n" + appended +
            "MAIL = b@y\nclient_mail = new@studio\n\n"},
