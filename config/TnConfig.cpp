@@ -708,12 +708,15 @@ bool TnConfig::mergeLine(const TnString& line, TnStringHash& written, TnString& 
 // A live line from which the reader takes a setting that the name scan passes over (after a
 // section header, or a key cut short by '#', with a '.' or in capitals) is commented out once, so
 // that nothing on it stays in force and the user's words stay, and the option it names is written
-// after it. A line that is already the option's line as the merge writes it now, value and all,
-// stands as its own writing instead, so that merging again changes nothing and no word is lost.
+// after it. The first line that is already the option's line as the merge writes it now, value
+// and all, stands as its own writing instead, so that merging again changes nothing and no word
+// is lost; a later copy is commented out as any other line. An option's line is formatted for
+// that comparison at most once a merge, before the option is written.
 void TnConfig::mergeReadSetting(const TnString& line, const TnString& key, TnStringHash& written,
                                 TnString& out) const {
   const bool option = has(key);
-  if (!option || !isOptionLine(line, key, value(key))) appendCommentedOut(out, line);
+  const bool unwritten = option && written.find(key) == nullptr;
+  if (!unwritten || !isOptionLine(line, key, value(key))) appendCommentedOut(out, line);
   if (option) writeOptionOnce(key, written, out);
 }
 

@@ -231,6 +231,37 @@ TEST_F(ClientSettingsTest, ASavedSettingReadsBackAsSaved) {
   }
 }
 
+// A copy of an option's own line was dropped: the merge kept the first line that already was
+// the option's line and wrote nothing for the copies after it, so the setting under the second
+// section header was lost. A later copy is commented out, and a second save changes nothing.
+TEST_F(ClientSettingsTest, ASaveKeepsEveryCopyOfAnOptionsLine) {
+  std::string copies;
+  std::string copiesSaved = "MAIL = a@x\n";
+  for (int i = 0; i < 200; ++i) copies += "MAIL = a@x\n";
+  for (int i = 1; i < 200; ++i) copiesSaved += "#MAIL = a@x\n";
+  const struct {
+    std::string old;
+    std::string saved;
+  } cases[] = {
+      {"# render nodes\n[render]\nMAIL = a@x\n# workstations\n[desk]\nMAIL = a@x\n",
+       "# render nodes\n[render]\nMAIL = a@x\n# workstations\n[desk]\n#MAIL = a@x\n"},
+      {copies, copiesSaved},
+  };
+  TnConfig mail;
+  mail.setValue(tn("MAIL"), tn("a@x"));
+  const TnString path = configDefaultString(TN_CONFIG_CLIENT_CONFIG_FILE);
+  for (const auto& c : cases) {
+    writeConfig(c.old);
+    for (int save = 0; save < 2; ++save) {
+      ASSERT_TRUE(saveClientConfigFile(mail)) << c.old;
+      EXPECT_EQ(str(readFile(path)), c.saved) << save;
+      const TnConfig reread(path);
+      EXPECT_EQ(reread.count(), 1) << c.saved;
+      EXPECT_EQ(str(reread.value(tn("MAIL"))), "a@x") << c.saved;
+    }
+  }
+}
+
 TEST_F(ClientSettingsTest, NamesVersionAndInstallDirectory) {
   EXPECT_EQ(userName(), currentUserName());
   EXPECT_EQ(domainName(), currentDomainName());

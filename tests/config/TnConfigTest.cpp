@@ -398,6 +398,11 @@ TEST(TnConfigMerge, ALiveLineKeepsNoSettingTheReaderTakesFromIt) {
       {"[mail.old] client_mail = b@x\nv1.0 = first\ne.g. a=1\nMAIL = b@y\nMAIL = c@z\n",
        "#[mail.old] client_mail = b@x\nclient_mail = new@studio\n#v1.0 = first\n#e.g. a=1\n"
        "MAIL = b@y\n#MAIL = c@z\n"},
+      {"MAIL = b@y\nMAIL = b@y\n[desk]\nMAIL = b@y\n",
+       "MAIL = b@y\n#MAIL = b@y\n[desk]\n#MAIL = b@y\n" + appended +
+           "client_mail = new@studio\n\n"},
+      {"MAIL = c@z\nMAIL = b@y\n",
+       "#MAIL = c@z\nMAIL = b@y\n#MAIL = b@y\n" + appended + "client_mail = new@studio\n\n"},
       {"see [the] note\n# see the manual. client_mail = x\n",
        "see [the] note\n# see the manual. client_mail = x\n" + appended +
            "MAIL = b@y\nclient_mail = new@studio\n\n"},
