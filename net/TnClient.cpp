@@ -170,13 +170,11 @@ bool TnClient::broadcastUntilAnswered(TnConnection& connection, TnMessage& messa
   return false;
 }
 
-bool TnClient::receiveBefore(TnConnection& connection, int64_t deadline, TnMessage& answer,
-                             bool& pastDeadline) {
-  const int64_t left = deadline - platformMonotonicMilliseconds();
-  pastDeadline = left <= 0;
-  if (pastDeadline) return false;
-  connection.setTimeout(static_cast<int32_t>(std::min<int64_t>(broadcastWait_, left)));
-  return receiveMessageDatagram(connection, answer);
+// Past the deadline, what arrived by it is still read: the time the client took over the
+// datagrams before an answer does not count against it.
+bool TnClient::receiveBefore(TnConnection& connection, int64_t deadline, TnMessage& answer) {
+  const int64_t waitEnd = std::min(connection.deadlineFromNow(), deadline);
+  return receiveMessageDatagram(connection, answer, waitEnd);
 }
 
 bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& answers) {
@@ -191,9 +189,8 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
   if (sendFailed) return false;
   // Once answers come, they are gathered until a wait passes with none or the deadline comes; a
   // datagram that holds no message does not end a wait.
-  bool pastDeadline = false;
   int kept = 0;
-  for (; answered; answered = receiveBefore(connection, deadline, *received, pastDeadline)) {
+  for (; answered; answered = receiveBefore(connection, deadline, *received)) {
     if (isRefusalOrNone(received->tag())) continue;
     if (kept == kBroadcastAnswers) {
       netLogUnmaskedLine("WARNING: more than ", kBroadcastAnswers,
@@ -207,10 +204,7 @@ bool TnClient::broadcastQuery(int32_t port, TnMessage& message, TnMessageList& a
       ++kept;
     }
   }
-  if (answers.count() == 0) {
-    return pastDeadline ? failBroadcast(TnErr(TN_ERR_UDP_RECEIVE_TIMEOUT))
-                        : failBroadcast(connection.error());
-  }
+  if (answers.count() == 0) return failBroadcast(connection.error());
   connection.close();
   return true;
 }

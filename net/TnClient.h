@@ -178,10 +178,9 @@ class TnClient : public TnBase {
   // `answer`, or false (`sendFailed` tells a failed send, whose line is written, from silence).
   bool broadcastUntilAnswered(TnConnection& connection, TnMessage& message, TnMessage& answer,
                               bool& sendFailed);
-  // The next message into `answer` within a broadcast's wait and before the deadline (monotonic
-  // milliseconds); false, with `pastDeadline` set, once the deadline has come.
-  bool receiveBefore(TnConnection& connection, int64_t deadline, TnMessage& answer,
-                     bool& pastDeadline);
+  // The next message into `answer` that arrives within a broadcast's wait and by the deadline
+  // (monotonic milliseconds); false, with the connection's time-out error, when none did.
+  bool receiveBefore(TnConnection& connection, int64_t deadline, TnMessage& answer);
 
   // Supervisor selection (TnClientSupervisors.cpp).
   bool selectSupervisor(const Operation& operation, const TnString* first);

@@ -431,6 +431,7 @@ TnByteBlock TnConnection::receiveSslRaw() { return receiveSsl(); }
 bool TnConnection::openDatagramSocket() {
   socket_ = platformOpenSocket(PlatformSocketKind::kDatagram, udpProtocolNumber());
   if (socket_ < 0) return fail(TN_ERR_UDP_OPEN);
+  platformStampArrivals(socket_);
   open_ = true;
   ownsSocket_ = true;
   return true;
@@ -486,22 +487,25 @@ int64_t TnConnection::sendDatagram(const char* bytes, int64_t length) {
   return length;
 }
 
-TnByteBlock TnConnection::receiveDatagram() { return receiveDatagrams(nullptr); }
+TnByteBlock TnConnection::receiveDatagram() { return receiveDatagrams(nullptr, deadlineFromNow()); }
 
 TnByteBlock TnConnection::receiveDatagramTaken(const DatagramTake& take) {
-  return receiveDatagrams(&take);
+  return receiveDatagrams(&take, deadlineFromNow());
+}
+
+TnByteBlock TnConnection::receiveDatagramTaken(const DatagramTake& take, int64_t deadline) {
+  return receiveDatagrams(&take, deadline);
 }
 
 // Whether a datagram carries a secret is known only once its reader has it, and a damaged one
 // never gets there: the bytes that arrived are wiped as soon as the body is out of them. One
 // buffer serves every datagram of the wait, and each is wiped before the next arrives in it. A
 // wait for answers drops what it rejects without a trace: its fault is not the connection's error.
-TnByteBlock TnConnection::receiveDatagrams(const DatagramTake* take) {
+TnByteBlock TnConnection::receiveDatagrams(const DatagramTake* take, int64_t deadline) {
   arrivedBytes_ = 0;
   TnByteBlock buffer = TnByteBlock::allocate(kMaxDatagramSize);
   if (!buffer.isPresent()) return failedReceive(TN_ERR_UDP_NO_MEMORY);
   if (socket_ < 0 && !openDatagramSocket()) return TnByteBlock();
-  const int64_t deadline = deadlineFromNow();
   for (;;) {
     uint32_t from = 0;
     uint16_t fromPort = 0;
@@ -515,8 +519,6 @@ TnByteBlock TnConnection::receiveDatagrams(const DatagramTake* take) {
     } else if (take == nullptr) {
       return body;
     }
-    // Stray datagrams that keep the socket ready end the wait at its deadline, as silence does.
-    if (remainingMilliseconds(deadline) == 0) return failedReceive(TN_ERR_UDP_RECEIVE_TIMEOUT);
   }
 }
 
@@ -538,11 +540,16 @@ bool TnConnection::takeDatagram(TnByteBlock& body, int64_t size, const TnAddress
   return false;
 }
 
+// Datagrams that keep coming end the wait at its deadline, as silence does: the first to arrive
+// after it ends the wait, and those that arrived before it are as many as the socket holds.
 int64_t TnConnection::readDatagram(char* into, int64_t deadline, uint32_t& from,
                                    uint16_t& fromPort) {
   int64_t got = kPlatformWouldBlock;
   while (got == kPlatformWouldBlock) {
-    if (platformWaitSocket(socket_, waitMilliseconds(deadline), true) != PlatformWait::kReady) {
+    const bool late = platformMonotonicMilliseconds() > deadline;
+    int64_t arrived = 0;
+    if (platformWaitSocket(socket_, waitMilliseconds(deadline), true) != PlatformWait::kReady ||
+        (late && platformNextArrival(socket_, arrived) && arrived > deadline)) {
       fail(TN_ERR_UDP_RECEIVE_TIMEOUT);
       return -1;
     }

@@ -80,19 +80,29 @@ class TnConnection : public TnBase {
   // Judges the body of a datagram that came: true takes it. The peer address, port and
   // arrivedBytes are the datagram's while it runs.
   using DatagramTake = std::function<bool(TnByteBlock& body)>;
-  // The first datagram within the time-out whose body `take` takes: one that fails the
-  // datagram's checks, or whose body `take` refuses, is wiped and dropped, and the wait goes on
-  // for what is left of the time-out, so that stray bytes neither end a wait nor lengthen it;
-  // absent with a time-out when none was taken. A dropped datagram changes nothing of the
-  // connection: only the one taken sets the peer and port that later sends go to, the byte
-  // count and arrivedBytes, and none sets the error. For a peer that waits for answers; a
-  // listening endpoint reads one datagram at a time (receive).
+  // The first datagram that arrives within the time-out and whose body `take` takes: one that
+  // fails the datagram's checks, or whose body `take` refuses, is wiped and dropped, and the wait
+  // goes on for what is left of the time-out, so that stray bytes neither end a wait nor lengthen
+  // it; absent with a time-out when none was taken. Every datagram that arrived within the wait is
+  // read and judged, however long the ones before it took: the system stamps each arrival, and
+  // past the deadline the wait reads on until the next datagram arrived after it, which stays in
+  // the socket. A dropped datagram changes nothing of the connection: only the one taken sets the
+  // peer and port that later sends go to, the byte count and arrivedBytes, and none sets the
+  // error. For a peer that waits for answers; a listening endpoint reads one datagram at a time
+  // (receive).
   [[nodiscard]] TnByteBlock receiveDatagramTaken(const DatagramTake& take);
+  // The same with a wait that ends at `deadline`, in the milliseconds of
+  // platformMonotonicMilliseconds, instead of the time-out from now.
+  [[nodiscard]] TnByteBlock receiveDatagramTaken(const DatagramTake& take, int64_t deadline);
   // Bytes until none are ready at once after the last chunk; present and empty when nothing
   // came within the time-out.
   [[nodiscard]] TnByteBlock receiveRaw();
   [[nodiscard]] TnByteBlock receiveSsl();
   [[nodiscard]] TnByteBlock receiveSslRaw();
+
+  // The end of a wait that starts now and lasts the time-out, in the milliseconds of
+  // platformMonotonicMilliseconds.
+  int64_t deadlineFromNow() const;
 
   int32_t id() const { return id_; }
   int socket() const { return socket_; }
@@ -137,16 +147,17 @@ class TnConnection : public TnBase {
   bool openDatagramSocket();
   void bindDatagramSocket();
   bool datagramDestination(uint32_t& address);
-  // The body of the first datagram within the time-out that holds one and that `take` takes.
-  // Without `take`, a rejected datagram ends the receive with its error.
-  TnByteBlock receiveDatagrams(const DatagramTake* take);
+  // The body of the first datagram that arrives by the deadline, holds one and is taken by
+  // `take`. Without `take`, a rejected datagram ends the receive with its error.
+  TnByteBlock receiveDatagrams(const DatagramTake* take, int64_t deadline);
   // Offers a datagram's body to `take` (none takes every body), the sender and size standing as
   // the connection's while it judges. True when taken: they stay, and the body counts. A body
   // refused leaves the connection as it was.
   bool takeDatagram(TnByteBlock& body, int64_t size, const TnAddress& from, uint16_t fromPort,
                     const DatagramTake* take);
   // Waits until the deadline for a datagram and reads it into the `kMaxDatagramSize` bytes at
-  // `into`: its size, or a negative value with the error set.
+  // `into`: its size, or a negative value with the error set. Past the deadline, it reads only a
+  // datagram that arrived by it.
   int64_t readDatagram(char* into, int64_t deadline, uint32_t& from, uint16_t& fromPort);
   // Reads into the `count` bytes at `at` (`got` counts those already there) until at least
   // `enough` of them (all, when negative) have come or the read ends otherwise.
@@ -164,7 +175,6 @@ class TnConnection : public TnBase {
   bool readFrameBody(int64_t length, int64_t deadline, const char* early, int64_t earlyCount,
                      TnByteBlock& body);
   bool roomForChunk(TnByteBlock& buffer, int64_t stored);
-  int64_t deadlineFromNow() const;
 
   int32_t id_;
   bool open_ = false;

@@ -34,16 +34,22 @@ int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connectio
   return result;
 }
 
+bool receiveMessageDatagram(TnConnection& connection, TnMessage& message) {
+  return receiveMessageDatagram(connection, message, connection.deadlineFromNow());
+}
+
 // Each datagram is read into a message of its own, so that one whose reading stopped partway
 // leaves none of its fields behind.
-bool receiveMessageDatagram(TnConnection& connection, TnMessage& message) {
-  const TnByteBlock taken = connection.receiveDatagramTaken([&](TnByteBlock& body) {
-    TnMessage received;
-    if (decodeReceived(received, body, connection) != kReadOk) return false;
-    received.setAddress(connection.peerAddress());
-    message = std::move(received);
-    return true;
-  });
+bool receiveMessageDatagram(TnConnection& connection, TnMessage& message, int64_t deadline) {
+  const TnByteBlock taken = connection.receiveDatagramTaken(
+      [&](TnByteBlock& body) {
+        TnMessage received;
+        if (decodeReceived(received, body, connection) != kReadOk) return false;
+        received.setAddress(connection.peerAddress());
+        message = std::move(received);
+        return true;
+      },
+      deadline);
   return taken.isPresent();
 }
 

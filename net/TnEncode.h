@@ -42,12 +42,16 @@ int64_t sendBinary(TnConnection& connection, const TnPack& record);
 // The result of fromBinary: kReadOverMemoryBound when the allowance stopped the reading.
 int decodeReceived(TnPack& record, TnByteBlock& message, TnConnection& connection);
 
-// Waits for answers: fills the message from the first datagram within the connection's
-// time-out whose body decodes whole into one (kReadOk), with the sender's address, and is true.
-// A datagram that holds no message (whose frame or body does not decode) is wiped and dropped
-// and leaves nothing in the message, and the wait goes on for what is left of the time-out;
-// false, with the connection's time-out error, when no message came.
+// Waits for answers: fills the message from the first datagram that arrives within the
+// connection's time-out and whose body decodes whole into one (kReadOk), with the sender's
+// address, and is true. A datagram that holds no message (whose frame or body does not decode) is
+// wiped and dropped and leaves nothing in the message, and the wait goes on for what is left of
+// the time-out; an answer that arrived within it is taken however long the datagrams before it
+// took to judge. False, with the connection's time-out error, when no message came.
 [[nodiscard]] bool receiveMessageDatagram(TnConnection& connection, TnMessage& message);
+// The same with a wait that ends at `deadline` (TnConnection::receiveDatagramTaken).
+[[nodiscard]] bool receiveMessageDatagram(TnConnection& connection, TnMessage& message,
+                                          int64_t deadline);
 
 // The bytes that carried every message decodeReceived has read whole on this thread so far, as
 // they arrived. A caller that turns what a request brought into values of its own holds them to the

@@ -50,10 +50,12 @@ void platformSleepMilliseconds(int64_t milliseconds) {
   }
 }
 
-int64_t platformMonotonicMilliseconds() {
+int64_t platformMonotonicMilliseconds() { return platformMonotonicNanoseconds() / 1000000; }
+
+int64_t platformMonotonicNanoseconds() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 int64_t platformCalendarNanoseconds() {

@@ -19,5 +19,7 @@ void setPlatformSleeperForTest(std::function<void(int64_t milliseconds)> sleeper
 
 // Milliseconds of a clock that only moves forward, for deadlines; its zero is arbitrary.
 int64_t platformMonotonicMilliseconds();
+// The same clock in nanoseconds.
+int64_t platformMonotonicNanoseconds();
 // Nanoseconds since 1970 by the system's calendar clock, the clock that stamps files.
 int64_t platformCalendarNanoseconds();

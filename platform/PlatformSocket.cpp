@@ -169,6 +169,38 @@ int64_t platformReceiveFrom(int socket, void* bytes, std::size_t count, uint32_t
   }
 }
 
+bool platformStampArrivals(int socket) {
+  return setIntOption(socket, SOL_SOCKET, SO_TIMESTAMPNS, 1);
+}
+
+// The system stamps a datagram by the calendar clock; its age by that clock, taken from the
+// monotonic clock's now, gives its arrival on the clock of deadlines. A step of the calendar clock
+// while it waited misplaces only the datagrams that were waiting then.
+bool platformNextArrival(int socket, int64_t& arrived) {
+  char byte = 0;
+  iovec room{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+  msghdr peek{};
+  peek.msg_iov = &room;
+  peek.msg_iovlen = 1;
+  peek.msg_control = control;
+  peek.msg_controllen = sizeof control;
+  while (::recvmsg(socket, &peek, MSG_PEEK | MSG_DONTWAIT | MSG_TRUNC) < 0) {
+    if (errno != EINTR) return false;
+  }
+  const int64_t now = platformMonotonicNanoseconds();
+  int64_t age = 0;
+  for (cmsghdr* part = CMSG_FIRSTHDR(&peek); part != nullptr; part = CMSG_NXTHDR(&peek, part)) {
+    if (part->cmsg_level != SOL_SOCKET || part->cmsg_type != SCM_TIMESTAMPNS) continue;
+    timespec stamp{};
+    std::memcpy(&stamp, CMSG_DATA(part), sizeof stamp);
+    const int64_t stamped = static_cast<int64_t>(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+    age = std::max<int64_t>(platformCalendarNanoseconds() - stamped, 0);
+  }
+  arrived = (now - age) / 1000000;
+  return true;
+}
+
 PlatformWait platformWaitSocket(int socket, int milliseconds, bool forReading) {
   pollfd watched{socket, static_cast<short>(forReading ? POLLIN : POLLOUT), 0};
   const PlatformWait result = pollFor(&watched, 1, milliseconds);

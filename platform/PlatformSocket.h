@@ -55,6 +55,15 @@ int64_t platformSendTo(int socket, const void* bytes, std::size_t count, uint32_
 int64_t platformReceiveFrom(int socket, void* bytes, std::size_t count, uint32_t& address,
                             uint16_t& port);
 
+// Makes the system stamp every datagram the socket receives with the time it arrived, which
+// platformNextArrival reads.
+bool platformStampArrivals(int socket);
+// Without waiting: true when a datagram waits in the socket, with the time it arrived in
+// `arrived`, in the milliseconds of platformMonotonicMilliseconds: the system's stamp when the
+// socket stamps arrivals, else now (a stamp the calendar clock has since passed by a step back
+// counts as now too). The datagram stays in the socket for the next receive.
+bool platformNextArrival(int socket, int64_t& arrived);
+
 // Waits until the socket is readable (or writable), at most `milliseconds` (0: a poll; below
 // 0 counts as 0). A signal does not shorten or lengthen the wait.
 PlatformWait platformWaitSocket(int socket, int milliseconds, bool forReading);

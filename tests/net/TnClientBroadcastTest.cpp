@@ -23,6 +23,7 @@
 #include "core/TnFiles.h"
 #include "net/TnClient.h"
 #include "net/TnSupervisorCache.h"
+#include "support/TnArrivalStamps.h"
 #include "support/TnClientWorld.h"
 #include "support/TnFormTesting.h"
 #include "support/TnHandMadeFrames.h"
@@ -400,6 +401,36 @@ TEST_F(BroadcastTest, JunkAmongAnswersEndsNoWait) {
       EXPECT_TRUE(sleeps_.empty());
     }
   });
+}
+
+// The wait that every broadcast shares (each send's, the gathering of a query's answers, each
+// round of the supervisors' walk) takes every answer that arrived within it, however long the
+// client took over the junk before it. Here every datagram waits in the socket before the wait
+// starts, and reading an over-bound datagram takes longer than the whole wait of 1 ms.
+TEST(BroadcastWait, AnAnswerBehindJunkSlowerThanTheWaitIsKept) {
+  ASSERT_TRUE(holdArrivalStamps());
+  LoopbackDatagram peer;
+  TnConnection ours(kLoopbackHost, peer.port(), TN_TRANSPORT_UDP);
+  ASSERT_EQ(ours.send("x", 1), 1);
+  int ourPort = 0;
+  peer.receive(1000, &ourPort);
+  // Room for every datagram at once, whatever the system's default.
+  const int room = 1 << 20;
+  ::setsockopt(ours.socket(), SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+  const std::string overBound = wellFramed(overBoundMessage());
+  ASSERT_TRUE(peer.sendTo(ourPort, answerOf(10)));
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(peer.sendTo(ourPort, overBound));
+    ASSERT_TRUE(peer.sendTo(ourPort, answerOf(10 + i)));
+  }
+  ours.setTimeout(1);
+  for (int i = 0; i <= 3; ++i) {
+    TnMessage answer;
+    ASSERT_TRUE(receiveMessageDatagram(ours, answer)) << i;
+    EXPECT_EQ(answer.tag(), 10 + i);
+  }
+  TnMessage none;
+  EXPECT_FALSE(receiveMessageDatagram(ours, none));
 }
 
 // Datagrams that hold no message, alone, are silence, whether their frame or their body fails:

@@ -12,6 +12,8 @@
 #include "core/TnErrorTable.h"
 #include "model/job/TnJob.h"
 #include "net/TnEncode.h"
+#include "platform/PlatformClock.h"
+#include "support/TnArrivalStamps.h"
 #include "support/TnFreedBytesWatch.h"
 #include "support/TnHandMadeFrames.h"
 #include "support/TnLiveBytesScan.h"
@@ -293,20 +295,24 @@ TEST(TnConnection, DatagramReceiveErrorsFromAHandMadePeer) {
   }
 }
 
-// A wait for answers drops the datagrams it rejects and the bodies its taker refuses, and they
-// cannot hold it past its time: once the time is up, the first of them ends it, however many
-// stand behind it (an honest one among them). The taker sees each body with its sender.
-TEST(TnConnection, DroppedDatagramsDoNotLengthenAWait) {
+// A wait for answers drops the datagrams it rejects and the bodies its taker refuses, and judges
+// every datagram that arrived within its time, however long the ones before it took: even a wait
+// of no time takes an honest one behind them all. Datagrams that arrive after its deadline cannot
+// hold it: the first of them ends it and they all stay in the socket for a later wait. The taker
+// sees each body with its sender.
+TEST(TnConnection, AWaitJudgesWhatArrivedWithinItAndNothingAfter) {
+  ASSERT_TRUE(holdArrivalStamps());
   DatagramPair pair;
   ASSERT_TRUE(pair.sent);
   LoopbackDatagram& peer = pair.peer;
   TnConnection& ours = pair.ours;
   const int ourPort = pair.ourPort;
-  for (int i = 0; i < 10; ++i) {
-    peer.sendTo(ourPort, datagramOf("refused", 7));
-    peer.sendTo(ourPort, "abc");
-  }
-  peer.sendTo(ourPort, datagramOf("honest", 6));
+  const auto sendStrays = [&] {
+    for (int i = 0; i < 10; ++i) {
+      peer.sendTo(ourPort, datagramOf("refused", 7));
+      peer.sendTo(ourPort, "abc");
+    }
+  };
   std::vector<std::string> seen;
   const auto takeHonest = [&](TnByteBlock& body) {
     seen.push_back(bytesOf(body));
@@ -314,18 +320,30 @@ TEST(TnConnection, DroppedDatagramsDoNotLengthenAWait) {
     EXPECT_EQ(ours.arrivedBytes(), body.size() + 5);
     return seen.back() == "honest";
   };
+  std::vector<std::string> strays(10, "refused");
+  std::vector<std::string> straysThenHonest = strays;
+  straysThenHonest.push_back("honest");
+
+  sendStrays();
+  peer.sendTo(ourPort, datagramOf("honest", 6));
   ours.setTimeout(0);
-  EXPECT_FALSE(ours.receiveDatagramTaken(takeHonest).isPresent());
+  EXPECT_EQ(bytesOf(ours.receiveDatagramTaken(takeHonest)), "honest");
+  EXPECT_EQ(seen, straysThenHonest);
+
+  sendStrays();
+  const int64_t deadline = platformMonotonicMilliseconds();
+  while (platformMonotonicMilliseconds() <= deadline) std::this_thread::yield();
+  sendStrays();
+  peer.sendTo(ourPort, datagramOf("honest", 6));
+  seen.clear();
+  EXPECT_FALSE(ours.receiveDatagramTaken(takeHonest, deadline).isPresent());
   EXPECT_EQ(ours.error().number(), TN_ERR_UDP_RECEIVE_TIMEOUT);
-  EXPECT_EQ(seen, std::vector<std::string>{"refused"});
+  EXPECT_EQ(seen, strays);
   EXPECT_EQ(ours.arrivedBytes(), 0);
-  // The rest still waits in the socket for a wait that has time.
   ours.setTimeout(1000);
   seen.clear();
   EXPECT_EQ(bytesOf(ours.receiveDatagramTaken(takeHonest)), "honest");
-  std::vector<std::string> expected(9, "refused");
-  expected.push_back("honest");
-  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(seen, straysThenHonest);
 }
 
 // Only the bytes of the message taken count as arrived, which an answer's allowance grows with:
